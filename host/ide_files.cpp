@@ -1,0 +1,110 @@
+#include "ide_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ide {
+
+namespace fs = std::filesystem;
+
+bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error) {
+  std::error_code EC;
+  if (!fs::is_regular_file(Path, EC)) {
+    Error = Path + ": not a file";
+    return false;
+  }
+  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) {
+    Error = Path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string Out;
+  char Chunk[65536];
+  for (;;) {
+    const ssize_t N = ::read(Fd, Chunk, sizeof Chunk);
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N < 0) {
+      Error = Path + ": " + std::strerror(errno);
+      ::close(Fd);
+      return false;
+    }
+    if (N == 0)
+      break;
+    Out.append(Chunk, std::size_t(N));
+  }
+  ::close(Fd);
+  Bytes = std::move(Out);
+  return true;
+}
+
+namespace {
+
+bool WriteAll(int Fd, const std::string &Bytes) {
+  std::size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N <= 0)
+      return false;
+    Done += std::size_t(N);
+  }
+  return true;
+}
+
+} // namespace
+
+bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error) {
+  std::vector<std::string> Temps;
+  auto Abandon = [&Temps] {
+    for (const std::string &T : Temps)
+      ::unlink(T.c_str());
+  };
+  for (const TFileWrite &F : Files) {
+    std::string Temp = F.Path + ".XXXXXX";
+    const int Fd = ::mkstemp(Temp.data());
+    if (Fd < 0) {
+      Error = F.Path + ": cannot create a temporary file: " + std::strerror(errno);
+      Abandon();
+      return false;
+    }
+    Temps.push_back(Temp);
+    // Keep the permissions of the file being replaced.
+    struct stat St {};
+    if (::stat(F.Path.c_str(), &St) == 0)
+      ::fchmod(Fd, St.st_mode & 07777);
+    else
+      ::fchmod(Fd, 0644);
+    const bool Ok = WriteAll(Fd, F.Bytes) && ::fsync(Fd) == 0;
+    const int SavedErrno = errno;
+    ::close(Fd);
+    if (!Ok) {
+      Error = F.Path + ": " + std::strerror(SavedErrno);
+      Abandon();
+      return false;
+    }
+  }
+  for (std::size_t I = 0; I < Files.size(); ++I) {
+    if (::rename(Temps[I].c_str(), Files[I].Path.c_str()) != 0) {
+      Error = Files[I].Path + ": " + std::strerror(errno);
+      Temps.erase(Temps.begin(), Temps.begin() + long(I));
+      Abandon();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string CleanPath(const std::string &Path) {
+  fs::path P = fs::path(Path);
+  if (P.is_relative())
+    P = fs::current_path() / P;
+  return P.lexically_normal().string();
+}
+
+} // namespace ide

@@ -1,0 +1,24 @@
+// File access for the host: whole reads, and writes that land whole or not at all.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ide {
+
+// False with Error set when the file cannot be read.
+bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error);
+
+// Writes each file to a temporary beside it and renames the temporaries over
+// the targets only once every one of them is written and flushed; on any
+// failure the temporaries are removed and no target is touched.
+struct TFileWrite {
+  std::string Path;
+  std::string Bytes;
+};
+bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error);
+
+// Absolute, with "." and ".." resolved, without touching the disk.
+std::string CleanPath(const std::string &Path);
+
+} // namespace ide

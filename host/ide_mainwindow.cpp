@@ -1,0 +1,232 @@
+#include "ide_mainwindow.h"
+
+#include "vcl_application.h"
+#include "vcl_cp1252.h"
+#include "vcl_win32.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImage>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabWidget>
+
+namespace ide {
+
+TMainWindow::TMainWindow(TIdeModel &Model)
+    : FModel(Model), FTabs(new QTabWidget), FMessages(new QPlainTextEdit) {
+  setObjectName("AppBuilder");
+  FTabs->setObjectName("EditorTabs");
+  FTabs->setDocumentMode(true);
+  FMessages->setObjectName("MessagePane");
+  FMessages->setReadOnly(true);
+  FMessages->setMaximumBlockCount(10000);
+  auto *Split = new QSplitter(Qt::Vertical);
+  Split->addWidget(FTabs);
+  Split->addWidget(FMessages);
+  Split->setStretchFactor(0, 4);
+  Split->setStretchFactor(1, 1);
+  setCentralWidget(Split);
+  resize(900, 640);
+  BuildMenus();
+
+  connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::RebuildTabs);
+  connect(&FModel, &TIdeModel::ProjectChanged, this, &TMainWindow::UpdateTitle);
+  connect(&FModel, &TIdeModel::MessageAdded, FMessages, &QPlainTextEdit::appendPlainText);
+  connect(FTabs, &QTabWidget::currentChanged, this, [this](int Index) {
+    if (FRebuilding || Index < 0 || Index >= int(FModel.Buffers().size()))
+      return;
+    FModel.SetFront(FModel.Buffers()[std::size_t(Index)].get());
+  });
+  for (const std::string &Line : FModel.MessageLines())
+    FMessages->appendPlainText(QString::fromStdString(Line));
+  UpdateTitle();
+  RebuildTabs();
+}
+
+QAction *TMainWindow::AddItem(QMenu *Menu, const QString &Name, const QString &Caption, const QString &Hint,
+                              const QKeySequence &Shortcut) {
+  QAction *A = Menu->addAction(Caption);
+  A->setObjectName(Name);
+  A->setStatusTip(Hint);
+  A->setToolTip(Hint);
+  if (!Shortcut.isEmpty())
+    A->setShortcut(Shortcut);
+  // Items whose command this IDE does not have stay disabled until one is
+  // connected, so nothing pretends to work.
+  A->setEnabled(false);
+  return A;
+}
+
+QMenu *TMainWindow::Menu(const QString &Caption) const {
+  for (QMenu *M : FMenus)
+    if (M->title() == Caption)
+      return M;
+  return nullptr;
+}
+
+void TMainWindow::BuildMenus() {
+  auto Top = [this](const QString &Name, const QString &Caption) {
+    QMenu *M = menuBar()->addMenu(Caption);
+    M->setObjectName(Name);
+    M->menuAction()->setObjectName(Name);
+    FMenus.push_back(M);
+    return M;
+  };
+  auto Enable = [](QAction *A, auto &&Slot) {
+    A->setEnabled(true);
+    QObject::connect(A, &QAction::triggered, A, Slot);
+  };
+
+  QMenu *File = Top("FileMenu", "&File");
+  AddItem(File, "FileNewItem", "&New...", "Create a new item");
+  AddItem(File, "FileNewApplicationItem", "New Application", "Create a new application");
+  AddItem(File, "FileNewFormItem", "New &Form", "Create a new form");
+  File->addSeparator()->setObjectName("FileN1");
+  Enable(AddItem(File, "FileOpenItem", "&Open...", "Open a file in the editor", QKeySequence("Ctrl+O")),
+         [this] { FileOpenClick(); });
+  Enable(AddItem(File, "FileOpenProjectItem", "Open Pro&ject...", "Open a project", QKeySequence("Ctrl+F11")),
+         [this] { ProjectOpenClick(); });
+  File->addSeparator()->setObjectName("FileN2");
+  AddItem(File, "FileSaveItem", "&Save", "Save the current file", QKeySequence("Ctrl+S"));
+  Enable(AddItem(File, "FileSaveAllItem", "Save A&ll", "Save every modified file"),
+         [this] { FModel.SaveProject(); });
+  Enable(AddItem(File, "FileCloseItem", "&Close", "Close the current file"), [this] {
+    if (TBuffer *B = FModel.FrontBuffer())
+      FModel.CloseFile(B->FileName);
+  });
+  Enable(AddItem(File, "FileCloseAllItem", "Close All", "Close the project and its files"),
+         [this] { FModel.CloseProject(); });
+  File->addSeparator()->setObjectName("FileN3");
+  Enable(AddItem(File, "FileExitItem", "E&xit", "Leave the IDE"), [this] { close(); });
+
+  QMenu *Edit = Top("EditMenu", "&Edit");
+  AddItem(Edit, "EditUndoItem", "&Undo", "Undo the last change", QKeySequence("Ctrl+Z"));
+  AddItem(Edit, "EditRedoItem", "&Redo", "Redo the last undone change", QKeySequence("Shift+Ctrl+Z"));
+  Edit->addSeparator()->setObjectName("EditN1");
+  AddItem(Edit, "EditCutItem", "Cu&t", "Cut the selection", QKeySequence("Ctrl+X"));
+  AddItem(Edit, "EditCopyItem", "&Copy", "Copy the selection", QKeySequence("Ctrl+C"));
+  AddItem(Edit, "EditPasteItem", "&Paste", "Paste", QKeySequence("Ctrl+V"));
+  AddItem(Edit, "EditSelectAllItem", "Select &All", "Select everything", QKeySequence("Ctrl+A"));
+
+  QMenu *Search = Top("SearchMenu", "&Search");
+  AddItem(Search, "SearchFindItem", "&Find...", "Find text", QKeySequence("Ctrl+F"));
+  AddItem(Search, "SearchReplaceItem", "&Replace...", "Replace text", QKeySequence("Ctrl+R"));
+  AddItem(Search, "SearchGotoItem", "&Go to Line Number...", "Go to a line", QKeySequence("Alt+G"));
+
+  QMenu *View = Top("ViewMenu", "&View");
+  AddItem(View, "ViewPrjMgrItem", "&Project Manager", "Show the project manager");
+  Enable(AddItem(View, "ViewMessagesItem", "&Messages", "Show the message pane"), [this] {
+    FMessages->setVisible(true);
+    FMessages->setFocus();
+  });
+
+  QMenu *Project = Top("ProjectMenu", "&Project");
+  AddItem(Project, "ProjectAddItem", "&Add to Project...", "Add a unit to the project", QKeySequence("Shift+F11"));
+  AddItem(Project, "ProjectRemoveItem", "&Remove from Project...", "Remove a unit from the project");
+  Project->addSeparator()->setObjectName("ProjectN1");
+  AddItem(Project, "ProjectMakeItem", "&Make", "Check the project", QKeySequence("Ctrl+F9"));
+
+  QMenu *Run = Top("RunMenu", "&Run");
+  AddItem(Run, "RunRunItem", "&Run", "Run the program", QKeySequence("F9"));
+  AddItem(Run, "RunParametersItem", "&Parameters...", "Set the run parameters");
+
+  QMenu *Component = Top("ComponentMenu", "&Component");
+  AddItem(Component, "ComponentInstallItem", "Install &Package...", "Install a design-time package");
+  AddItem(Component, "ComponentRemoveItem", "&Remove Package...", "Remove a design-time package");
+
+  QMenu *Tools = Top("ToolsMenu", "&Tools");
+  AddItem(Tools, "ToolsOptionsItem", "&Environment Options...", "Change the IDE's options");
+
+  QMenu *Help = Top("HelpMenu", "&Help");
+  AddItem(Help, "HelpContentsItem", "&Contents", "Open the help");
+  Help->addSeparator()->setObjectName("HelpN1");
+  Enable(AddItem(Help, "HelpAboutItem", "&About...", "About this IDE"), [this] { AboutClick(); });
+}
+
+QAction *TMainWindow::AddExpertItem(ota::TIExpert *Expert) {
+  QMenu *Help = Menu("&Help");
+  QAction *Before = nullptr;
+  for (QAction *A : Help->actions())
+    if (A->objectName() == "HelpAboutItem")
+      Before = A;
+  auto *A = new QAction(vcl::FromAnsi(Expert->GetMenuText()), Help);
+  A->setObjectName(vcl::FromAnsi(Expert->GetIDString()).replace('.', '_') + "Item");
+  A->setStatusTip(vcl::FromAnsi(Expert->GetComment()));
+  const ota::TExpertState State = Expert->GetState();
+  A->setEnabled(State & ota::esEnabled);
+  A->setCheckable(State & ota::esChecked);
+  A->setChecked(State & ota::esChecked);
+  if (const QImage *Glyph = vcl::IconImage(Expert->GetGlyph()))
+    A->setIcon(QPixmap::fromImage(*Glyph));
+  Help->insertAction(Before, A);
+  connect(A, &QAction::triggered, this, [this, Expert] {
+    // An expert that lets an exception out must not take the IDE down.
+    try {
+      Expert->Execute();
+    } catch (const std::exception &E) {
+      FModel.Message(Expert->GetName() + ": Execute failed: " + E.what());
+    } catch (...) {
+      FModel.Message(Expert->GetName() + ": Execute failed");
+    }
+  });
+  return A;
+}
+
+void TMainWindow::RebuildTabs() {
+  FRebuilding = true;
+  while (FTabs->count() > 0) {
+    QWidget *W = FTabs->widget(0);
+    FTabs->removeTab(0);
+    delete W;
+  }
+  int Front = -1;
+  for (std::size_t I = 0; I < FModel.Buffers().size(); ++I) {
+    const TBuffer &B = *FModel.Buffers()[I];
+    auto *View = new QPlainTextEdit;
+    View->setObjectName("EditorView");
+    View->setReadOnly(true);
+    View->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    View->setPlainText(vcl::FromAnsi(B.Text));
+    const QString Name = QFileInfo(QString::fromStdString(B.FileName)).fileName();
+    FTabs->addTab(View, B.Modified ? Name + " *" : Name);
+    FTabs->setTabToolTip(int(I), QString::fromStdString(B.FileName));
+    if (&B == FModel.FrontBuffer())
+      Front = int(I);
+  }
+  if (Front >= 0)
+    FTabs->setCurrentIndex(Front);
+  FRebuilding = false;
+}
+
+void TMainWindow::UpdateTitle() {
+  const TProject *P = FModel.Project();
+  setWindowTitle(P ? QString("IDE - %1").arg(QString::fromStdString(P->Name)) : QString("IDE"));
+}
+
+void TMainWindow::FileOpenClick() {
+  vcl::TOpenDialogRequest R;
+  R.Title = "Open";
+  R.Filter = "C++ files (*.cpp;*.h)|*.cpp;*.h|Form files (*.dfm)|*.dfm|Any file (*)|*";
+  if (const TProject *P = FModel.Project())
+    R.InitialDir = P->Folder;
+  if (auto Name = vcl::Application->OpenFile(R))
+    FModel.OpenFile(*Name);
+}
+
+void TMainWindow::ProjectOpenClick() {
+  vcl::TOpenDialogRequest R;
+  R.Title = "Open Project";
+  R.Filter = "Project sources (*.cpp)|*.cpp";
+  if (auto Name = vcl::Application->OpenFile(R))
+    FModel.OpenProject(*Name, true);
+}
+
+void TMainWindow::AboutClick() {
+  vcl::Application->MessageBox("An IDE host for design-time packages and their experts.", "About IDE", 0);
+}
+
+} // namespace ide

@@ -1,0 +1,145 @@
+#include "ide_services.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ide {
+
+void THostServices::NotOffered(const char *Operation) {
+  FModel.Message(std::string(Operation) + ": not offered by this IDE yet; nothing done");
+}
+
+bool THostServices::CloseProject() { return FModel.CloseProject(); }
+bool THostServices::OpenProject(const std::string &ProjName) { return FModel.OpenProject(ProjName, true); }
+bool THostServices::OpenProjectInfo(const std::string &ProjName) { return FModel.OpenProject(ProjName, false); }
+bool THostServices::SaveProject() { return FModel.SaveProject(); }
+bool THostServices::CloseFile(const std::string &FileName) { return FModel.CloseFile(FileName); }
+bool THostServices::OpenFile(const std::string &FileName) { return FModel.OpenFile(FileName); }
+bool THostServices::ReloadFile(const std::string &FileName) { return FModel.ReloadFile(FileName); }
+
+bool THostServices::CreateModule(const std::string &, ota::TIStream *, ota::TIStream *, ota::TCreateModuleFlags) {
+  NotOffered("CreateModule");
+  return false;
+}
+
+ota::TIModuleInterface *THostServices::CreateModuleEx(const std::string &, const std::string &, const std::string &,
+                                                      const std::string &, ota::TIStream *, ota::TIStream *,
+                                                      ota::TCreateModuleFlags) {
+  NotOffered("CreateModuleEx");
+  return nullptr;
+}
+
+std::string THostServices::GetProjectName() {
+  const TProject *P = FModel.Project();
+  return P ? P->MainSource : std::string();
+}
+
+int THostServices::GetUnitCount() {
+  const TProject *P = FModel.Project();
+  return P ? int(P->Units.size()) : 0;
+}
+
+std::string THostServices::GetUnitName(int Index) {
+  const TProject *P = FModel.Project();
+  if (!P || Index < 0 || Index >= int(P->Units.size()))
+    return {};
+  return P->Units[std::size_t(Index)].FileName;
+}
+
+bool THostServices::EnumProjectUnits(ota::TProjectEnumProc EnumProc, void *Param) {
+  const TProject *P = FModel.Project();
+  if (!P || !EnumProc)
+    return false;
+  // The callback may open or close projects; walk a copy.
+  const std::vector<TProjectUnit> Units = P->Units;
+  for (const TProjectUnit &U : Units)
+    if (!EnumProc(Param, U.FileName, U.UnitName, U.FormName))
+      break;
+  return true;
+}
+
+int THostServices::GetFormCount() {
+  const TProject *P = FModel.Project();
+  return P ? int(P->Forms().size()) : 0;
+}
+
+std::string THostServices::GetFormName(int Index) {
+  const TProject *P = FModel.Project();
+  if (!P)
+    return {};
+  const auto Forms = P->Forms();
+  if (Index < 0 || Index >= int(Forms.size()))
+    return {};
+  return Forms[std::size_t(Index)]->FormName;
+}
+
+std::string THostServices::GetCurrentFile() {
+  const TBuffer *B = FModel.FrontBuffer();
+  return B ? B->FileName : std::string();
+}
+
+bool THostServices::IsFileOpen(const std::string &FileName) { return FModel.FindBuffer(FileName) != nullptr; }
+
+bool THostServices::GetNewModuleName(std::string &UnitIdent, std::string &FormIdent) {
+  const TProject *P = FModel.Project();
+  if (!P)
+    return false;
+  std::set<std::string> Used;
+  for (const TProjectUnit &U : P->Units) {
+    Used.insert(U.UnitName);
+    Used.insert(U.FormName);
+  }
+  for (int N = 1; N < 100000; ++N) {
+    const std::string Unit = "Unit" + std::to_string(N), Form = "Form" + std::to_string(N);
+    if (Used.count(Unit) || Used.count(Form))
+      continue;
+    UnitIdent = Unit;
+    FormIdent = Form;
+    return true;
+  }
+  return false;
+}
+
+int THostServices::GetModuleCount() { return 0; }
+std::string THostServices::GetModuleName(int) { return {}; }
+int THostServices::GetComponentCount(int) { return 0; }
+std::string THostServices::GetComponentName(int, int) { return {}; }
+
+ota::TIModuleInterface *THostServices::GetModuleInterface(const std::string &) {
+  NotOffered("GetModuleInterface");
+  return nullptr;
+}
+
+ota::TIModuleInterface *THostServices::GetFormModuleInterface(const std::string &) {
+  NotOffered("GetFormModuleInterface");
+  return nullptr;
+}
+
+ota::TIMainMenuIntf *THostServices::GetMainMenu() {
+  NotOffered("GetMainMenu");
+  return nullptr;
+}
+
+bool THostServices::AddNotifier(ota::TIAddInNotifier *AddInNotifier) {
+  if (!AddInNotifier || std::find(FNotifiers.begin(), FNotifiers.end(), AddInNotifier) != FNotifiers.end())
+    return false;
+  FNotifiers.push_back(AddInNotifier);
+  return true;
+}
+
+bool THostServices::RemoveNotifier(ota::TIAddInNotifier *AddInNotifier) {
+  auto It = std::find(FNotifiers.begin(), FNotifiers.end(), AddInNotifier);
+  if (It == FNotifiers.end())
+    return false;
+  FNotifiers.erase(It);
+  return true;
+}
+
+ota::TIModuleInterface *THostServices::CreateCppModule(const std::string &, const std::string &, const std::string &,
+                                                       const std::string &, ota::TIStream *, ota::TIStream *,
+                                                       ota::TIStream *, ota::TCreateModuleFlags) {
+  NotOffered("CreateCppModule");
+  return nullptr;
+}
+
+} // namespace ide

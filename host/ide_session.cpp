@@ -1,0 +1,46 @@
+#include "ide_session.h"
+
+#include "vcl_application.h"
+
+#include <QCoreApplication>
+
+#include <filesystem>
+
+namespace ide {
+
+TIdeSession::TIdeSession()
+    : Window(std::make_unique<TMainWindow>(Model)), Packages(std::make_unique<TPackageLoader>(&Services)) {}
+
+TIdeSession::~TIdeSession() {
+  // Forms the add-ins left with the application go before the experts and
+  // the services they point at.
+  if (vcl::Application)
+    vcl::Application->DestroyOwnedForms();
+  Packages.reset();
+  if (ota::ToolServices == &Services)
+    ota::ToolServices = nullptr;
+  Window.reset();
+}
+
+bool TIdeSession::LoadPackage(const std::string &Path, std::string &Error) {
+  const std::size_t Before = Packages->Packages().size();
+  if (!Packages->Load(Path, Error)) {
+    Model.Message(Error);
+    return false;
+  }
+  for (std::size_t I = Before; I < Packages->Packages().size(); ++I)
+    for (ota::TIExpert *E : Packages->Packages()[I].Experts)
+      Window->AddExpertItem(E);
+  Model.Message("Loaded package " + Path);
+  return true;
+}
+
+std::string DefaultPackagePath() {
+  namespace fs = std::filesystem;
+  const fs::path Exe = QCoreApplication::applicationDirPath().toStdString();
+  return (Exe / ".." / "lib" / "libombrex3.so").lexically_normal().string();
+}
+
+std::string DefaultProjectPath() { return OMBREX_EXAMPLES_DIR; }
+
+} // namespace ide

@@ -1,0 +1,34 @@
+// One running IDE: the model, its services object, the main window and the
+// loaded packages, wired together. The program and the tests both build one.
+#pragma once
+
+#include "ide_mainwindow.h"
+#include "ide_model.h"
+#include "ide_packages.h"
+#include "ide_services.h"
+
+#include <memory>
+#include <string>
+
+namespace ide {
+
+class TIdeSession {
+public:
+  TIdeSession();
+  ~TIdeSession();
+
+  // Loads a package and puts each expert it registers on the Help menu.
+  bool LoadPackage(const std::string &Path, std::string &Error);
+
+  TIdeModel Model;
+  THostServices Services{Model};
+  std::unique_ptr<TMainWindow> Window;
+  std::unique_ptr<TPackageLoader> Packages;
+};
+
+// Where the build put the add-in, beside this program.
+std::string DefaultPackagePath();
+// The example project that comes with the sources.
+std::string DefaultProjectPath();
+
+} // namespace ide

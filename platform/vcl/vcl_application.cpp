@@ -1,0 +1,95 @@
+#include "vcl_application.h"
+
+#include "vcl_forms.h"
+#include "vcl_qtdriver.h"
+#include "vcl_sysutils.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace vcl {
+
+TApplication *Application = nullptr;
+
+TApplication::TApplication() : FQtDriver(std::make_unique<TQtDriver>()), FDriver(FQtDriver.get()) {
+  // Designs name the platform's dialog font; draw it with whatever sans-serif
+  // face this machine has.
+  if (!Application)
+    Application = this;
+  // The platform's own look: flat grey dialogs with bevelled buttons.
+  if (QStyle *Classic = QStyleFactory::create("Windows"))
+    QApplication::setStyle(Classic);
+  QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Arial", "Helvetica"});
+}
+
+TApplication::~TApplication() {
+  DestroyOwnedForms();
+  if (Application == this)
+    Application = nullptr;
+}
+
+int TApplication::ShowModal(TForm *Form) {
+  QPointer<TForm> Guard(Form);
+  Form->SetModalRun(true);
+  const int Result = FDriver->RunModal(Form);
+  if (Guard)
+    Guard->SetModalRun(false);
+  return Result;
+}
+
+int TApplication::MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) {
+  return FDriver->MessageBox(Text, Caption, Flags);
+}
+
+void TApplication::ShowException(const std::exception &E) { ShowException(std::string(E.what())); }
+
+void TApplication::ShowException(const std::string &Message) { FDriver->ShowException(Title, Message); }
+
+void TApplication::HandleCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception &E) {
+    ShowException(E);
+  } catch (...) {
+    ShowException(std::string("Unknown exception"));
+  }
+}
+
+void TApplication::Beep(unsigned Type) { FDriver->Beep(Type); }
+
+std::optional<std::string> TApplication::OpenFile(const TOpenDialogRequest &Request) {
+  return FDriver->OpenFile(Request);
+}
+
+bool TApplication::IsKeyDown(int VirtualKey) { return FDriver->IsKeyDown(VirtualKey); }
+
+unsigned short TApplication::UserDefaultLangID() { return FDriver->UserDefaultLangID(); }
+
+void TApplication::SetDriver(TApplicationDriver *Driver) { FDriver = Driver ? Driver : FQtDriver.get(); }
+
+void TApplication::Adopt(QWidget *Form) {
+  std::erase_if(FOwned, [](const QPointer<QWidget> &P) { return P.isNull(); });
+  FOwned.emplace_back(Form);
+}
+
+std::vector<QWidget *> TApplication::OwnedForms() const {
+  std::vector<QWidget *> Live;
+  for (const QPointer<QWidget> &P : FOwned)
+    if (P)
+      Live.push_back(P.data());
+  return Live;
+}
+
+void TApplication::DestroyOwnedForms() {
+  // Newest first, as the library frees its components.
+  while (!FOwned.empty()) {
+    QPointer<QWidget> P = FOwned.back();
+    FOwned.pop_back();
+    delete P.data();
+  }
+}
+
+} // namespace vcl

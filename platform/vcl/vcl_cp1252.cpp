@@ -1,0 +1,69 @@
+#include "vcl_cp1252.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vcl {
+
+namespace {
+
+// 0x80-0x9F are where Windows-1252 departs from Latin-1; the rest of the
+// upper half is Latin-1 unchanged.
+constexpr char16_t HighControlBlock[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
+};
+
+constexpr std::array<char16_t, 256> MakeToUnicode() {
+  std::array<char16_t, 256> Table{};
+  for (int B = 0; B < 256; ++B)
+    Table[B] = B >= 0x80 && B < 0xA0 ? HighControlBlock[B - 0x80] : static_cast<char16_t>(B);
+  return Table;
+}
+
+constexpr std::array<char16_t, 256> ToUnicode = MakeToUnicode();
+
+// Indexed by UTF-16 unit; 0 means "no byte", which is unambiguous because
+// only U+0000 maps to byte 0 and it is handled before the lookup.
+constexpr std::array<std::uint8_t, 0x10000> MakeFromUnicode() {
+  std::array<std::uint8_t, 0x10000> Table{};
+  for (int B = 1; B < 256; ++B)
+    Table[ToUnicode[B]] = static_cast<std::uint8_t>(B);
+  return Table;
+}
+
+constexpr std::array<std::uint8_t, 0x10000> FromUnicode = MakeFromUnicode();
+
+} // namespace
+
+QString FromAnsi(const std::string &Bytes) {
+  QString Text(static_cast<qsizetype>(Bytes.size()), Qt::Uninitialized);
+  QChar *Out = Text.data();
+  for (const char C : Bytes)
+    *Out++ = QChar(ToUnicode[static_cast<unsigned char>(C)]);
+  return Text;
+}
+
+std::string ToAnsi(const QString &Text) {
+  std::string Bytes;
+  Bytes.reserve(static_cast<std::size_t>(Text.size()));
+  const QChar *P = Text.constData();
+  const QChar *End = P + Text.size();
+  for (; P != End; ++P) {
+    const char16_t U = P->unicode();
+    if (U == 0) {
+      Bytes += '\0';
+      continue;
+    }
+    // A character outside the BMP is one character, so one '?', not two.
+    if (P->isHighSurrogate() && P + 1 != End && P[1].isLowSurrogate())
+      ++P;
+    const std::uint8_t B = FromUnicode[U];
+    Bytes += B != 0 ? static_cast<char>(B) : '?';
+  }
+  return Bytes;
+}
+
+} // namespace vcl

@@ -1,0 +1,229 @@
+#include "vcl_forms.h"
+
+#include "vcl_cp1252.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace vcl {
+
+namespace {
+
+QWidget *OwnerWidget(QObject *Owner) { return qobject_cast<QWidget *>(Owner); }
+
+QWidget *FindIn(const QObject *Parent, const QString &Name) {
+  for (QObject *Child : Parent->children()) {
+    auto *W = qobject_cast<QWidget *>(Child);
+    if (!W || W->isWindow())
+      continue;
+    if (W->objectName() == Name)
+      return W;
+    if (QWidget *Found = FindIn(W, Name))
+      return Found;
+  }
+  return nullptr;
+}
+
+template <typename F> void ForEachControl(QObject *Parent, F &&Visit) {
+  for (QObject *Child : Parent->children()) {
+    auto *W = qobject_cast<QWidget *>(Child);
+    if (!W || W->isWindow())
+      continue;
+    Visit(W);
+    ForEachControl(W, Visit);
+  }
+}
+
+} // namespace
+
+QWidget *FindControlIn(const QWidget *Form, const QString &Name) { return FindIn(Form, Name); }
+
+std::string TextOf(const QWidget *Control) {
+  if (auto *E = qobject_cast<const QLineEdit *>(Control))
+    return ToAnsi(E->text());
+  if (auto *M = qobject_cast<const QPlainTextEdit *>(Control))
+    return ToAnsi(M->toPlainText());
+  if (auto *C = qobject_cast<const QComboBox *>(Control))
+    return ToAnsi(C->currentText());
+  if (auto *L = qobject_cast<const QLabel *>(Control))
+    return ToAnsi(L->text());
+  if (auto *B = qobject_cast<const QAbstractButton *>(Control))
+    return ToAnsi(B->text());
+  return {};
+}
+
+void SetCaption(QWidget *Control, const std::string &Text) {
+  const QString T = FromAnsi(Text);
+  if (auto *L = qobject_cast<QLabel *>(Control))
+    L->setText(T);
+  else if (auto *E = qobject_cast<QLineEdit *>(Control))
+    E->setText(T);
+  else if (auto *B = qobject_cast<QAbstractButton *>(Control))
+    B->setText(T);
+  else if (auto *M = qobject_cast<QPlainTextEdit *>(Control))
+    M->setPlainText(T);
+  else if (auto *C = qobject_cast<QComboBox *>(Control))
+    C->setEditText(T);
+  else if (Control->isWindow())
+    Control->setWindowTitle(T);
+}
+
+TForm::TForm(QObject *AOwner) : QDialog(OwnerWidget(AOwner)) {
+  // The platform's 8-point dialog font; the application maps the family to
+  // what this machine has.
+  QFont DialogFont("MS Sans Serif");
+  DialogFont.setPixelSize(11);
+  setFont(DialogFont);
+  if (!OwnerWidget(AOwner) && AOwner && AOwner == Application)
+    Application->Adopt(this);
+}
+
+TForm::~TForm() = default;
+
+int TForm::ShowModal() { return Application->ShowModal(this); }
+
+void TForm::Show() {
+  show();
+  raise();
+}
+
+QWidget *TForm::FindControl(const QString &Name) const { return FindIn(this, Name); }
+
+QAbstractButton *TForm::CancelButton() const {
+  QAbstractButton *Found = nullptr;
+  ForEachControl(const_cast<TForm *>(this), [&Found](QWidget *W) {
+    auto *B = qobject_cast<QAbstractButton *>(W);
+    if (!Found && B && B->property("cancel").toBool())
+      Found = B;
+  });
+  return Found;
+}
+
+void TForm::InitDesign() {
+  const bool FixedBorder = property("borderStyle").toString() == "bsDialog";
+  Qt::WindowFlags Flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (property("borderIcons").toString() == "minmax")
+    Flags |= Qt::WindowMinMaxButtonsHint;
+  else
+    Flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (!FixedBorder && property("borderIcons").toString() != "minmax")
+    Flags |= Qt::WindowMinMaxButtonsHint;
+  if (FixedBorder)
+    Flags |= Qt::MSWindowsFixedSizeDialogHint;
+  if (property("stayOnTop").toBool())
+    Flags |= Qt::WindowStaysOnTopHint;
+  setWindowFlags(Flags);
+  if (FixedBorder)
+    setFixedSize(size());
+  else
+    setSizeGripEnabled(true);
+
+  ForEachControl(this, [this](QWidget *W) {
+    // The platform's tabs are only as wide as their captions.
+    if (auto *Tabs = qobject_cast<QTabWidget *>(W))
+      Tabs->tabBar()->setStyleSheet(
+          "QTabBar::tab { padding: 2px 5px 3px 5px; border: 1px solid #a0a0a0; border-bottom: none;"
+          " border-top-left-radius: 2px; border-top-right-radius: 2px; background: palette(button); }"
+          "QTabBar::tab:selected { border-color: #ffffff #404040 #404040 #ffffff; }"
+          "QTabBar::tab:!selected { margin-top: 2px; }");
+    auto *Button = qobject_cast<QPushButton *>(W);
+    if (!Button)
+      return;
+    // Only a button designed as default answers Enter, as in the library.
+    Button->setAutoDefault(false);
+    Button->setDefault(Button->property("default").toBool());
+    const int Result = Button->property("modalResult").toInt();
+    if (Result != mrNone)
+      connect(Button, &QAbstractButton::clicked, this, [this, Result] {
+        if (FModalRun)
+          done(Result);
+      });
+  });
+}
+
+void TForm::FormClose(TCloseAction &) {}
+
+void TForm::keyPressEvent(QKeyEvent *Event) {
+  if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+    // Esc belongs to the cancel button; a form without one ignores it.
+    if (QAbstractButton *Cancel = CancelButton(); Cancel && Cancel->isEnabled())
+      Cancel->click();
+    Event->accept();
+    return;
+  }
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+    Event->accept();
+    ForEachControl(this, [](QWidget *W) {
+      auto *B = qobject_cast<QPushButton *>(W);
+      if (B && B->isDefault() && B->isEnabled())
+        B->click();
+    });
+    return;
+  }
+  QDialog::keyPressEvent(Event);
+}
+
+void TForm::closeEvent(QCloseEvent *Event) {
+  TCloseAction Action = caHide;
+  Guarded([&] { FormClose(Action); });
+  if (Action == caNone) {
+    Event->ignore();
+    return;
+  }
+  Event->accept();
+  if (FModalRun) {
+    setResult(mrCancel);
+    QDialog::done(mrCancel);
+    return;
+  }
+  if (Action == caFree)
+    deleteLater();
+}
+
+void TForm::done(int Result) {
+  // Outside a modal run a modal result means nothing: the form stays.
+  if (!FModalRun) {
+    setResult(Result);
+    return;
+  }
+  QDialog::done(Result);
+}
+
+void TForm::reject() {
+  // The close box and Esc with no cancel button both come here in Qt; the
+  // library closes the form as its close box does.
+  close();
+}
+
+void TForm::showEvent(QShowEvent *Event) {
+  PlaceOnFirstShow();
+  QDialog::showEvent(Event);
+}
+
+void TForm::PlaceOnFirstShow() {
+  if (FPlaced)
+    return;
+  FPlaced = true;
+  const QString Position = property("position").toString();
+  if (Position == "poScreenCenter") {
+    if (QScreen *S = screen() ? screen() : QGuiApplication::primaryScreen())
+      move(S->availableGeometry().center() - rect().center());
+    return;
+  }
+  if (Position == "poDefaultPosOnly")
+    return;
+  if (property("left").isValid() || property("top").isValid())
+    move(property("left").toInt(), property("top").toInt());
+}
+
+} // namespace vcl

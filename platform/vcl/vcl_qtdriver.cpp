@@ -1,0 +1,121 @@
+#include "vcl_qtdriver.h"
+
+#include "vcl_cp1252.h"
+#include "vcl_forms.h"
+#include "vcl_win32.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace vcl {
+
+QString QtFilterFromVcl(const std::string &Filter) {
+  // Pairs of "description|pattern"; Qt wants "description (patterns)" per line,
+  // and the description here already names the patterns.
+  const QStringList Parts = FromAnsi(Filter).split('|');
+  QStringList Lines;
+  for (int I = 0; I + 1 < Parts.size(); I += 2) {
+    QString Desc = Parts[I];
+    const QString Patterns = QString(Parts[I + 1]).replace(';', ' ');
+    if (!Desc.contains('('))
+      Desc += " (" + Patterns + ")";
+    Lines << Desc;
+  }
+  return Lines.join(";;");
+}
+
+int TQtDriver::RunModal(TForm *Form) { return Form->exec(); }
+
+int TQtDriver::MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) {
+  QMessageBox Box(QApplication::activeWindow());
+  Box.setWindowTitle(FromAnsi(Caption));
+  Box.setText(FromAnsi(Text));
+  switch (Flags & 0xF0) {
+  case MB_ICONHAND:
+    Box.setIcon(QMessageBox::Critical);
+    break;
+  case MB_ICONQUESTION:
+    Box.setIcon(QMessageBox::Question);
+    break;
+  case MB_ICONEXCLAMATION:
+    Box.setIcon(QMessageBox::Warning);
+    break;
+  case MB_ICONASTERISK:
+    Box.setIcon(QMessageBox::Information);
+    break;
+  default:
+    Box.setIcon(QMessageBox::NoIcon);
+  }
+  Box.setStandardButtons(QMessageBox::Ok);
+  Box.exec();
+  return IDOK;
+}
+
+void TQtDriver::ShowException(const std::string &Title, const std::string &Message) {
+  QMessageBox Box(QMessageBox::Critical, FromAnsi(Title), FromAnsi(Message), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  Box.exec();
+}
+
+void TQtDriver::Beep(unsigned) { QApplication::beep(); }
+
+std::optional<std::string> TQtDriver::OpenFile(const TOpenDialogRequest &Request) {
+  QFileDialog Dialog(QApplication::activeWindow(), FromAnsi(Request.Title), FromAnsi(Request.InitialDir),
+                     QtFilterFromVcl(Request.Filter));
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  Dialog.setDefaultSuffix(FromAnsi(Request.DefaultExt));
+  if (!Request.FileName.empty())
+    Dialog.selectFile(FromAnsi(Request.FileName));
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return ToAnsi(Dialog.selectedFiles().first());
+}
+
+bool TQtDriver::IsKeyDown(int VirtualKey) {
+  const Qt::KeyboardModifiers M = QGuiApplication::queryKeyboardModifiers();
+  switch (VirtualKey) {
+  case VK_SHIFT:
+    return M & Qt::ShiftModifier;
+  case VK_CONTROL:
+    return M & Qt::ControlModifier;
+  case VK_MENU:
+    return M & Qt::AltModifier;
+  default:
+    return false;
+  }
+}
+
+unsigned short TQtDriver::UserDefaultLangID() {
+  // Windows language identifiers for the languages Qt names; the sub-language
+  // follows the country where the table knows it, else the primary language's
+  // default dialect.
+  const QLocale L;
+  struct TEntry {
+    QLocale::Language Language;
+    unsigned short Primary;
+  };
+  static const TEntry Table[] = {
+      {QLocale::English, 0x09},    {QLocale::German, 0x07},   {QLocale::French, 0x0C},
+      {QLocale::Spanish, 0x0A},    {QLocale::Italian, 0x10},  {QLocale::Dutch, 0x13},
+      {QLocale::Portuguese, 0x16}, {QLocale::Swedish, 0x1D},  {QLocale::Danish, 0x06},
+      {QLocale::Finnish, 0x0B},    {QLocale::Polish, 0x15},   {QLocale::Czech, 0x05},
+      {QLocale::Russian, 0x19},    {QLocale::Japanese, 0x11}, {QLocale::Chinese, 0x04},
+      {QLocale::Korean, 0x12},     {QLocale::Hungarian, 0x0E}, {QLocale::Greek, 0x08},
+      {QLocale::Turkish, 0x1F},    {QLocale::NorwegianBokmal, 0x14},
+  };
+  unsigned short Primary = 0x09;
+  for (const TEntry &E : Table)
+    if (E.Language == L.language())
+      Primary = E.Primary;
+  unsigned short Sub = 0x01;
+  if (L.language() == QLocale::English && L.territory() == QLocale::UnitedKingdom)
+    Sub = 0x02;
+  if (L.language() == QLocale::C)
+    Primary = 0x09;
+  return static_cast<unsigned short>((Sub << 10) | Primary);
+}
+
+} // namespace vcl

@@ -1,0 +1,563 @@
+#include "vcl_script.h"
+
+#include "vcl_cp1252.h"
+#include "vcl_forms.h"
+#include "vcl_win32.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace vcl {
+
+namespace {
+
+QString Quote(const QString &S) { return '"' + S + '"'; }
+
+QString StripAccel(QString S) {
+  // "&&" is a literal ampersand; a single one marks the accelerator.
+  QString Out;
+  for (int I = 0; I < S.size(); ++I) {
+    if (S[I] == '&' && I + 1 < S.size()) {
+      ++I;
+    }
+    Out += S[I];
+  }
+  return Out;
+}
+
+bool CaptionIs(const QString &Actual, const QString &Wanted) {
+  return Actual == Wanted || StripAccel(Actual) == Wanted || StripAccel(Actual) == StripAccel(Wanted);
+}
+
+QTabWidget *FirstTabs(QWidget *Form) {
+  // The outermost page control, not one inside another window.
+  std::vector<QWidget *> Level{Form};
+  while (!Level.empty()) {
+    std::vector<QWidget *> NextLevel;
+    for (QWidget *W : Level)
+      for (QObject *C : W->children()) {
+        auto *CW = qobject_cast<QWidget *>(C);
+        if (!CW || CW->isWindow())
+          continue;
+        if (auto *T = qobject_cast<QTabWidget *>(CW))
+          return T;
+        NextLevel.push_back(CW);
+      }
+    Level = std::move(NextLevel);
+  }
+  return nullptr;
+}
+
+void CollectTabs(QWidget *W, std::vector<QTabWidget *> &Out) {
+  for (QObject *C : W->children()) {
+    auto *CW = qobject_cast<QWidget *>(C);
+    if (!CW || CW->isWindow())
+      continue;
+    if (auto *T = qobject_cast<QTabWidget *>(CW))
+      Out.push_back(T);
+    CollectTabs(CW, Out);
+  }
+}
+
+bool ParseIndex(const QString &S, int &N) {
+  bool Ok = false;
+  N = S.toInt(&Ok);
+  return Ok;
+}
+
+} // namespace
+
+TScriptDriver::TScriptDriver(QString ScriptName, const QString &Text) : FName(std::move(ScriptName)) {
+  const QStringList Lines = Text.split('\n');
+  for (int I = 0; I < Lines.size(); ++I) {
+    TArgs Words;
+    QString Error;
+    if (!SplitLine(Lines[I], Words, Error)) {
+      Fail(I + 1, Error);
+      return;
+    }
+    if (!Words.empty())
+      FLines.push_back({I + 1, std::move(Words)});
+  }
+}
+
+void TScriptDriver::AddCommand(const QString &Name, TCommand Command) {
+  FCommands.emplace_back(Name, std::move(Command));
+}
+
+bool TScriptDriver::SplitLine(const QString &Line, TArgs &Words, QString &Error) {
+  Words.clear();
+  int I = 0;
+  const int N = Line.size();
+  while (I < N) {
+    if (Line[I].isSpace()) {
+      ++I;
+      continue;
+    }
+    if (Line[I] == '#')
+      break;
+    QString Word;
+    if (Line[I] == '"') {
+      ++I;
+      bool Closed = false;
+      while (I < N) {
+        if (Line[I] == '\\' && I + 1 < N && Line[I + 1] == '"') {
+          Word += '"';
+          I += 2;
+          continue;
+        }
+        if (Line[I] == '"') {
+          Closed = true;
+          ++I;
+          break;
+        }
+        Word += Line[I++];
+      }
+      if (!Closed) {
+        Error = "unterminated string";
+        return false;
+      }
+    } else {
+      while (I < N && !Line[I].isSpace())
+        Word += Line[I++];
+    }
+    Words.push_back(Word);
+  }
+  return true;
+}
+
+bool TScriptDriver::GlobMatch(const QString &Pattern, const QString &Text) {
+  // Tokens: literal characters and stars; backtracking over the last star is
+  // enough for "*" patterns.
+  struct TTok {
+    bool Star;
+    QChar C;
+  };
+  std::vector<TTok> P;
+  for (int I = 0; I < Pattern.size(); ++I) {
+    if (Pattern[I] == '\\' && I + 1 < Pattern.size() && Pattern[I + 1] == '*') {
+      P.push_back({false, '*'});
+      ++I;
+    } else if (Pattern[I] == '*') {
+      P.push_back({true, {}});
+    } else {
+      P.push_back({false, Pattern[I]});
+    }
+  }
+  std::size_t Pi = 0, Ti = 0, StarP = std::string::npos, StarT = 0;
+  const std::size_t TN = std::size_t(Text.size());
+  while (Ti < TN) {
+    if (Pi < P.size() && !P[Pi].Star && P[Pi].C == Text[qsizetype(Ti)]) {
+      ++Pi;
+      ++Ti;
+    } else if (Pi < P.size() && P[Pi].Star) {
+      StarP = Pi++;
+      StarT = Ti;
+    } else if (StarP != std::string::npos) {
+      Pi = StarP + 1;
+      Ti = ++StarT;
+    } else {
+      return false;
+    }
+  }
+  while (Pi < P.size() && P[Pi].Star)
+    ++Pi;
+  return Pi == P.size();
+}
+
+bool TScriptDriver::ControlText(QWidget *W, QString &Text) {
+  if (auto *L = qobject_cast<QLabel *>(W))
+    Text = L->text();
+  else if (auto *B = qobject_cast<QAbstractButton *>(W))
+    Text = B->text();
+  else if (auto *E = qobject_cast<QLineEdit *>(W))
+    Text = E->text();
+  else if (auto *M = qobject_cast<QPlainTextEdit *>(W))
+    Text = M->toPlainText();
+  else if (auto *T = qobject_cast<QTextEdit *>(W))
+    Text = T->toPlainText();
+  else if (auto *C = qobject_cast<QComboBox *>(W))
+    Text = C->currentText();
+  else if (auto *G = qobject_cast<QGroupBox *>(W))
+    Text = G->title();
+  else if (auto *List = qobject_cast<QListWidget *>(W)) {
+    QStringList Lines;
+    for (int I = 0; I < List->count(); ++I)
+      Lines << List->item(I)->text();
+    Text = Lines.join('\n');
+  } else if (W->isWindow())
+    Text = W->windowTitle();
+  else
+    return false;
+  return true;
+}
+
+void TScriptDriver::Fail(int Line, const QString &Message) {
+  if (Failed())
+    return;
+  FError = FName + ":" + QString::number(Line) + ": " + Message;
+}
+
+QWidget *TScriptDriver::Front() const {
+  if (FAddressed)
+    return FAddressed;
+  for (auto It = FModal.rbegin(); It != FModal.rend(); ++It)
+    if (*It)
+      return It->data();
+  return FMainWindow;
+}
+
+bool TScriptDriver::Run() {
+  RunLines(nullptr);
+  return !Failed();
+}
+
+void TScriptDriver::RunLines(TForm *Modal) {
+  QPointer<TForm> Guard(Modal);
+  while (!Failed() && FNext < FLines.size()) {
+    if (Modal && (!Guard || !Guard->isVisible()))
+      return;
+    const TLine &Line = FLines[FNext++];
+    FCurrentLine = Line.Number;
+    Execute(Line);
+    QApplication::processEvents();
+  }
+}
+
+int TScriptDriver::RunModal(TForm *Form) {
+  QPointer<TForm> Guard(Form);
+  FModal.emplace_back(Form);
+  FAddressed = nullptr;
+  Form->setModal(true);
+  Form->show();
+  QApplication::processEvents();
+  RunLines(Form);
+  // The script ended or failed with the form still open: close it as Esc would,
+  // so that every modal run returns.
+  if (Guard && Guard->isVisible())
+    Guard->done(mrCancel);
+  std::erase_if(FModal, [Form](const QPointer<TForm> &P) { return P.isNull() || P.data() == Form; });
+  return Guard ? Guard->result() : mrCancel;
+}
+
+bool TScriptDriver::TakeAnswer(const QString &Kind, const QString &What, TArgs &Words) {
+  if (Failed())
+    return false;
+  if (FNext >= FLines.size() || FLines[FNext].Words[0] != Kind) {
+    Fail(FCurrentLine, "unexpected " + What);
+    return false;
+  }
+  const TLine &Line = FLines[FNext++];
+  FCurrentLine = Line.Number;
+  Words = Line.Words;
+  return true;
+}
+
+int TScriptDriver::MessageBox(const std::string &Text, const std::string &Caption, unsigned) {
+  const QString T = FromAnsi(Text), C = FromAnsi(Caption);
+  TArgs W;
+  if (!TakeAnswer("expect-message", "message box " + Quote(C) + " " + Quote(T), W))
+    return IDOK;
+  if (W.size() != 3) {
+    Fail(FCurrentLine, "expect-message takes a caption and a text");
+    return IDOK;
+  }
+  if (!GlobMatch(W[1], C) || !GlobMatch(W[2], T))
+    Fail(FCurrentLine, "expected message box " + Quote(W[1]) + " " + Quote(W[2]) + " but found " + Quote(C) + " " +
+                           Quote(T));
+  return IDOK;
+}
+
+void TScriptDriver::ShowException(const std::string &Title, const std::string &Message) {
+  MessageBox(Message, Title, MB_ICONHAND);
+}
+
+void TScriptDriver::Beep(unsigned) {
+  TArgs W;
+  TakeAnswer("expect-beep", "beep", W);
+}
+
+std::optional<std::string> TScriptDriver::OpenFile(const TOpenDialogRequest &Request) {
+  TArgs W;
+  if (!TakeAnswer("answer-file", "file dialog (" + FromAnsi(Request.Filter) + ")", W))
+    return std::nullopt;
+  if (W.size() != 2) {
+    Fail(FCurrentLine, "answer-file takes a path or cancel");
+    return std::nullopt;
+  }
+  if (W[1] == "cancel")
+    return std::nullopt;
+  return ToAnsi(W[1]);
+}
+
+bool TScriptDriver::IsKeyDown(int VirtualKey) { return VirtualKey == VK_SHIFT && FShiftDown; }
+
+unsigned short TScriptDriver::UserDefaultLangID() { return FLangId; }
+
+QString TScriptDriver::ChooseMenu(const QString &Path) {
+  auto *Main = qobject_cast<QMainWindow *>(FMainWindow.data());
+  if (!Main)
+    return "there is no main window with a menu bar";
+  for (auto &P : FModal)
+    if (P)
+      return "a modal form is open (" + Quote(P->windowTitle()) + "); its menu bar cannot be reached";
+  const QStringList Captions = Path.split('|');
+  QList<QAction *> Actions = Main->menuBar()->actions();
+  QAction *Chosen = nullptr;
+  for (int Level = 0; Level < Captions.size(); ++Level) {
+    Chosen = nullptr;
+    for (QAction *A : Actions)
+      if (!A->isSeparator() && CaptionIs(A->text(), Captions[Level])) {
+        Chosen = A;
+        break;
+      }
+    if (!Chosen)
+      return "no menu item " + Quote(Captions[Level]);
+    if (!Chosen->isEnabled() || !Chosen->isVisible())
+      return "menu item " + Quote(Captions[Level]) + " is disabled or hidden";
+    if (Level + 1 < Captions.size()) {
+      if (!Chosen->menu())
+        return "menu item " + Quote(Captions[Level]) + " has no sub-menu";
+      Actions = Chosen->menu()->actions();
+    }
+  }
+  if (Chosen->menu())
+    return "menu item " + Quote(Captions.last()) + " opens a sub-menu; name an item in it";
+  Chosen->trigger();
+  return {};
+}
+
+void TScriptDriver::Execute(const TLine &Line) {
+  const TArgs &A = Line.Words;
+  if (A[0] == "expect-message" || A[0] == "expect-beep" || A[0] == "answer-file") {
+    Fail(Line.Number, A[0] + ": nothing of the kind was shown");
+    return;
+  }
+  for (auto &[Name, Command] : FCommands)
+    if (Name == A[0]) {
+      if (QString E = Command(A); !E.isEmpty())
+        Fail(Line.Number, E);
+      return;
+    }
+  if (A[0] == "menu") {
+    if (A.size() != 2) {
+      Fail(Line.Number, "menu takes one path such as \"Help|&About\"");
+      return;
+    }
+    if (QString E = ChooseMenu(A[1]); !E.isEmpty())
+      Fail(Line.Number, E);
+    return;
+  }
+  if (A[0] == "window") {
+    if (A.size() == 1) {
+      FAddressed = nullptr;
+      return;
+    }
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (W->isVisible() && W->windowTitle() == A[1]) {
+        FAddressed = W;
+        return;
+      }
+    Fail(Line.Number, "no open window " + Quote(A[1]));
+    return;
+  }
+  QWidget *F = Front();
+  if (!F) {
+    Fail(Line.Number, "no form is open for " + A[0]);
+    return;
+  }
+  if (QString E = ExecuteOn(F, A); !E.isEmpty())
+    Fail(Line.Number, E);
+}
+
+QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
+  const QString &Cmd = A[0];
+  auto Need = [&A](std::size_t N) { return A.size() == N; };
+  auto Control = [F](const QString &Name, QString &Error) -> QWidget * {
+    QWidget *W = FindControlIn(F, Name);
+    if (!W)
+      Error = "no control " + Name + " on " + Quote(F->windowTitle());
+    return W;
+  };
+  QString Error;
+
+  if (Cmd == "form") {
+    if (!Need(2))
+      return "form takes a caption";
+    if (!GlobMatch(A[1], F->windowTitle()))
+      return "expected form " + Quote(A[1]) + " but the front form is " + Quote(F->windowTitle());
+    return {};
+  }
+  if (Cmd == "page" || Cmd == "expect-page") {
+    if (!Need(2))
+      return Cmd + " takes a page caption";
+    if (Cmd == "expect-page") {
+      QTabWidget *T = FirstTabs(F);
+      if (!T)
+        return Quote(F->windowTitle()) + " has no pages";
+      const QString Shown = T->tabText(T->currentIndex());
+      if (!GlobMatch(A[1], Shown))
+        return "expected page " + Quote(A[1]) + " but " + Quote(Shown) + " is shown";
+      return {};
+    }
+    std::vector<QTabWidget *> All;
+    CollectTabs(F, All);
+    for (QTabWidget *T : All)
+      for (int I = 0; I < T->count(); ++I)
+        if (CaptionIs(T->tabText(I), A[1])) {
+          T->setCurrentIndex(I);
+          return {};
+        }
+    return "no page " + Quote(A[1]) + " on " + Quote(F->windowTitle());
+  }
+  if (Cmd == "close") {
+    F->close();
+    return {};
+  }
+  if (Cmd == "key") {
+    if (!Need(2))
+      return "key takes a key name (Esc, Enter)";
+    int Key = 0;
+    if (A[1] == "Esc")
+      Key = Qt::Key_Escape;
+    else if (A[1] == "Enter")
+      Key = Qt::Key_Return;
+    else
+      return "unknown key " + A[1];
+    QWidget *Target = F->focusWidget() && F->isAncestorOf(F->focusWidget()) ? F->focusWidget() : F;
+    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Press);
+    return {};
+  }
+  if (Cmd == "shot") {
+    if (!Need(2))
+      return "shot takes a file name";
+    if (!F->grab().save(A[1]))
+      return "cannot write " + A[1];
+    return {};
+  }
+  if (Cmd == "click") {
+    if (!Need(2))
+      return "click takes a control name";
+    QWidget *W = Control(A[1], Error);
+    auto *B = qobject_cast<QAbstractButton *>(W);
+    if (!W)
+      return Error;
+    if (!B)
+      return A[1] + " is not a button";
+    if (!B->isEnabled())
+      return A[1] + " is disabled";
+    B->click();
+    return {};
+  }
+  if (Cmd == "set") {
+    if (!Need(3))
+      return "set takes a control name and a text";
+    QWidget *W = Control(A[1], Error);
+    if (!W)
+      return Error;
+    if (!W->isEnabled())
+      return A[1] + " is disabled";
+    if (auto *E = qobject_cast<QLineEdit *>(W)) {
+      if (E->isReadOnly())
+        return A[1] + " is read-only";
+      E->setText(A[2]);
+    } else if (auto *M = qobject_cast<QPlainTextEdit *>(W)) {
+      if (M->isReadOnly())
+        return A[1] + " is read-only";
+      M->setPlainText(A[2]);
+    } else if (auto *T = qobject_cast<QTextEdit *>(W)) {
+      if (T->isReadOnly())
+        return A[1] + " is read-only";
+      T->setPlainText(A[2]);
+    } else if (auto *C = qobject_cast<QComboBox *>(W)) {
+      if (!C->isEditable())
+        return A[1] + " takes no typed text; pick an item";
+      C->setEditText(A[2]);
+    } else {
+      return A[1] + " takes no text";
+    }
+    return {};
+  }
+  if (Cmd == "check" || Cmd == "expect-checked") {
+    if (!Need(3) || (A[2] != "on" && A[2] != "off"))
+      return Cmd + " takes a control name and on or off";
+    QWidget *W = Control(A[1], Error);
+    auto *B = qobject_cast<QAbstractButton *>(W);
+    if (!W)
+      return Error;
+    if (!B || !B->isCheckable())
+      return A[1] + " is not a check box";
+    const bool On = A[2] == "on";
+    if (Cmd == "expect-checked") {
+      if (B->isChecked() != On)
+        return "expected " + A[1] + " " + A[2] + " but it is " + (B->isChecked() ? "on" : "off");
+      return {};
+    }
+    if (!B->isEnabled())
+      return A[1] + " is disabled";
+    if (B->isChecked() != On)
+      B->click();
+    return {};
+  }
+  if (Cmd == "pick" || Cmd == "double") {
+    int N = 0;
+    if (!Need(3) || !ParseIndex(A[2], N))
+      return Cmd + " takes a control name and a line number";
+    QWidget *W = Control(A[1], Error);
+    if (!W)
+      return Error;
+    if (!W->isEnabled())
+      return A[1] + " is disabled";
+    if (auto *C = qobject_cast<QComboBox *>(W); C && Cmd == "pick") {
+      if (N < 0 || N >= C->count())
+        return A[1] + " has no item " + A[2];
+      C->setCurrentIndex(N);
+      emit C->activated(N);
+      return {};
+    }
+    auto *L = qobject_cast<QListWidget *>(W);
+    if (!L)
+      return A[1] + " is not a list";
+    if (N < 0 || N >= L->count())
+      return A[1] + " has no line " + A[2];
+    L->setCurrentRow(N);
+    emit L->itemClicked(L->item(N));
+    if (Cmd == "double")
+      emit L->itemDoubleClicked(L->item(N));
+    return {};
+  }
+  if (Cmd == "expect" || Cmd == "expect-contains") {
+    if (!Need(3))
+      return Cmd + " takes a control name and a text";
+    QWidget *W = Control(A[1], Error);
+    if (!W)
+      return Error;
+    QString Text;
+    if (!ControlText(W, Text))
+      return A[1] + " shows no text";
+    const bool Ok = Cmd == "expect" ? GlobMatch(A[2], Text) : Text.contains(A[2]);
+    if (!Ok)
+      return (Cmd == "expect" ? "expected " : "expected text containing ") + A[1] + " " + Quote(A[2]) +
+             " but found " + Quote(Text);
+    return {};
+  }
+  return "unknown command " + Cmd;
+}
+
+} // namespace vcl

@@ -1,0 +1,97 @@
+#include "vcl_sysutils.h"
+
+#include <cstdint>
+#include <sys/stat.h>
+
+namespace vcl {
+
+namespace {
+
+[[noreturn]] void RaiseNotInteger(const std::string &S) {
+  throw EConvertError("'" + S + "' is not a valid integer value");
+}
+
+int HexDigit(char C) {
+  if (C >= '0' && C <= '9')
+    return C - '0';
+  if (C >= 'a' && C <= 'f')
+    return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F')
+    return C - 'A' + 10;
+  return -1;
+}
+
+} // namespace
+
+int StrToInt(const std::string &S) {
+  const std::size_t N = S.size();
+  if (N > 2 && S[0] == '0' && (S[1] == 'x' || S[1] == 'X')) {
+    if (N - 2 > 8)
+      RaiseNotInteger(S);
+    std::uint32_t Bits = 0;
+    for (std::size_t I = 2; I < N; ++I) {
+      const int D = HexDigit(S[I]);
+      if (D < 0)
+        RaiseNotInteger(S);
+      Bits = Bits << 4 | static_cast<std::uint32_t>(D);
+    }
+    return static_cast<int>(Bits);
+  }
+
+  std::size_t I = 0;
+  bool Negative = false;
+  if (I < N && (S[I] == '+' || S[I] == '-')) {
+    Negative = S[I] == '-';
+    ++I;
+  }
+  if (I == N)
+    RaiseNotInteger(S);
+  // The magnitude of INT_MIN is one more than INT_MAX, so the limit depends on the sign.
+  const std::int64_t Limit = Negative ? std::int64_t{INT32_MAX} + 1 : INT32_MAX;
+  std::int64_t Magnitude = 0;
+  for (; I < N; ++I) {
+    if (S[I] < '0' || S[I] > '9')
+      RaiseNotInteger(S);
+    Magnitude = Magnitude * 10 + (S[I] - '0');
+    if (Magnitude > Limit)
+      RaiseNotInteger(S);
+  }
+  return static_cast<int>(Negative ? -Magnitude : Magnitude);
+}
+
+std::string IntToStr(long long Value) { return std::to_string(Value); }
+
+std::string IntToHex(long long Value, int Digits) {
+  // Values that fit a 32-bit int show as its bits; anything more negative
+  // needs all 64 bits to stay distinguishable.
+  std::uint64_t Bits = static_cast<std::uint64_t>(Value);
+  if (Value < 0 && Value >= INT32_MIN)
+    Bits &= 0xFFFFFFFFu;
+  static constexpr char HexChars[] = "0123456789ABCDEF";
+  char Buf[16];
+  int Len = 0;
+  do {
+    Buf[Len++] = HexChars[Bits & 0xF];
+    Bits >>= 4;
+  } while (Bits != 0);
+  std::string Result;
+  if (Digits > Len)
+    Result.assign(static_cast<std::size_t>(Digits - Len), '0');
+  while (Len > 0)
+    Result += Buf[--Len];
+  return Result;
+}
+
+bool FileExists(const std::string &FileName) {
+  struct stat St;
+  return ::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+std::string ExtractFileExt(const std::string &FileName) {
+  const std::size_t Pos = FileName.find_last_of("./\\");
+  if (Pos == std::string::npos || FileName[Pos] != '.')
+    return {};
+  return FileName.substr(Pos);
+}
+
+} // namespace vcl

@@ -1,0 +1,84 @@
+#include "vcl_updown.h"
+
+#include "vcl_sysutils.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vcl {
+
+TUpDown::TUpDown(QWidget *Parent) : QWidget(Parent), FUp(new QToolButton(this)), FDown(new QToolButton(this)) {
+  auto *Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+  for (QToolButton *B : {FUp, FDown}) {
+    B->setAutoRepeat(true);
+    B->setFocusPolicy(Qt::NoFocus);
+    B->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Layout->addWidget(B);
+  }
+  FUp->setArrowType(Qt::UpArrow);
+  FDown->setArrowType(Qt::DownArrow);
+  connect(FUp, &QToolButton::clicked, this, &TUpDown::StepUp);
+  connect(FDown, &QToolButton::clicked, this, &TUpDown::StepDown);
+}
+
+void TUpDown::SetAssociateName(const QString &Name) {
+  FAssociateName = Name;
+  Attach();
+}
+
+void TUpDown::SetAssociate(QLineEdit *Edit) {
+  FAssociate = Edit;
+  if (!Edit)
+    return;
+  FAssociateName = Edit->objectName();
+  // Sit on the edit's right edge inside its designed width, as the control
+  // does when it aligns to its buddy.
+  const int W = 16;
+  const QRect R = Edit->geometry();
+  if (R.width() > 2 * W)
+    Edit->setGeometry(R.x(), R.y(), R.width() - W, R.height());
+  setGeometry(Edit->geometry().right() + 1, R.y(), W, R.height());
+  Edit->setText(IntToStr(FPosition).c_str());
+}
+
+void TUpDown::SetPosition(int V) {
+  FPosition = V;
+  if (FAssociate)
+    FAssociate->setText(QString::number(V));
+}
+
+void TUpDown::showEvent(QShowEvent *Event) {
+  if (!FAssociate)
+    Attach();
+  QWidget::showEvent(Event);
+}
+
+void TUpDown::Attach() {
+  if (FAssociate || FAssociateName.isEmpty() || !parentWidget())
+    return;
+  if (auto *Edit = parentWidget()->findChild<QLineEdit *>(FAssociateName, Qt::FindDirectChildrenOnly))
+    SetAssociate(Edit);
+}
+
+void TUpDown::Step(int Delta) {
+  // The edit's text is the value; a text that is not a number steps from the
+  // control's own position, as the control does.
+  int Current = FPosition;
+  if (FAssociate) {
+    try {
+      Current = StrToInt(FAssociate->text().toStdString());
+    } catch (const EConvertError &) {
+    }
+  }
+  long long Next = static_cast<long long>(Current) + Delta;
+  if (Next > FMax)
+    Next = FWrap ? FMin : FMax;
+  if (Next < FMin)
+    Next = FWrap ? FMax : FMin;
+  SetPosition(static_cast<int>(Next));
+}
+
+} // namespace vcl

@@ -1,0 +1,181 @@
+#include "vcl_win32.h"
+
+#include "vcl_application.h"
+#include "vcl_resformat.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+struct HICON__ {
+  QImage Image;
+};
+
+namespace vcl {
+
+namespace {
+
+std::uint32_t U32At(const std::uint8_t *P) {
+  return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
+}
+std::uint16_t U16At(const std::uint8_t *P) { return std::uint16_t(P[0] | P[1] << 8); }
+void PutU16(QByteArray &A, std::uint16_t V) {
+  A.append(char(V & 0xFF));
+  A.append(char(V >> 8));
+}
+void PutU32(QByteArray &A, std::uint32_t V) {
+  PutU16(A, std::uint16_t(V));
+  PutU16(A, std::uint16_t(V >> 16));
+}
+
+// An icon image (a DIB with its mask, or a PNG) as a one-image .ico file, which
+// the image reader understands.
+QImage DecodeIconImage(const std::uint8_t *Bits, std::size_t Size) {
+  static const std::uint8_t Png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (Size >= 8 && std::memcmp(Bits, Png, 8) == 0)
+    return QImage::fromData(Bits, int(Size), "PNG");
+  if (Size < 40 || U32At(Bits) < 40 || U32At(Bits) > Size)
+    return {};
+  const std::int32_t Width = std::int32_t(U32At(Bits + 4));
+  const std::int32_t Height = std::int32_t(U32At(Bits + 8)) / 2;
+  const std::uint16_t BitCount = U16At(Bits + 14);
+  if (Width <= 0 || Height <= 0 || Width > 256 || Height > 256)
+    return {};
+  QByteArray Ico;
+  PutU16(Ico, 0);
+  PutU16(Ico, 1);
+  PutU16(Ico, 1);
+  Ico.append(char(Width == 256 ? 0 : Width));
+  Ico.append(char(Height == 256 ? 0 : Height));
+  Ico.append(char(BitCount < 8 ? 1 << BitCount : 0));
+  Ico.append(char(0));
+  PutU16(Ico, 1);
+  PutU16(Ico, BitCount);
+  PutU32(Ico, std::uint32_t(Size));
+  PutU32(Ico, 22);
+  Ico.append(reinterpret_cast<const char *>(Bits), qsizetype(Size));
+  return QImage::fromData(Ico, "ICO");
+}
+
+HICON MakeIcon(QImage Image) {
+  if (Image.isNull())
+    return nullptr;
+  return new HICON__{std::move(Image)};
+}
+
+const TResRecord *Find(const std::vector<TResRecord> &Records, std::uint16_t Type, const TResIdent &Name) {
+  for (const TResRecord &R : Records)
+    if (R.Type == TResIdent::FromOrdinal(Type) && R.Name == Name)
+      return &R;
+  return nullptr;
+}
+
+TResIdent IdentFromName(LPCSTR Name) {
+  const auto Value = reinterpret_cast<std::uintptr_t>(Name);
+  if (Value <= 0xFFFF)
+    return TResIdent::FromOrdinal(std::uint16_t(Value));
+  std::u16string S;
+  for (const char *P = Name; *P; ++P)
+    S.push_back(char16_t(*P >= 'a' && *P <= 'z' ? *P - 32 : static_cast<unsigned char>(*P)));
+  return TResIdent::FromName(std::move(S));
+}
+
+} // namespace
+
+HINSTANCE FindModuleInstance(const void *Address) {
+  Dl_info Info{};
+  if (!dladdr(Address, &Info) || !Info.dli_fname)
+    return nullptr;
+  // The main program's own name does not reopen it; a null name does.
+  void *Self = dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD);
+  void *Handle = dlopen(Info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  if (!Handle)
+    return static_cast<HINSTANCE>(Self);
+  // Both calls took a reference on an object that is loaded anyway; the
+  // handles stay valid while the objects stay loaded.
+  if (Self)
+    dlclose(Self);
+  dlclose(Handle);
+  return static_cast<HINSTANCE>(Handle);
+}
+
+const QImage *IconImage(HICON Icon) { return Icon ? &Icon->Image : nullptr; }
+
+} // namespace vcl
+
+HICON LoadIconA(HINSTANCE Instance, LPCSTR IconName) {
+  using namespace vcl;
+  if (!Instance || !IconName)
+    return nullptr;
+  // A module's resources are the .res image it exports under these names.
+  const auto *Bytes = static_cast<const std::uint8_t *>(dlsym(Instance, "vcl_module_resources"));
+  const auto *Size = static_cast<const unsigned long *>(dlsym(Instance, "vcl_module_resources_size"));
+  if (!Bytes || !Size)
+    return nullptr;
+  std::vector<TResRecord> Records;
+  try {
+    Records = ParseResFile(Bytes, *Size);
+  } catch (const EResFormatError &) {
+    return nullptr;
+  }
+  const TResRecord *Group = Find(Records, 14, IdentFromName(IconName));
+  if (!Group || Group->Data.size() < 6)
+    return nullptr;
+  const std::uint8_t *D = Group->Data.data();
+  const std::uint16_t Count = U16At(D + 4);
+  // The large system icon is 32 x 32; take the entry nearest to it with the
+  // most colours.
+  int Best = -1, BestScore = 0;
+  for (int I = 0; I < Count && 6 + 14 * (I + 1) <= int(Group->Data.size()); ++I) {
+    const std::uint8_t *E = D + 6 + 14 * I;
+    const int W = E[0] ? E[0] : 256;
+    const int Bits = U16At(E + 6);
+    const int Score = 100000 - std::abs(W - 32) * 100 + Bits;
+    if (Best < 0 || Score > BestScore) {
+      Best = I;
+      BestScore = Score;
+    }
+  }
+  if (Best < 0)
+    return nullptr;
+  const std::uint16_t Id = U16At(D + 6 + 14 * Best + 12);
+  const TResRecord *Image = Find(Records, 3, TResIdent::FromOrdinal(Id));
+  if (!Image)
+    return nullptr;
+  return CreateIconFromResource(const_cast<PBYTE>(Image->Data.data()), DWORD(Image->Data.size()), 1, 0x00030000);
+}
+
+HICON CreateIconFromResource(PBYTE Bits, DWORD Size, BOOL Icon, DWORD) {
+  if (!Bits)
+    return nullptr;
+  // A cursor image starts with its hot spot.
+  if (!Icon) {
+    if (Size < 4)
+      return nullptr;
+    Bits += 4;
+    Size -= 4;
+  }
+  return vcl::MakeIcon(vcl::DecodeIconImage(Bits, Size));
+}
+
+BOOL DestroyIcon(HICON Icon) {
+  delete Icon;
+  return Icon != nullptr;
+}
+
+BOOL MessageBeep(UINT Type) {
+  if (vcl::Application)
+    vcl::Application->Beep(Type);
+  return 1;
+}
+
+std::int16_t GetAsyncKeyState(int Key) {
+  if (!vcl::Application)
+    return 0;
+  return vcl::Application->IsKeyDown(Key) ? std::int16_t(0x8000) : 0;
+}
+
+LANGID GetUserDefaultLangID() { return vcl::Application ? vcl::Application->UserDefaultLangID() : 0x0409; }
