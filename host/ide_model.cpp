@@ -33,13 +33,15 @@ std::string TIdeModel::Resolve(const std::string &Name) const {
   const fs::path P(Name);
   if (P.is_absolute())
     return P.lexically_normal().string();
-  if (FProject) {
-    const fs::path InProject = (fs::path(FProject->Folder) / P).lexically_normal();
-    std::error_code EC;
-    if (fs::exists(InProject, EC))
-      return InProject.string();
-  }
-  return CleanPath(Name);
+  if (!FProject)
+    return CleanPath(Name);
+  // The project's folder wins unless only the current folder has the file.
+  const std::string InProject = (fs::path(FProject->Folder) / P).lexically_normal().string();
+  const std::string InCurrent = CleanPath(Name);
+  std::error_code EC;
+  if (!fs::exists(InProject, EC) && fs::exists(InCurrent, EC))
+    return InCurrent;
+  return InProject;
 }
 
 void TIdeModel::Message(const std::string &Text) {

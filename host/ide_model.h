@@ -32,7 +32,8 @@ public:
   void SetFront(TBuffer *Buffer);
 
   // A name as typed: absolute, else relative to the project's folder when a
-  // project is open and the file is there, else relative to the current folder.
+  // project is open (unless only the current folder has such a file), else
+  // relative to the current folder.
   std::string Resolve(const std::string &Name) const;
 
   // OpenFiles false reads the project's unit list without opening any file.

@@ -89,15 +89,14 @@ bool THostServices::GetNewModuleName(std::string &UnitIdent, std::string &FormId
     Used.insert(U.UnitName);
     Used.insert(U.FormName);
   }
-  for (int N = 1; N < 100000; ++N) {
-    const std::string Unit = "Unit" + std::to_string(N), Form = "Form" + std::to_string(N);
-    if (Used.count(Unit) || Used.count(Form))
-      continue;
-    UnitIdent = Unit;
-    FormIdent = Form;
-    return true;
-  }
-  return false;
+  auto FirstFree = [&Used](const std::string &Stem) {
+    for (int N = 1;; ++N)
+      if (!Used.count(Stem + std::to_string(N)))
+        return Stem + std::to_string(N);
+  };
+  UnitIdent = FirstFree("Unit");
+  FormIdent = FirstFree("Form");
+  return true;
 }
 
 int THostServices::GetModuleCount() { return 0; }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class QWidget;
+#include <QWidget>
 
 namespace vcl {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class QWidget;
+#include <QWidget>
 
 namespace vcl {
 
@@ -36,6 +36,8 @@ public:
   // Plays the script until its end or the first failure.
   bool Run();
   bool Failed() const { return !FError.isEmpty(); }
+  // Every line has been played.
+  bool Finished() const { return FNext >= FLines.size(); }
   // "script:LINE: what happened", empty while nothing failed.
   QString Error() const { return FError; }
   // Holding Shift, as a test may.

@@ -1,0 +1,61 @@
+#include "ide_project.h"
+#include "test_app.h"
+
+#include <gtest/gtest.h>
+
+using namespace ide;
+using testing_support::TTempProject;
+
+TEST(ProjectParse, UseLinesInOrderWithKindsAndForms) {
+  const std::string Text = "#include <vcl.h>\r\n"
+                           "USERES(\"Project1.res\");\r\n"
+                           "USEFORM(\"Unit1.cpp\", Form1);\r\n"
+                           "  USEUNIT( \"sub/Unit2.cpp\" );\r\n"
+                           "// USEUNIT(\"Commented.cpp\") is not at the start of a line\n"
+                           "USEFORM(\"NoForm.cpp\");\n";
+  const auto Lines = ParseUseLines(Text);
+  ASSERT_EQ(Lines.size(), 4u);
+  EXPECT_EQ(Lines[0].Kind, TUseLine::Res);
+  EXPECT_EQ(Lines[0].File, "Project1.res");
+  EXPECT_EQ(Lines[1].Kind, TUseLine::Form);
+  EXPECT_EQ(Lines[1].FormName, "Form1");
+  EXPECT_EQ(Lines[2].Kind, TUseLine::Unit);
+  EXPECT_EQ(Lines[2].File, "sub/Unit2.cpp");
+  // A form line without a form name is a plain unit.
+  EXPECT_EQ(Lines[3].Kind, TUseLine::Unit);
+}
+
+TEST(ProjectLoad, FolderAndMainSourceGiveTheSameProject) {
+  TTempProject P;
+  std::string Error;
+  for (const std::string &Name : {P.Dir().string(), P.Path("Project1.cpp")}) {
+    auto Project = TProject::Load(Name, Error);
+    ASSERT_TRUE(Project) << Error;
+    EXPECT_EQ(Project->MainSource, P.Path("Project1.cpp"));
+    EXPECT_EQ(Project->Name, "Project1");
+    EXPECT_EQ(Project->ResourceFile, P.Path("Project1.res"));
+    ASSERT_EQ(Project->Units.size(), 3u);
+    EXPECT_EQ(Project->Units[0].UnitName, "Project1");
+    EXPECT_EQ(Project->Units[1].FileName, P.Path("Unit1.cpp"));
+    EXPECT_EQ(Project->Units[1].FormName, "Form1");
+    EXPECT_EQ(Project->Units[2].UnitName, "Unit2");
+    EXPECT_EQ(Project->Units[2].FormName, "");
+  }
+}
+
+TEST(ProjectLoad, BadNamesSayWhy) {
+  TTempProject P;
+  std::filesystem::create_directories(P.Dir() / "empty");
+  struct {
+    std::string Name, Says;
+  } Cases[] = {
+      {"", "no project name"},
+      {P.Path("Missing.cpp"), "Missing.cpp"},
+      {P.Path("empty"), "no main source"},
+  };
+  for (const auto &C : Cases) {
+    std::string Error;
+    EXPECT_FALSE(TProject::Load(C.Name, Error)) << C.Name;
+    EXPECT_NE(Error.find(C.Says), std::string::npos) << Error;
+  }
+}

@@ -1,0 +1,70 @@
+// The add-in loaded by the host's own loader over a temporary project, with a
+// services object that records what the dialogs pass to it.
+#pragma once
+
+#include "ide_model.h"
+#include "ide_packages.h"
+#include "ide_services.h"
+#include "test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class TRecordingServices : public ide::THostServices {
+public:
+  using THostServices::THostServices;
+  std::vector<std::pair<std::string, std::string>> Calls;
+
+  bool CloseProject() override { return Record("CloseProject", "", THostServices::CloseProject()); }
+  bool OpenProject(const std::string &N) override { return Record("OpenProject", N, THostServices::OpenProject(N)); }
+  bool OpenProjectInfo(const std::string &N) override {
+    return Record("OpenProjectInfo", N, THostServices::OpenProjectInfo(N));
+  }
+  bool SaveProject() override { return Record("SaveProject", "", THostServices::SaveProject()); }
+  bool CloseFile(const std::string &N) override { return Record("CloseFile", N, THostServices::CloseFile(N)); }
+  bool OpenFile(const std::string &N) override { return Record("OpenFile", N, THostServices::OpenFile(N)); }
+  bool ReloadFile(const std::string &N) override { return Record("ReloadFile", N, THostServices::ReloadFile(N)); }
+
+private:
+  bool Record(const char *Op, const std::string &Arg, bool Result) {
+    Calls.emplace_back(Op, Arg);
+    return Result;
+  }
+};
+
+class PackageTest : public ::testing::Test {
+protected:
+  testing_support::TTempProject Project;
+  ide::TIdeModel Model;
+  TRecordingServices Services{Model};
+  ide::TPackageLoader Loader{&Services};
+  ota::TIExpert *Expert = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(Model.OpenProject(Project.Dir().string(), true));
+    std::string Error;
+    ASSERT_TRUE(Loader.Load(OMBREX_PACKAGE_PATH, Error)) << Error;
+    ASSERT_EQ(Loader.Packages().back().Experts.size(), 1u);
+    Expert = Loader.Packages().back().Experts[0];
+  }
+  void TearDown() override {
+    vcl::Application->DestroyOwnedForms();
+    ota::ToolServices = nullptr;
+  }
+
+  // Chooses the expert's menu item and plays Script on what it opens; the
+  // script must play to its end.
+  void Play(const char *Script, testing_support::TRecordingDriver *Driver = nullptr) {
+    testing_support::TRecordingDriver Own(Script ? Script : "");
+    testing_support::TRecordingDriver &D = Driver ? *Driver : Own;
+    {
+      testing_support::TDriverScope Scope(D);
+      Expert->Execute();
+    }
+    EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
+    EXPECT_TRUE(D.Finished()) << "the dialog closed before the script ended";
+  }
+};

@@ -1,0 +1,64 @@
+#include "package_fixture.h"
+
+#include "vcl_win32.h"
+
+#include <QImage>
+
+TEST_F(PackageTest, ExpertAnswersWhatTheIdeAsks) {
+  EXPECT_EQ(Expert->GetName(), "Ombrex 3");
+  EXPECT_EQ(Expert->GetAuthor(), "Kelmar");
+  EXPECT_EQ(Expert->GetComment(), "For browsing the BCB3 Tool Services");
+  EXPECT_EQ(Expert->GetPage(), "");
+  EXPECT_EQ(Expert->GetStyle(), ota::esStandard);
+  EXPECT_EQ(Expert->GetState(), 1);
+  EXPECT_EQ(Expert->GetIDString(), "KELMAR.OMBREX3");
+  EXPECT_EQ(Expert->GetMenuText(), "&Ombrex...");
+}
+
+TEST_F(PackageTest, GlyphIsThePackagesOwn32x32Icon) {
+  const QImage *Glyph = vcl::IconImage(Expert->GetGlyph());
+  ASSERT_NE(Glyph, nullptr);
+  EXPECT_EQ(Glyph->size(), QSize(32, 32));
+  // Not a blank picture: the icon has both opaque and transparent pixels.
+  int Opaque = 0;
+  for (int Y = 0; Y < 32; ++Y)
+    for (int X = 0; X < 32; ++X)
+      Opaque += qAlpha(Glyph->pixel(X, Y)) > 0;
+  EXPECT_GT(Opaque, 100);
+  EXPECT_LT(Opaque, 32 * 32);
+  // The same expert answers the same handle every time.
+  EXPECT_EQ(Expert->GetGlyph(), Expert->GetGlyph());
+}
+
+TEST_F(PackageTest, RegisterCopiesTheServicesPointerOfThatMoment) {
+  // Loading again registers a second expert; it holds the services set then.
+  ide::TIdeModel OtherModel;
+  TRecordingServices Other(OtherModel);
+  ide::TPackageLoader OtherLoader(&Other);
+  std::string Error;
+  ASSERT_TRUE(OtherLoader.Load(OMBREX_PACKAGE_PATH, Error)) << Error;
+  ota::TIExpert *Second = OtherLoader.Packages().back().Experts.at(0);
+  {
+    testing_support::TRecordingDriver D("page \"Actions\"\nclick SaveProject\nkey Esc\n");
+    testing_support::TDriverScope Scope(D);
+    Second->Execute();
+  }
+  EXPECT_EQ(Other.Calls.size(), 1u);
+  EXPECT_TRUE(Services.Calls.empty());
+}
+
+TEST_F(PackageTest, AnExceptionInsideExecuteIsReportedAndSwallowed) {
+  struct TFailingDriver : testing_support::TRecordingDriver {
+    using TRecordingDriver::TRecordingDriver;
+    int RunModal(vcl::TForm *) override { throw std::runtime_error("the modal loop broke"); }
+  } Driver("expect-message \"Error\" \"An exception occurred in the expert\"\n");
+  {
+    testing_support::TDriverScope Scope(Driver);
+    EXPECT_NO_THROW(Expert->Execute());
+  }
+  EXPECT_FALSE(Driver.Failed()) << Driver.Error().toStdString();
+  ASSERT_EQ(Driver.Boxes.size(), 1u);
+  EXPECT_EQ(Driver.Boxes[0].Flags, 0u);
+  // The failed run leaves no dialog behind.
+  EXPECT_TRUE(vcl::Application->OwnedForms().empty());
+}

@@ -1,0 +1,38 @@
+#include "vcl_script.h"
+
+#include <gtest/gtest.h>
+
+using vcl::TScriptDriver;
+
+TEST(ScriptGlob, StarsAndEscapedStars) {
+  struct {
+    const char *Pattern, *Text;
+    bool Match;
+  } Cases[] = {
+      {"abc", "abc", true},          {"abc", "abcd", false},     {"*", "", true},
+      {"*", "anything", true},       {"a*c", "abbbc", true},     {"a*c", "abbb", false},
+      {"*.cpp", "Unit1.cpp", true},  {"*.cpp", "Unit1.h", false}, {"a*b*c", "a-b-b-c", true},
+      {"\\*", "*", true},            {"\\*", "x", false},        {"a\\*b", "a*b", true},
+      {"a\\*b", "axb", false},       {"x\\y", "x\\y", true},     {"unit:*", "unit:", true},
+      {"*line*", "one\nline\ntwo", true},
+  };
+  for (const auto &C : Cases)
+    EXPECT_EQ(TScriptDriver::GlobMatch(C.Pattern, C.Text), C.Match) << C.Pattern << " vs " << C.Text;
+}
+
+TEST(ScriptSplit, WordsQuotesAndComments) {
+  TScriptDriver::TArgs W;
+  QString E;
+  ASSERT_TRUE(TScriptDriver::SplitLine(R"(set tOpenFile "C:\P\Unit 1.cpp" # comment)", W, E));
+  ASSERT_EQ(W.size(), 3u);
+  EXPECT_EQ(W[2], R"(C:\P\Unit 1.cpp)");
+  ASSERT_TRUE(TScriptDriver::SplitLine(R"(expect r "say \"hi\" # not a comment")", W, E));
+  ASSERT_EQ(W.size(), 3u);
+  EXPECT_EQ(W[2], R"(say "hi" # not a comment)");
+  ASSERT_TRUE(TScriptDriver::SplitLine("set e \"\"", W, E));
+  ASSERT_EQ(W.size(), 3u);
+  EXPECT_EQ(W[2], "");
+  ASSERT_TRUE(TScriptDriver::SplitLine("   # only a comment", W, E));
+  EXPECT_TRUE(W.empty());
+  EXPECT_FALSE(TScriptDriver::SplitLine("set e \"open", W, E));
+}

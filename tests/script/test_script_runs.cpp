@@ -1,0 +1,84 @@
+// The host played from scripts, as a separate program, the way a user runs it.
+#include "test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct TRun {
+  int Status;
+  std::string Output;
+};
+
+TRun RunIde(const std::string &Args) {
+  const std::string Command = std::string(OMBREX_IDE_PATH) + " " + Args + " 2>&1";
+  FILE *P = popen(Command.c_str(), "r");
+  TRun R{-1, {}};
+  if (!P)
+    return R;
+  std::array<char, 4096> Buf;
+  while (std::size_t N = fread(Buf.data(), 1, Buf.size(), P))
+    R.Output.append(Buf.data(), N);
+  const int Raw = pclose(P);
+  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  return R;
+}
+
+struct ScriptRun : ::testing::Test {
+  testing_support::TTempProject Project;
+  std::string Script(const std::string &Name, const std::string &Text) {
+    Project.Write(Name, Text);
+    return Project.Path(Name);
+  }
+};
+
+} // namespace
+
+TEST_F(ScriptRun, TheTourPassesAndLeavesTheProjectAlone) {
+  const std::string Before = Project.Read("Unit2.cpp");
+  const TRun R = RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/tour.ombx " + Project.Dir().string());
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_EQ(Project.Read("Unit2.cpp"), Before);
+}
+
+TEST_F(ScriptRun, FailuresNameTheLineAndWhatWasFound) {
+  struct {
+    const char *Text, *Says;
+  } Cases[] = {
+      {"menu \"Help|&Ombrex...\"\nexpect-page \"Quick!\"\nexpect-page \"Actions\"\n",
+       ":3: expected page \"Actions\" but \"Quick!\" is shown"},
+      {"menu \"Help|&Ombrex...\"\nfrobnicate\n", ":2: unknown command frobnicate"},
+      {"menu \"Help|No Such Item\"\n", ":1: no menu item \"No Such Item\""},
+      {"menu \"Help|&Ombrex...\"\npage \"Actions\"\nclick BtnAbout\nkey Esc\n", ":3: unexpected message box"},
+      {"expect-beep\n", ":1: expect-beep: nothing of the kind was shown"},
+  };
+  for (const auto &C : Cases) {
+    const TRun R = RunIde("--script " + Script("bad.ombx", C.Text) + " " + Project.Dir().string());
+    EXPECT_EQ(R.Status, 1) << C.Text << R.Output;
+    EXPECT_NE(R.Output.find(C.Says), std::string::npos) << R.Output;
+  }
+}
+
+TEST_F(ScriptRun, BadCommandLinesNameTheFileAndExitNonZero) {
+  const std::string Ok = Script("ok.ombx", "form \"IDE*\"\n");
+  struct {
+    std::string Args, Says;
+  } Cases[] = {
+      {"--script " + Ok + " " + Project.Path("NoSuchProject"), "NoSuchProject"},
+      {"--script " + Ok + " --package " + Project.Path("Unit2.cpp") + " " + Project.Dir().string(),
+       "Unit2.cpp: cannot load the package"},
+      {"--script " + Ok + " --package /usr/lib/x86_64-linux-gnu/libz.so.1 " + Project.Dir().string(),
+       "exports no Register function"},
+      {"--script " + Project.Path("missing.ombx"), "missing.ombx: cannot read the script"},
+      {"--bogus", "unknown option --bogus"},
+  };
+  for (const auto &C : Cases) {
+    const TRun R = RunIde(C.Args);
+    EXPECT_EQ(R.Status, 2) << C.Args << "\n" << R.Output;
+    EXPECT_NE(R.Output.find(C.Says), std::string::npos) << R.Output;
+  }
+}

@@ -1,0 +1,58 @@
+// The Qt and class-library application objects every GUI test runs under, and
+// helpers for temporary copies of projects.
+#pragma once
+
+#include "vcl_application.h"
+#include "vcl_script.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A copy of a project folder that is removed when the test ends.
+class TTempProject {
+public:
+  explicit TTempProject(const std::filesystem::path &From = OMBREX_EXAMPLES_DIR);
+  ~TTempProject();
+  TTempProject(const TTempProject &) = delete;
+  TTempProject &operator=(const TTempProject &) = delete;
+
+  const std::filesystem::path &Dir() const { return FDir; }
+  std::string Path(const std::string &Name) const { return (FDir / Name).string(); }
+  std::string Read(const std::string &Name) const;
+  void Write(const std::string &Name, const std::string &Bytes) const;
+
+private:
+  std::filesystem::path FDir;
+};
+
+// A scripted driver that also records what it was asked to show.
+class TRecordingDriver : public vcl::TScriptDriver {
+public:
+  explicit TRecordingDriver(const QString &Script) : TScriptDriver("test", Script) {}
+  int MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) override {
+    Boxes.push_back({Text, Caption, Flags});
+    return TScriptDriver::MessageBox(Text, Caption, Flags);
+  }
+  struct TBox {
+    std::string Text, Caption;
+    unsigned Flags;
+  };
+  std::vector<TBox> Boxes;
+};
+
+// Installs Driver on the application object for the scope, then restores it.
+class TDriverScope {
+public:
+  explicit TDriverScope(vcl::TApplicationDriver &Driver) { vcl::Application->SetDriver(&Driver); }
+  ~TDriverScope() {
+    vcl::Application->DestroyOwnedForms();
+    vcl::Application->SetDriver(nullptr);
+  }
+};
+
+} // namespace testing_support
