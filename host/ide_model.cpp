@@ -1,14 +1,48 @@
 #include "ide_model.h"
 
+#include "ide_dfm.h"
 #include "ide_files.h"
+#include "ota_services.h"
+#include "vcl_compstream.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace ide {
 
 namespace fs = std::filesystem;
 
-TBuffer *TIdeModel::FrontBuffer() const { return FFront; }
+namespace {
+
+std::string FileOnly(const std::string &Path) { return fs::path(Path).filename().string(); }
+
+bool SameFolder(const std::string &File, const std::string &Folder) {
+  return fs::path(File).parent_path() == fs::path(Folder);
+}
+
+bool Exists(const std::string &Path) {
+  std::error_code EC;
+  return fs::exists(Path, EC);
+}
+
+} // namespace
+
+TIdeModel::TIdeModel() = default;
+
+TIdeModel::~TIdeModel() = default;
+
+// --- buffers ---------------------------------------------------------------------
+
+std::vector<TBuffer *> TIdeModel::VisibleBuffers() const {
+  std::vector<TBuffer *> V;
+  for (const auto &B : FBuffers)
+    if (B->Visible)
+      V.push_back(B.get());
+  return V;
+}
 
 TBuffer *TIdeModel::FindBuffer(const std::string &Name) const {
   if (Name.empty())
@@ -20,10 +54,24 @@ TBuffer *TIdeModel::FindBuffer(const std::string &Name) const {
   return nullptr;
 }
 
+std::shared_ptr<TBuffer> TIdeModel::SharedBuffer(const TBuffer *B) const {
+  for (const auto &P : FBuffers)
+    if (P.get() == B)
+      return P;
+  return nullptr;
+}
+
 void TIdeModel::SetFront(TBuffer *Buffer) {
   if (FFront == Buffer)
     return;
   FFront = Buffer;
+  if (Buffer) {
+    Buffer->Visible = true;
+    if (auto It = FModules.find(Buffer->FileName); It != FModules.end()) {
+      auto M = It->second;
+      NotifyModule(*M, ota::ncEditorSelected);
+    }
+  }
   emit BuffersChanged();
 }
 
@@ -38,8 +86,7 @@ std::string TIdeModel::Resolve(const std::string &Name) const {
   // The project's folder wins unless only the current folder has the file.
   const std::string InProject = (fs::path(FProject->Folder) / P).lexically_normal().string();
   const std::string InCurrent = CleanPath(Name);
-  std::error_code EC;
-  if (!fs::exists(InProject, EC) && fs::exists(InCurrent, EC))
+  if (!Exists(InProject) && Exists(InCurrent))
     return InCurrent;
   return InProject;
 }
@@ -52,9 +99,79 @@ void TIdeModel::Message(const std::string &Text) {
 bool TIdeModel::NothingUnsaved(const std::vector<TBuffer *> &Among, std::string &Names) const {
   for (const TBuffer *B : Among)
     if (B->Modified)
-      Names += (Names.empty() ? "" : ", ") + fs::path(B->FileName).filename().string();
+      Names += (Names.empty() ? "" : ", ") + FileOnly(B->FileName);
   return Names.empty();
 }
+
+void TIdeModel::DropBuffer(TBuffer *B) {
+  B->Closed = true;
+  const std::string File = B->FileName;
+  std::erase_if(FBuffers, [B](const std::shared_ptr<TBuffer> &P) { return P.get() == B; });
+  if (FFront == B) {
+    const auto V = VisibleBuffers();
+    FFront = V.empty() ? nullptr : V.back();
+  }
+  if (FShownForm == File) {
+    FShownForm.clear();
+    emit FormShown();
+  }
+}
+
+void TIdeModel::ChangeBuffer(TBuffer &Buffer, std::string Text) {
+  if (Text == Buffer.Text)
+    return;
+  Buffer.UndoTexts.push_back(std::move(Buffer.Text));
+  Buffer.Text = std::move(Text);
+  Buffer.Modified = true;
+  NotifyFile(Buffer.FileName, ota::ncEditorModified);
+  emit BuffersChanged();
+}
+
+bool TIdeModel::Undo(TBuffer &Buffer) {
+  if (Buffer.UndoTexts.empty())
+    return false;
+  Buffer.Text = std::move(Buffer.UndoTexts.back());
+  Buffer.UndoTexts.pop_back();
+  Buffer.Modified = true;
+  emit BuffersChanged();
+  return true;
+}
+
+// --- notifications -------------------------------------------------------------
+
+bool TIdeModel::FileNotify(ota::TFileNotification Code, const std::string &FileName) {
+  bool Cancel = false;
+  AddInNotifiers.ForEach([&](ota::TIAddInNotifier *N) { N->FileNotify(Code, FileName, Cancel); });
+  return !Cancel;
+}
+
+void TIdeModel::EventNotify(ota::TEventNotification Code, bool Flag) {
+  AddInNotifiers.ForEach([&](ota::TIAddInNotifier *N) {
+    // Each notifier sees the IDE's own value, whatever an earlier one did.
+    bool Value = Flag;
+    N->EventNotify(Code, Value);
+  });
+}
+
+void TIdeModel::NotifyModule(TModule &M, ota::TNotifyCode Code) {
+  M.Notifiers.ForEach([Code](ota::TIModuleNotifier *N) { N->Notify(Code); });
+}
+
+void TIdeModel::NotifyFile(const std::string &FileName, ota::TNotifyCode Code) {
+  const fs::path P(FileName);
+  const bool IsForm = P.extension() == ".dfm";
+  std::string Source = FileName;
+  if (IsForm || P.extension() == ".h")
+    Source = fs::path(FileName).replace_extension(".cpp").string();
+  auto It = FModules.find(Source);
+  if (It == FModules.end())
+    return;
+  // Keep the module alive through the calls: a notifier may close it.
+  std::shared_ptr<TModule> M = It->second;
+  NotifyModule(*M, IsForm && Code == ota::ncEditorModified ? ota::TNotifyCode(ota::ncFormModified) : Code);
+}
+
+// --- project ---------------------------------------------------------------------
 
 bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles) {
   const char *Op = OpenFiles ? "OpenProject" : "OpenProjectInfo";
@@ -64,6 +181,10 @@ bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles) {
     Message(std::string(Op) + ": " + Error);
     return false;
   }
+  if (!FileNotify(ota::fnProjectOpening, P->MainSource)) {
+    Message(std::string(Op) + ": opening " + P->MainSource + " was cancelled");
+    return false;
+  }
   if (FProject && !CloseProject()) {
     Message(std::string(Op) + ": " + FProject->Name + " stays open");
     return false;
@@ -71,8 +192,11 @@ bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles) {
   FProject = std::move(P);
   emit ProjectChanged();
   Message(std::string(Op) + ": opened " + FProject->MainSource);
-  if (OpenFiles)
+  if (OpenFiles) {
     OpenFile(FProject->MainSource);
+    LoadDesktop(ProjectDesktopFile(), ota::fnProjectDesktopLoad);
+  }
+  FileNotify(ota::fnProjectOpened, FProject->MainSource);
   return true;
 }
 
@@ -85,18 +209,21 @@ bool TIdeModel::CloseProject() {
   // project open rather than lose the change.
   std::vector<TBuffer *> Mine;
   for (const auto &B : FBuffers)
-    if (fs::path(B->FileName).parent_path() == fs::path(FProject->Folder))
+    if (SameFolder(B->FileName, FProject->Folder))
       Mine.push_back(B.get());
   std::string Unsaved;
   if (!NothingUnsaved(Mine, Unsaved)) {
     Message("CloseProject: " + Unsaved + " has unsaved changes; save or close it first");
     return false;
   }
-  std::erase_if(FBuffers, [&Mine](const std::unique_ptr<TBuffer> &B) {
-    return std::find(Mine.begin(), Mine.end(), B.get()) != Mine.end();
-  });
-  if (std::find(Mine.begin(), Mine.end(), FFront) != Mine.end())
-    FFront = FBuffers.empty() ? nullptr : FBuffers.back().get();
+  const std::string Main = FProject->MainSource;
+  SaveDesktop(ProjectDesktopFile(), ota::fnProjectDesktopSave);
+  FileNotify(ota::fnProjectClosing, Main);
+  for (TBuffer *B : Mine)
+    FileNotify(ota::fnFileClosing, B->FileName);
+  DeleteAllModules();
+  for (TBuffer *B : Mine)
+    DropBuffer(B);
   Message("CloseProject: closed " + FProject->Name);
   FProject.reset();
   emit BuffersChanged();
@@ -123,31 +250,46 @@ bool TIdeModel::SaveProject() {
   }
   for (TBuffer *B : Saved)
     B->Modified = false;
+  SaveDesktop(ProjectDesktopFile(), ota::fnProjectDesktopSave);
   Message("SaveProject: " + std::to_string(Saved.size()) + " file(s) saved");
   emit BuffersChanged();
   return true;
 }
 
-bool TIdeModel::OpenFile(const std::string &Name) {
+bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
   if (Name.empty()) {
     Message("OpenFile: no file name given");
     return false;
   }
   if (TBuffer *Open = FindBuffer(Name)) {
-    SetFront(Open);
+    if (Show)
+      SetFront(Open);
     return true;
   }
   const std::string Path = Resolve(Name);
-  auto B = std::make_unique<TBuffer>();
+  std::error_code EC;
+  if (!fs::is_regular_file(Path, EC)) {
+    Message("OpenFile: " + Path + ": no such file");
+    return false;
+  }
+  if (!FileNotify(ota::fnFileOpening, Path)) {
+    Message("OpenFile: opening " + Path + " was cancelled");
+    return false;
+  }
+  auto B = std::make_shared<TBuffer>();
   std::string Error;
   if (!ReadWholeFile(Path, B->Text, Error)) {
     Message("OpenFile: " + Error);
     return false;
   }
   B->FileName = Path;
-  FFront = B.get();
+  B->Visible = Show;
+  TBuffer *Raw = B.get();
   FBuffers.push_back(std::move(B));
+  if (Show)
+    FFront = Raw;
   emit BuffersChanged();
+  FileNotify(ota::fnFileOpened, Path);
   return true;
 }
 
@@ -161,9 +303,11 @@ bool TIdeModel::CloseFile(const std::string &Name) {
     Message("CloseFile: " + B->FileName + " has unsaved changes; save it first");
     return false;
   }
-  std::erase_if(FBuffers, [B](const std::unique_ptr<TBuffer> &P) { return P.get() == B; });
-  if (FFront == B)
-    FFront = FBuffers.empty() ? nullptr : FBuffers.back().get();
+  const std::string File = B->FileName;
+  FileNotify(ota::fnFileClosing, File);
+  DeleteModule(File);
+  if (TBuffer *Still = FindBuffer(File))
+    DropBuffer(Still);
   emit BuffersChanged();
   return true;
 }
@@ -183,7 +327,637 @@ bool TIdeModel::ReloadFile(const std::string &Name) {
     Message("ReloadFile: " + B->FileName + ": unsaved changes replaced by the file on disk");
   B->Text = std::move(Text);
   B->Modified = false;
+  B->UndoTexts.clear();
   emit BuffersChanged();
+  return true;
+}
+
+bool TIdeModel::WriteMainSource(const std::string &Text, std::string &Error) {
+  TBuffer *Main = FindBuffer(FProject->MainSource);
+  if (Main && Main->Modified) {
+    Error = FileOnly(FProject->MainSource) + " has unsaved changes; save it first";
+    return false;
+  }
+  if (!WriteFilesWhole({{FProject->MainSource, Text}}, Error))
+    return false;
+  if (Main) {
+    Main->Text = Text;
+    Main->Modified = false;
+  }
+  std::string LoadError;
+  if (auto Reloaded = TProject::Load(FProject->MainSource, LoadError))
+    FProject = std::move(Reloaded);
+  emit ProjectChanged();
+  emit BuffersChanged();
+  return true;
+}
+
+bool TIdeModel::AddToProject(const std::string &FileName, const std::string &FormName) {
+  if (!FProject) {
+    Message("Add to Project: no project is open");
+    return false;
+  }
+  const std::string Path = Resolve(FileName);
+  for (const TProjectUnit &U : FProject->Units)
+    if (U.FileName == Path) {
+      Message("Add to Project: " + FileOnly(Path) + " is in the project already");
+      return false;
+    }
+  std::string Text, Error;
+  if (!ReadWholeFile(FProject->MainSource, Text, Error)) {
+    Message("Add to Project: " + Error);
+    return false;
+  }
+  std::string Rel = fs::path(Path).lexically_relative(FProject->Folder).string();
+  const std::string Line = FormName.empty() ? "USEUNIT(\"" + Rel + "\");" : "USEFORM(\"" + Rel + "\", " + FormName + ");";
+  const std::string Eol = Text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  // After the last USE line, so the units stay in the order they were added.
+  std::size_t At = std::string::npos;
+  for (std::size_t Pos = 0; (Pos = Text.find("USE", Pos)) != std::string::npos; ++Pos)
+    if (Pos == 0 || Text[Pos - 1] == '\n')
+      At = Pos;
+  std::size_t Insert = 0;
+  if (At != std::string::npos) {
+    Insert = Text.find('\n', At);
+    Insert = Insert == std::string::npos ? Text.size() : Insert + 1;
+  }
+  Text.insert(Insert, Line + Eol);
+  if (!WriteMainSource(Text, Error)) {
+    Message("Add to Project: " + Error);
+    return false;
+  }
+  FileNotify(ota::fnAddedToProject, Path);
+  return true;
+}
+
+bool TIdeModel::RemoveFromProject(const std::string &FileName) {
+  if (!FProject) {
+    Message("Remove from Project: no project is open");
+    return false;
+  }
+  const std::string Path = Resolve(FileName);
+  if (Path == FProject->MainSource) {
+    Message("Remove from Project: the main source cannot be removed");
+    return false;
+  }
+  std::string Text, Error;
+  if (!ReadWholeFile(FProject->MainSource, Text, Error)) {
+    Message("Remove from Project: " + Error);
+    return false;
+  }
+  const std::string Rel = fs::path(Path).lexically_relative(FProject->Folder).string();
+  std::string Out;
+  bool Found = false;
+  std::size_t Start = 0;
+  while (Start < Text.size()) {
+    std::size_t End = Text.find('\n', Start);
+    End = End == std::string::npos ? Text.size() : End + 1;
+    const std::string Line = Text.substr(Start, End - Start);
+    const auto Uses = ParseUseLines(Line);
+    const bool Drop = !Uses.empty() && Uses[0].Kind != TUseLine::Res &&
+                      (fs::path(FProject->Folder) / Uses[0].File).lexically_normal() == fs::path(Path);
+    Found |= Drop;
+    if (!Drop)
+      Out += Line;
+    Start = End;
+  }
+  if (!Found) {
+    Message("Remove from Project: " + Rel + " is not in the project");
+    return false;
+  }
+  if (!WriteMainSource(Out, Error)) {
+    Message("Remove from Project: " + Error);
+    return false;
+  }
+  FileNotify(ota::fnRemovedFromProject, Path);
+  return true;
+}
+
+std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
+  const std::string Op = R.Operation;
+  auto Refuse = [&](const std::string &Why) -> std::shared_ptr<TModule> {
+    Message(Op + ": " + Why + "; nothing created");
+    return nullptr;
+  };
+  if (!R.FileSystem.empty())
+    return Refuse("file system " + R.FileSystem + " is not offered; only the disk is");
+  if (!FProject && (R.Flags & (ota::cmAddToProject | ota::cmUnNamed)))
+    return Refuse("no project is open");
+  std::string Name = R.ModuleName;
+  std::string FormName = R.FormName;
+  if (R.Flags & ota::cmUnNamed) {
+    // A fresh name that no unit or form of the project uses.
+    std::set<std::string> Used;
+    for (const TProjectUnit &U : FProject->Units) {
+      Used.insert(U.UnitName);
+      Used.insert(U.FormName);
+    }
+    int N = 1;
+    while (Used.count("Unit" + std::to_string(N)) || Exists(Resolve("Unit" + std::to_string(N) + ".cpp")))
+      ++N;
+    Name = "Unit" + std::to_string(N);
+    if (FormName.empty() || Used.count(FormName)) {
+      int F = 1;
+      while (Used.count("Form" + std::to_string(F)))
+        ++F;
+      FormName = "Form" + std::to_string(F);
+    }
+  }
+  if (Name.empty())
+    return Refuse("no module name given");
+  fs::path Source = fs::path(Resolve(Name));
+  if (!Source.has_extension())
+    Source += ".cpp";
+  const std::string Stem = Source.stem().string();
+  const std::string HeaderPath = fs::path(Source).replace_extension(".h").string();
+  const std::string FormPath = fs::path(Source).replace_extension(".dfm").string();
+
+  if (R.Flags & ota::cmExisting) {
+    if (!Exists(Source.string()))
+      return Refuse(Source.string() + " does not exist");
+    if (!OpenFile(Source.string(), R.Flags & ota::cmShowSource))
+      return nullptr;
+  } else {
+    for (const std::string &F : {Source.string(), HeaderPath, FormPath})
+      if (Exists(F))
+        return Refuse(fs::path(F).filename().string() + " exists already (cmExisting opens an existing unit)");
+
+    // The form: the stream's component, saved as a text form file.
+    std::string FormText;
+    if (R.FormResource) {
+      try {
+        const auto *Bytes = reinterpret_cast<const std::uint8_t *>(R.FormResource->data());
+        vcl::TComponentImage Image = vcl::ReadComponentRes(Bytes, R.FormResource->size());
+        if (FormName.empty() || (R.Flags & ota::cmUnNamed)) {
+          if (R.Flags & ota::cmUnNamed) {
+            Image.Name = FormName;
+            Image.ClassName = "T" + FormName;
+          }
+          FormName = Image.Name;
+        }
+        FormText = vcl::ComponentToText(Image);
+      } catch (const vcl::Exception &E) {
+        return Refuse("the form stream is not a component resource: " + std::string(E.what()));
+      }
+    } else if (R.Flags & ota::cmNewForm) {
+      if (FormName.empty())
+        FormName = "Form" + Stem;
+      FormText = "object " + FormName + ": T" + FormName + "\r\n  Left = 200\r\n  Top = 120\r\n  Width = 400\r\n" +
+                 "  Height = 300\r\n  Caption = '" + FormName + "'\r\n  PixelsPerInch = 96\r\n  TextHeight = 13\r\nend\r\n";
+    }
+    const bool HasForm = !FormText.empty();
+    const std::string Ancestor = R.AncestorClass.empty() ? "TForm" : R.AncestorClass;
+    std::string SourceText, HeaderText;
+    bool HasHeader = R.Header != nullptr;
+    if (R.Source)
+      SourceText = *R.Source;
+    else if (R.Flags & ota::cmNewUnit) {
+      SourceText = "//---------------------------------------------------------------------------\r\n"
+                   "#include <vcl.h>\r\n#pragma hdrstop\r\n\r\n#include \"" + Stem + ".h\"\r\n";
+      if (HasForm)
+        SourceText += "#pragma resource \"*.dfm\"\r\nT" + FormName + " *" + FormName + ";\r\n"
+                      "//---------------------------------------------------------------------------\r\n"
+                      "__fastcall T" + FormName + "::T" + FormName + "(TComponent* Owner)\r\n  : " + Ancestor +
+                      "(Owner)\r\n{\r\n}\r\n";
+      HasHeader = true;
+    } else {
+      return Refuse("no source stream and no cmNewUnit");
+    }
+    if (R.Header)
+      HeaderText = *R.Header;
+    else if (HasHeader) {
+      const std::string Guard = Stem + "H";
+      HeaderText = "//---------------------------------------------------------------------------\r\n#ifndef " + Guard +
+                   "\r\n#define " + Guard + "\r\n";
+      if (HasForm)
+        HeaderText += "#include <Forms.hpp>\r\nclass T" + FormName + " : public " + Ancestor +
+                      "\r\n{\r\n__published:\r\nprivate:\r\npublic:\r\n  __fastcall T" + FormName +
+                      "(TComponent* Owner);\r\n};\r\nextern T" + FormName + " *" + FormName + ";\r\n";
+      HeaderText += "#endif\r\n";
+    }
+    std::vector<TFileWrite> Writes{{Source.string(), SourceText}};
+    if (HasHeader)
+      Writes.push_back({HeaderPath, HeaderText});
+    if (HasForm)
+      Writes.push_back({FormPath, FormText});
+    std::string Error;
+    if (!WriteFilesWhole(Writes, Error))
+      return Refuse(Error);
+    Message(Op + ": created " + Source.filename().string() + (HasForm ? " with form " + FormName : std::string()));
+    if (!HasForm)
+      FormName.clear();
+  }
+  if (R.Flags & ota::cmAddToProject) {
+    if (!AddToProject(Source.string(), FormName))
+      Message(Op + ": " + Source.filename().string() + " was created but not added to the project");
+    else if ((R.Flags & ota::cmMainForm) && !FormName.empty())
+      MakeMainForm(FormName);
+  }
+  if (!OpenFile(Source.string(), R.Flags & ota::cmShowSource))
+    return nullptr;
+  TBuffer *B = FindBuffer(Source.string());
+  if (R.Flags & ota::cmMarkModified)
+    B->Modified = true;
+  auto M = ModuleFor(Source.string(), Op.c_str());
+  if (M && (R.Flags & ota::cmShowForm) && !FormName.empty())
+    ShowForm(*M);
+  emit BuffersChanged();
+  return M;
+}
+
+bool TIdeModel::MakeMainForm(const std::string &FormName) {
+  // The main form is the one the application creates first.
+  std::string Text, Error;
+  if (!ReadWholeFile(FProject->MainSource, Text, Error)) {
+    Message("cmMainForm: " + Error);
+    return false;
+  }
+  const std::string Create = "Application->CreateForm(__classid(T" + FormName + "), &" + FormName + ");";
+  std::size_t At = Text.find("Application->CreateForm(");
+  if (At == std::string::npos) {
+    const std::size_t Init = Text.find("Application->Initialize();");
+    if (Init == std::string::npos) {
+      Message("cmMainForm: the main source creates no forms; " + FormName + " was not made the main form");
+      return false;
+    }
+    At = Text.find('\n', Init);
+    At = At == std::string::npos ? Text.size() : At + 1;
+  } else {
+    At = Text.rfind('\n', At);
+    At = At == std::string::npos ? 0 : At + 1;
+  }
+  // Indent as the line it goes before.
+  std::size_t Indent = At;
+  while (Indent < Text.size() && (Text[Indent] == ' ' || Text[Indent] == '\t'))
+    ++Indent;
+  const std::string Eol = Text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  Text.insert(At, Text.substr(At, Indent - At) + Create + Eol);
+  if (!WriteMainSource(Text, Error)) {
+    Message("cmMainForm: " + Error);
+    return false;
+  }
+  return true;
+}
+
+bool TIdeModel::Make() {
+  bool Ok = true;
+  EventNotify(ota::enBeforeCompile, false);
+  if (!FProject) {
+    Message("Make: no project is open");
+    Ok = false;
+  } else {
+    for (const TProjectUnit &U : FProject->Units) {
+      std::vector<std::string> Needed{U.FileName};
+      if (U.FileName != FProject->MainSource)
+        Needed.push_back(TProject::HeaderFileOf(U));
+      if (!U.FormName.empty())
+        Needed.push_back(TProject::FormFileOf(U));
+      for (const std::string &F : Needed)
+        if (!Exists(F)) {
+          Message("Make: " + FileOnly(F) + ": missing");
+          Ok = false;
+        }
+      if (U.FormName.empty() || !Exists(TProject::FormFileOf(U)))
+        continue;
+      std::string Text, Error;
+      const TBuffer *Open = FindBuffer(TProject::FormFileOf(U));
+      if (Open)
+        Text = Open->Text;
+      else if (!ReadWholeFile(TProject::FormFileOf(U), Text, Error)) {
+        Message("Make: " + Error);
+        Ok = false;
+        continue;
+      }
+      TDfmObject Root;
+      if (!ParseDfmText(Text, Root, Error)) {
+        Message("Make: " + FileOnly(TProject::FormFileOf(U)) + ": " + Error);
+        Ok = false;
+      } else if (Root.Name != U.FormName) {
+        Message("Make: " + FileOnly(TProject::FormFileOf(U)) + ": the form is " + Root.Name + ", the project says " +
+                U.FormName);
+        Ok = false;
+      }
+    }
+    Message(std::string("Make: ") + FProject->Name + (Ok ? ": no errors" : ": failed"));
+  }
+  EventNotify(ota::enAfterCompile, Ok);
+  return Ok;
+}
+
+// --- modules ---------------------------------------------------------------------
+
+std::shared_ptr<TModule> TIdeModel::ModuleFor(const std::string &FileName, const char *Operation) {
+  const std::string Path = Resolve(FileName);
+  std::string Source;
+  if (FProject)
+    for (const TProjectUnit &U : FProject->Units)
+      if (U.FileName == Path || TProject::HeaderFileOf(U) == Path ||
+          (!U.FormName.empty() && TProject::FormFileOf(U) == Path))
+        Source = U.FileName;
+  if (Source.empty() && FindBuffer(Path))
+    Source = Path;
+  if (Source.empty()) {
+    Message(std::string(Operation) + ": " + (FileName.empty() ? std::string("no file name given")
+                                                              : FileName + " is neither a unit of the project nor open"));
+    return nullptr;
+  }
+  auto &Slot = FModules[Source];
+  if (!Slot) {
+    Slot = std::make_shared<TModule>();
+    Slot->FileName = Source;
+  }
+  return Slot;
+}
+
+std::shared_ptr<TModule> TIdeModel::ModuleForForm(const std::string &FormName) {
+  if (FProject && !FormName.empty())
+    for (const TProjectUnit &U : FProject->Units)
+      if (U.FormName == FormName)
+        return ModuleFor(U.FileName, "GetFormModuleInterface");
+  Message("GetFormModuleInterface: " +
+          (FormName.empty() ? std::string("no form name given") : "no form " + FormName + " in the project"));
+  return nullptr;
+}
+
+const TProjectUnit *TIdeModel::UnitOf(const TModule &M) const {
+  if (FProject)
+    for (const TProjectUnit &U : FProject->Units)
+      if (U.FileName == M.FileName)
+        return &U;
+  return nullptr;
+}
+
+bool TIdeModel::IsProjectModule(const TModule &M) const { return FProject && M.FileName == FProject->MainSource; }
+
+void TIdeModel::DeleteModule(const std::string &FileName) {
+  auto It = FModules.find(FileName);
+  if (It == FModules.end())
+    return;
+  std::shared_ptr<TModule> M = It->second;
+  FModules.erase(It);
+  M->Deleted = true;
+  NotifyModule(*M, ota::ncModuleDeleted);
+}
+
+void TIdeModel::DeleteAllModules() {
+  while (!FModules.empty())
+    DeleteModule(FModules.begin()->first);
+}
+
+bool TIdeModel::CloseModule(TModule &M) {
+  if (IsProjectModule(M))
+    return CloseProject();
+  std::vector<TBuffer *> Files;
+  for (const std::string &F : {M.FileName, fs::path(M.FileName).replace_extension(".h").string(),
+                               fs::path(M.FileName).replace_extension(".dfm").string()})
+    if (TBuffer *B = FindBuffer(F))
+      Files.push_back(B);
+  std::string Unsaved;
+  if (!NothingUnsaved(Files, Unsaved)) {
+    Message("Close: " + Unsaved + " has unsaved changes; save it first");
+    return false;
+  }
+  const std::string File = M.FileName;
+  for (TBuffer *B : Files)
+    FileNotify(ota::fnFileClosing, B->FileName);
+  DeleteModule(File);
+  for (TBuffer *B : Files)
+    DropBuffer(B);
+  emit BuffersChanged();
+  return true;
+}
+
+bool TIdeModel::SaveModule(TModule &M, bool Force) {
+  const TProjectUnit *U = UnitOf(M);
+  std::vector<TFileWrite> Writes;
+  std::vector<TBuffer *> Saved;
+  std::vector<std::string> Files{M.FileName};
+  if (U && !IsProjectModule(M))
+    Files.push_back(TProject::HeaderFileOf(*U));
+  const bool HasForm = U && !U->FormName.empty();
+  if (HasForm)
+    Files.push_back(TProject::FormFileOf(*U));
+  NotifyModule(M, ota::ncBeforeSave);
+  if (HasForm)
+    NotifyModule(M, ota::ncFormSaving);
+  for (const std::string &F : Files)
+    if (TBuffer *B = FindBuffer(F); B && (B->Modified || Force)) {
+      Writes.push_back({B->FileName, B->Text});
+      Saved.push_back(B);
+    }
+  // Forced with nothing open: the file as it stands on disk is written again.
+  if (Force && Saved.empty()) {
+    std::string Text, Error;
+    if (ReadWholeFile(M.FileName, Text, Error))
+      Writes.push_back({M.FileName, Text});
+  }
+  std::string Error;
+  if (!WriteFilesWhole(Writes, Error)) {
+    Message("Save: nothing saved: " + Error);
+    return false;
+  }
+  for (TBuffer *B : Saved)
+    B->Modified = false;
+  Message("Save: " + FileOnly(M.FileName) + ": " + std::to_string(Writes.size()) + " file(s) written");
+  NotifyModule(M, ota::ncAfterSave);
+  emit BuffersChanged();
+  return true;
+}
+
+bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
+  if (NewName.empty()) {
+    Message("Rename: no new name given");
+    return false;
+  }
+  if (IsProjectModule(M)) {
+    Message("Rename: the project's own module keeps its name");
+    return false;
+  }
+  const fs::path Old(M.FileName);
+  fs::path New = fs::path(NewName).is_absolute() ? fs::path(NewName) : Old.parent_path() / NewName;
+  if (!New.has_extension())
+    New += ".cpp";
+  New = New.lexically_normal();
+  const std::string NewStem = New.stem().string(), OldStem = Old.stem().string();
+  const bool IdentOk = !NewStem.empty() && (std::isalpha(static_cast<unsigned char>(NewStem[0])) || NewStem[0] == '_') &&
+                       std::all_of(NewStem.begin(), NewStem.end(), [](char C) {
+                         return std::isalnum(static_cast<unsigned char>(C)) || C == '_';
+                       });
+  if (!IdentOk || New.extension() != Old.extension()) {
+    Message("Rename: " + NewName + " is not a unit name (letters, digits and _, and the same extension)");
+    return false;
+  }
+  if (New == Old) {
+    Message("Rename: " + Old.filename().string() + " has that name already");
+    return false;
+  }
+  // The unit's files move together: source, header and form.
+  struct TMove {
+    std::string From, To, Text;
+  };
+  std::vector<TMove> Moves;
+  for (const char *Ext : {".cpp", ".h", ".dfm"}) {
+    const std::string From = fs::path(Old).replace_extension(Ext).string();
+    const std::string To = fs::path(New).replace_extension(Ext).string();
+    if (!Exists(From) && !FindBuffer(From))
+      continue;
+    if (Exists(To)) {
+      Message("Rename: " + fs::path(To).filename().string() + " exists already");
+      return false;
+    }
+    std::string Text, Error;
+    if (const TBuffer *B = FindBuffer(From))
+      Text = B->Text;
+    else if (!ReadWholeFile(From, Text, Error)) {
+      Message("Rename: " + Error);
+      return false;
+    }
+    // The unit's own references to its name follow it.
+    for (const auto &[A, B] : std::vector<std::pair<std::string, std::string>>{
+             {"\"" + OldStem + ".h\"", "\"" + NewStem + ".h\""}, {OldStem + "H", NewStem + "H"}})
+      for (std::size_t At = 0; (At = Text.find(A, At)) != std::string::npos; At += B.size())
+        Text.replace(At, A.size(), B);
+    Moves.push_back({From, To, std::move(Text)});
+  }
+  std::vector<TFileWrite> Writes;
+  for (const TMove &Mv : Moves)
+    Writes.push_back({Mv.To, Mv.Text});
+  std::string Error;
+  if (!WriteFilesWhole(Writes, Error)) {
+    Message("Rename: nothing renamed: " + Error);
+    return false;
+  }
+  const bool InProject = UnitOf(M) != nullptr;
+  if (InProject) {
+    std::string Main;
+    bool Ok = ReadWholeFile(FProject->MainSource, Main, Error);
+    const std::string OldRel = Old.lexically_relative(FProject->Folder).string();
+    const std::string NewRel = New.lexically_relative(FProject->Folder).string();
+    const std::size_t At = Ok ? Main.find("\"" + OldRel + "\"") : std::string::npos;
+    if (Ok && At != std::string::npos)
+      Main.replace(At, OldRel.size() + 2, "\"" + NewRel + "\"");
+    if (!Ok || At == std::string::npos || !WriteMainSource(Main, Error)) {
+      // The old files are still there; take the new ones back.
+      for (const TMove &Mv : Moves)
+        fs::remove(Mv.To);
+      Message("Rename: nothing renamed: " + (Error.empty() ? "the main source does not name " + OldRel : Error));
+      return false;
+    }
+  }
+  for (const TMove &Mv : Moves) {
+    std::error_code EC;
+    fs::remove(Mv.From, EC);
+    if (TBuffer *B = FindBuffer(Mv.From)) {
+      B->FileName = Mv.To;
+      B->Text = Mv.Text;
+      B->Modified = false;
+    }
+    if (FShownForm == Mv.From)
+      FShownForm = Mv.To;
+  }
+  const std::string OldName = M.FileName;
+  auto Node = FModules.extract(OldName);
+  M.FileName = New.string();
+  if (!Node.empty()) {
+    Node.key() = M.FileName;
+    FModules.insert(std::move(Node));
+  }
+  Message("Rename: " + Old.filename().string() + " is now " + New.filename().string());
+  M.Notifiers.ForEach([&](ota::TIModuleNotifier *N) { N->NameChanged(0, OldName, M.FileName); });
+  NotifyModule(M, ota::ncModuleRenamed);
+  emit BuffersChanged();
+  return true;
+}
+
+bool TIdeModel::ShowSource(TModule &M) {
+  if (!OpenFile(M.FileName, true))
+    return false;
+  if (TBuffer *B = FindBuffer(M.FileName))
+    SetFront(B);
+  return true;
+}
+
+bool TIdeModel::ShowForm(TModule &M) {
+  const TProjectUnit *U = UnitOf(M);
+  if (!U || U->FormName.empty()) {
+    Message("ShowForm: " + FileOnly(M.FileName) + " has no form");
+    return false;
+  }
+  const std::string Form = TProject::FormFileOf(*U);
+  if (!FindBuffer(Form) && !OpenFile(Form, false))
+    return false;
+  FShownForm = Form;
+  emit FormShown();
+  NotifyModule(M, ota::ncFormSelected);
+  return true;
+}
+
+TProjectResources *TIdeModel::Resources() {
+  Message("GetProjectResource: the project's resources are not offered by this IDE yet");
+  return nullptr;
+}
+
+// --- desktops --------------------------------------------------------------------
+
+std::string TIdeModel::DefaultDesktopFile() const {
+  if (const char *Dir = std::getenv("OMBREX_IDE_CONFIG"); Dir && *Dir)
+    return (fs::path(Dir) / "default.dsk").string();
+  if (const char *Xdg = std::getenv("XDG_CONFIG_HOME"); Xdg && *Xdg)
+    return (fs::path(Xdg) / "ombrex-ide" / "default.dsk").string();
+  if (const char *Home = std::getenv("HOME"); Home && *Home)
+    return (fs::path(Home) / ".config" / "ombrex-ide" / "default.dsk").string();
+  return {};
+}
+
+std::string TIdeModel::ProjectDesktopFile() const {
+  if (!FProject)
+    return {};
+  return fs::path(FProject->MainSource).replace_extension(".dsk").string();
+}
+
+void TIdeModel::LoadDefaultDesktop() { LoadDesktop(DefaultDesktopFile(), ota::fnDefaultDesktopLoad); }
+void TIdeModel::SaveDefaultDesktop() { SaveDesktop(DefaultDesktopFile(), ota::fnDefaultDesktopSave); }
+
+void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code) {
+  if (File.empty())
+    return;
+  std::string Text, Error;
+  if (!ReadWholeFile(File, Text, Error))
+    return; // No desktop yet: nothing to restore.
+  FileNotify(Code, File);
+  std::string Front;
+  std::size_t Start = 0;
+  while (Start < Text.size()) {
+    std::size_t End = Text.find('\n', Start);
+    End = End == std::string::npos ? Text.size() : End;
+    const std::string Line = Text.substr(Start, End - Start);
+    Start = End + 1;
+    if (Line.rfind("File=", 0) == 0 && Exists(Line.substr(5)))
+      OpenFile(Line.substr(5), true);
+    else if (Line.rfind("Front=", 0) == 0)
+      Front = Line.substr(6);
+  }
+  if (TBuffer *B = FindBuffer(Front))
+    SetFront(B);
+}
+
+bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code) {
+  if (File.empty())
+    return false;
+  FileNotify(Code, File);
+  std::string Text = "[Desktop]\n";
+  for (TBuffer *B : VisibleBuffers())
+    if (Code == ota::fnDefaultDesktopSave || !FProject || SameFolder(B->FileName, FProject->Folder))
+      Text += "File=" + B->FileName + "\n";
+  if (FFront)
+    Text += "Front=" + FFront->FileName + "\n";
+  std::error_code EC;
+  fs::create_directories(fs::path(File).parent_path(), EC);
+  std::string Error;
+  if (!WriteFilesWhole({{File, Text}}, Error)) {
+    Message("Desktop not saved: " + Error);
+    return false;
+  }
   return true;
 }
 

@@ -1,12 +1,16 @@
-// What the IDE has open: one project and the editor buffers of open files.
-// Every operation answers truthfully and, when it cannot act, says why in the
-// message pane and changes nothing.
+// What the IDE has open: one project, the editor buffers of open files and the
+// modules handed out over them. Every operation answers truthfully and, when it
+// cannot act, says why in the message pane and changes nothing.
 #pragma once
 
+#include "ide_notifiers.h"
 #include "ide_project.h"
+#include "ota_notifiers.h"
 
 #include <QObject>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,21 +18,41 @@
 
 namespace ide {
 
+class TProjectResources;
+
 struct TBuffer {
   std::string FileName; // full path
   std::string Text;     // the file's bytes, as the API sees them
   bool Modified = false;
+  bool Visible = false; // shown in an editor tab
+  bool Closed = false;  // no longer open; interfaces on it answer nothing
+  int Writers = 0;      // live edit writers
+  std::vector<std::string> UndoTexts;
+};
+
+// A module: a project unit's source (or any open file) with the notifiers that
+// watch it. It lives from the first request for it until it is closed.
+struct TModule {
+  std::string FileName;
+  bool Deleted = false;
+  TNotifierList<ota::TIModuleNotifier> Notifiers;
 };
 
 class TIdeModel : public QObject {
   Q_OBJECT
 public:
-  // The project that is open, if any.
+  TIdeModel();
+  ~TIdeModel() override;
+
+  // --- project and files ---------------------------------------------------
   const TProject *Project() const { return FProject ? &*FProject : nullptr; }
-  const std::vector<std::unique_ptr<TBuffer>> &Buffers() const { return FBuffers; }
+  const std::vector<std::shared_ptr<TBuffer>> &Buffers() const { return FBuffers; }
+  // The buffers shown in editor tabs, in tab order.
+  std::vector<TBuffer *> VisibleBuffers() const;
   // The buffer in the front editor tab, or null.
-  TBuffer *FrontBuffer() const;
+  TBuffer *FrontBuffer() const { return FFront; }
   TBuffer *FindBuffer(const std::string &Name) const;
+  std::shared_ptr<TBuffer> SharedBuffer(const TBuffer *B) const;
   void SetFront(TBuffer *Buffer);
 
   // A name as typed: absolute, else relative to the project's folder when a
@@ -40,9 +64,65 @@ public:
   bool OpenProject(const std::string &Name, bool OpenFiles);
   bool CloseProject();
   bool SaveProject();
-  bool OpenFile(const std::string &Name);
+  // Opens into a buffer; Show also puts it in an editor tab in front.
+  bool OpenFile(const std::string &Name, bool Show = true);
   bool CloseFile(const std::string &Name);
   bool ReloadFile(const std::string &Name);
+  // Replaces a buffer's text as one change that Undo takes back.
+  void ChangeBuffer(TBuffer &Buffer, std::string Text);
+  bool Undo(TBuffer &Buffer);
+  // Project > Add to Project / Remove from Project.
+  bool AddToProject(const std::string &FileName, const std::string &FormName);
+  bool RemoveFromProject(const std::string &FileName);
+  // Project > Make: every unit's files exist and every form file parses.
+  bool Make();
+
+  // What CreateModule and its kin ask for. Null texts stand for null streams.
+  struct TCreateRequest {
+    const char *Operation;
+    std::string ModuleName, FormName, AncestorClass, FileSystem;
+    const std::string *Header = nullptr;
+    const std::string *Source = nullptr;
+    const std::string *FormResource = nullptr; // a component resource
+    std::uint16_t Flags = 0;
+  };
+  std::shared_ptr<TModule> CreateUnit(const TCreateRequest &R);
+
+  // --- modules ---------------------------------------------------------------
+  // The module of a project unit's source, its header or form file, or of an
+  // open file; null (with a message) for anything else.
+  std::shared_ptr<TModule> ModuleFor(const std::string &FileName, const char *Operation);
+  std::shared_ptr<TModule> ModuleForForm(const std::string &FormName);
+  const TProjectUnit *UnitOf(const TModule &M) const;
+  bool IsProjectModule(const TModule &M) const;
+  void NotifyModule(TModule &M, ota::TNotifyCode Code);
+  // Notifies the module of a file, if one was handed out: a source or header
+  // change goes to its module as an editor change, a form file change as a
+  // form change.
+  void NotifyFile(const std::string &FileName, ota::TNotifyCode Code);
+  bool CloseModule(TModule &M);
+  bool SaveModule(TModule &M, bool Force);
+  bool RenameModule(TModule &M, const std::string &NewName);
+  bool ShowSource(TModule &M);
+  bool ShowForm(TModule &M);
+  // The project's resources, read when first asked for; null with a message
+  // when the file cannot be read.
+  TProjectResources *Resources();
+  // The form file on show in the form pane, empty when none.
+  const std::string &ShownForm() const { return FShownForm; }
+
+  // --- add-in notifiers --------------------------------------------------------
+  TNotifierList<ota::TIAddInNotifier> AddInNotifiers;
+  // Sends a file notification; answers false when a notifier cancelled it.
+  bool FileNotify(ota::TFileNotification Code, const std::string &FileName);
+  void EventNotify(ota::TEventNotification Code, bool Flag);
+
+  // --- desktops ----------------------------------------------------------------
+  // The IDE's own desktop and the project's (open files, front tab).
+  void LoadDefaultDesktop();
+  void SaveDefaultDesktop();
+  std::string DefaultDesktopFile() const;
+  std::string ProjectDesktopFile() const;
 
   void Message(const std::string &Text);
   const std::vector<std::string> &MessageLines() const { return FMessages; }
@@ -50,14 +130,24 @@ public:
 signals:
   void ProjectChanged();
   void BuffersChanged();
+  void FormShown();
   void MessageAdded(const QString &Line);
 
 private:
-  // Names the modified buffers in Names; true when there are none.
   bool NothingUnsaved(const std::vector<TBuffer *> &Among, std::string &Names) const;
+  void DropBuffer(TBuffer *B);
+  void DeleteModule(const std::string &FileName);
+  void DeleteAllModules();
+  void LoadDesktop(const std::string &File, ota::TFileNotification Code);
+  bool SaveDesktop(const std::string &File, ota::TFileNotification Code);
+  bool MakeMainForm(const std::string &FormName);
+  bool WriteMainSource(const std::string &Text, std::string &Error);
+
   std::optional<TProject> FProject;
-  std::vector<std::unique_ptr<TBuffer>> FBuffers;
+  std::vector<std::shared_ptr<TBuffer>> FBuffers;
   TBuffer *FFront = nullptr;
+  std::map<std::string, std::shared_ptr<TModule>> FModules;
+  std::string FShownForm;
   std::vector<std::string> FMessages;
 };
 

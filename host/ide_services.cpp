@@ -1,5 +1,7 @@
 #include "ide_services.h"
 
+#include "ide_modules.h"
+
 #include <algorithm>
 #include <set>
 
@@ -17,16 +19,54 @@ bool THostServices::CloseFile(const std::string &FileName) { return FModel.Close
 bool THostServices::OpenFile(const std::string &FileName) { return FModel.OpenFile(FileName); }
 bool THostServices::ReloadFile(const std::string &FileName) { return FModel.ReloadFile(FileName); }
 
-bool THostServices::CreateModule(const std::string &, ota::TIStream *, ota::TIStream *, ota::TCreateModuleFlags) {
-  NotOffered("CreateModule");
-  return false;
+namespace {
+
+// Everything a stream holds from where it stands.
+std::string ReadAll(ota::TIStream *S) {
+  std::string Bytes;
+  char Chunk[65536];
+  for (int N; (N = S->Read(Chunk, int(sizeof Chunk))) > 0;)
+    Bytes.append(Chunk, std::size_t(N));
+  return Bytes;
 }
 
-ota::TIModuleInterface *THostServices::CreateModuleEx(const std::string &, const std::string &, const std::string &,
-                                                      const std::string &, ota::TIStream *, ota::TIStream *,
-                                                      ota::TCreateModuleFlags) {
-  NotOffered("CreateModuleEx");
-  return nullptr;
+struct TStreamTexts {
+  std::string Header, Source, Form;
+  TIdeModel::TCreateRequest Request;
+  TStreamTexts(TIdeModel::TCreateRequest R, ota::TIStream *H, ota::TIStream *S, ota::TIStream *F)
+      : Request(std::move(R)) {
+    if (H) {
+      Header = ReadAll(H);
+      Request.Header = &Header;
+    }
+    if (S) {
+      Source = ReadAll(S);
+      Request.Source = &Source;
+    }
+    if (F) {
+      Form = ReadAll(F);
+      Request.FormResource = &Form;
+    }
+  }
+};
+
+} // namespace
+
+bool THostServices::CreateModule(const std::string &ModuleName, ota::TIStream *Source, ota::TIStream *Form,
+                                 ota::TCreateModuleFlags CreateFlags) {
+  TStreamTexts T({"CreateModule", ModuleName, "", "", "", nullptr, nullptr, nullptr, CreateFlags}, nullptr, Source,
+                 Form);
+  return FModel.CreateUnit(T.Request) != nullptr;
+}
+
+ota::TIModuleInterface *THostServices::CreateModuleEx(const std::string &ModuleName, const std::string &FormName,
+                                                      const std::string &AncestorClass, const std::string &FileSystem,
+                                                      ota::TIStream *Source, ota::TIStream *Form,
+                                                      ota::TCreateModuleFlags CreateFlags) {
+  TStreamTexts T({"CreateModuleEx", ModuleName, FormName, AncestorClass, FileSystem, nullptr, nullptr, nullptr,
+                  CreateFlags},
+                 nullptr, Source, Form);
+  return NewModuleInterface(FModel, FModel.CreateUnit(T.Request));
 }
 
 std::string THostServices::GetProjectName() {
@@ -104,14 +144,12 @@ std::string THostServices::GetModuleName(int) { return {}; }
 int THostServices::GetComponentCount(int) { return 0; }
 std::string THostServices::GetComponentName(int, int) { return {}; }
 
-ota::TIModuleInterface *THostServices::GetModuleInterface(const std::string &) {
-  NotOffered("GetModuleInterface");
-  return nullptr;
+ota::TIModuleInterface *THostServices::GetModuleInterface(const std::string &FileName) {
+  return NewModuleInterface(FModel, FModel.ModuleFor(FileName, "GetModuleInterface"));
 }
 
-ota::TIModuleInterface *THostServices::GetFormModuleInterface(const std::string &) {
-  NotOffered("GetFormModuleInterface");
-  return nullptr;
+ota::TIModuleInterface *THostServices::GetFormModuleInterface(const std::string &FormName) {
+  return NewModuleInterface(FModel, FModel.ModuleForForm(FormName));
 }
 
 ota::TIMainMenuIntf *THostServices::GetMainMenu() {
@@ -120,25 +158,21 @@ ota::TIMainMenuIntf *THostServices::GetMainMenu() {
 }
 
 bool THostServices::AddNotifier(ota::TIAddInNotifier *AddInNotifier) {
-  if (!AddInNotifier || std::find(FNotifiers.begin(), FNotifiers.end(), AddInNotifier) != FNotifiers.end())
-    return false;
-  FNotifiers.push_back(AddInNotifier);
-  return true;
+  return FModel.AddInNotifiers.Add(AddInNotifier);
 }
 
 bool THostServices::RemoveNotifier(ota::TIAddInNotifier *AddInNotifier) {
-  auto It = std::find(FNotifiers.begin(), FNotifiers.end(), AddInNotifier);
-  if (It == FNotifiers.end())
-    return false;
-  FNotifiers.erase(It);
-  return true;
+  return FModel.AddInNotifiers.Remove(AddInNotifier);
 }
 
-ota::TIModuleInterface *THostServices::CreateCppModule(const std::string &, const std::string &, const std::string &,
-                                                       const std::string &, ota::TIStream *, ota::TIStream *,
-                                                       ota::TIStream *, ota::TCreateModuleFlags) {
-  NotOffered("CreateCppModule");
-  return nullptr;
+ota::TIModuleInterface *THostServices::CreateCppModule(const std::string &ModuleName, const std::string &FormName,
+                                                       const std::string &AncestorClass, const std::string &FileSystem,
+                                                       ota::TIStream *HdrSource, ota::TIStream *Source,
+                                                       ota::TIStream *Form, ota::TCreateModuleFlags CreateFlags) {
+  TStreamTexts T({"CreateCppModule", ModuleName, FormName, AncestorClass, FileSystem, nullptr, nullptr, nullptr,
+                  CreateFlags},
+                 HdrSource, Source, Form);
+  return NewModuleInterface(FModel, FModel.CreateUnit(T.Request));
 }
 
 } // namespace ide

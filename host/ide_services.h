@@ -53,15 +53,11 @@ public:
                                           ota::TIStream *HdrSource, ota::TIStream *Source, ota::TIStream *Form,
                                           ota::TCreateModuleFlags CreateFlags) override;
 
-  // The add-in notifiers registered now, in registration order.
-  const std::vector<ota::TIAddInNotifier *> &Notifiers() const { return FNotifiers; }
-
 private:
   // An operation this host does not offer yet: said in the message pane.
   void NotOffered(const char *Operation);
   TIdeModel &FModel;
   int FCount = 1;
-  std::vector<ota::TIAddInNotifier *> FNotifiers;
 };
 
 } // namespace ide

@@ -36,6 +36,13 @@ public:
   bool Wrap() const { return FWrap; }
   void SetWrap(bool V) { FWrap = V; }
 
+  // The names the form compiler calls for the design's properties.
+  void setAssociate(const QString &Name) { SetAssociateName(Name); }
+  void setMin(int V) { SetMin(V); }
+  void setMax(int V) { SetMax(V); }
+  void setPosition(int V) { SetPosition(V); }
+  void setWrap(bool V) { SetWrap(V); }
+
   // One arrow click.
   void StepUp() { Step(+1); }
   void StepDown() { Step(-1); }

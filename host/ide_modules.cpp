@@ -1,0 +1,203 @@
+#include "ide_modules.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace ide {
+
+namespace fs = std::filesystem;
+
+ota::TIModuleInterface *NewModuleInterface(TIdeModel &Model, std::shared_ptr<TModule> Module) {
+  if (!Module)
+    return nullptr;
+  return new THostModule(Model, std::move(Module));
+}
+
+// --- module --------------------------------------------------------------------
+
+THostModule::THostModule(TIdeModel &Model, std::shared_ptr<TModule> Module)
+    : TCounted("module"), FModel(Model), FModule(std::move(Module)) {}
+
+TModule *THostModule::Live(const char *Operation) {
+  if (FModule->Deleted) {
+    FModel.Message(std::string(Operation) + ": the module " + fs::path(FModule->FileName).filename().string() +
+                   " was closed");
+    return nullptr;
+  }
+  return FModule.get();
+}
+
+ota::TIEditorInterface *THostModule::GetEditorInterface() {
+  TModule *M = Live("GetEditorInterface");
+  if (!M)
+    return nullptr;
+  // The source opens into a buffer without a tab of its own; ShowSource shows it.
+  if (!FModel.FindBuffer(M->FileName) && !FModel.OpenFile(M->FileName, false))
+    return nullptr;
+  return new THostEditor(FModel, FModel.SharedBuffer(FModel.FindBuffer(M->FileName)));
+}
+
+ota::TIFormInterface *THostModule::GetFormInterface() {
+  TModule *M = Live("GetFormInterface");
+  if (!M)
+    return nullptr;
+  const TProjectUnit *U = FModel.UnitOf(*M);
+  if (!U || U->FormName.empty()) {
+    FModel.Message("GetFormInterface: " + fs::path(M->FileName).filename().string() + " has no form");
+    return nullptr;
+  }
+  return new THostForm(TProject::FormFileOf(*U));
+}
+
+ota::TIResourceFile *THostModule::GetProjectResource() {
+  TModule *M = Live("GetProjectResource");
+  if (!M)
+    return nullptr;
+  if (!FModel.IsProjectModule(*M)) {
+    FModel.Message("GetProjectResource: " + fs::path(M->FileName).filename().string() +
+                   " is not the project's module");
+    return nullptr;
+  }
+  FModel.Resources();
+  return nullptr;
+}
+
+bool THostModule::IsProjectModule() {
+  TModule *M = Live("IsProjectModule");
+  return M && FModel.IsProjectModule(*M);
+}
+
+bool THostModule::Close() {
+  TModule *M = Live("Close");
+  return M && FModel.CloseModule(*M);
+}
+
+bool THostModule::Save(bool ForceSave) {
+  TModule *M = Live("Save");
+  return M && FModel.SaveModule(*M, ForceSave);
+}
+
+bool THostModule::Rename(const std::string &NewName) {
+  TModule *M = Live("Rename");
+  return M && FModel.RenameModule(*M, NewName);
+}
+
+bool THostModule::ShowSource() {
+  TModule *M = Live("ShowSource");
+  return M && FModel.ShowSource(*M);
+}
+
+bool THostModule::ShowForm() {
+  TModule *M = Live("ShowForm");
+  return M && FModel.ShowForm(*M);
+}
+
+bool THostModule::AddNotifier(ota::TIModuleNotifier *Notifier) {
+  TModule *M = Live("AddNotifier");
+  return M && M->Notifiers.Add(Notifier);
+}
+
+bool THostModule::RemoveNotifier(ota::TIModuleNotifier *Notifier) {
+  // A notifier can always leave, even a closed module's.
+  return FModule->Notifiers.Remove(Notifier);
+}
+
+// --- editor --------------------------------------------------------------------
+
+THostEditor::THostEditor(TIdeModel &Model, std::shared_ptr<TBuffer> Buffer)
+    : TCounted("editor"), FModel(Model), FBuffer(std::move(Buffer)) {}
+
+ota::TIEditReader *THostEditor::CreateReader() {
+  if (FBuffer->Closed)
+    return nullptr;
+  return new THostReader(FBuffer);
+}
+
+ota::TIEditWriter *THostEditor::CreateWriter() {
+  if (FBuffer->Closed)
+    return nullptr;
+  // Two writers over one buffer would each rewrite the same original and the
+  // second would silently undo the first; one at a time.
+  if (FBuffer->Writers > 0) {
+    FModel.Message("CreateWriter: " + fs::path(FBuffer->FileName).filename().string() +
+                   " already has a writer; release it first");
+    return nullptr;
+  }
+  return new THostWriter(FModel, FBuffer);
+}
+
+std::string THostEditor::FileName() { return FBuffer->Closed ? std::string() : FBuffer->FileName; }
+
+int THostEditor::LinesInBuffer() {
+  if (FBuffer->Closed)
+    return 0;
+  const std::string &T = FBuffer->Text;
+  if (T.empty())
+    return 0;
+  const auto Breaks = std::count(T.begin(), T.end(), '\n');
+  return int(Breaks + (T.back() == '\n' ? 0 : 1));
+}
+
+bool THostEditor::MarkModified() {
+  if (FBuffer->Closed)
+    return false;
+  FBuffer->Modified = true;
+  FModel.NotifyFile(FBuffer->FileName, ota::ncEditorModified);
+  emit FModel.BuffersChanged();
+  return true;
+}
+
+int THostEditor::GetViewCount() { return !FBuffer->Closed && FBuffer->Visible ? 1 : 0; }
+
+// --- reader --------------------------------------------------------------------
+
+THostReader::THostReader(std::shared_ptr<TBuffer> Buffer) : TCounted("reader"), FBuffer(std::move(Buffer)) {}
+
+int THostReader::GetText(int Position, char *Buffer, int Count) {
+  if (FBuffer->Closed || !Buffer || Position < 0 || Count <= 0)
+    return 0;
+  const std::string &T = FBuffer->Text;
+  if (std::size_t(Position) >= T.size())
+    return 0;
+  const std::size_t N = std::min(std::size_t(Count), T.size() - std::size_t(Position));
+  std::copy_n(T.data() + Position, N, Buffer);
+  return int(N);
+}
+
+// --- writer --------------------------------------------------------------------
+
+THostWriter::THostWriter(TIdeModel &Model, std::shared_ptr<TBuffer> Buffer)
+    : TCounted("writer"), FModel(Model), FBuffer(std::move(Buffer)), FOriginal(FBuffer->Text) {
+  ++FBuffer->Writers;
+}
+
+THostWriter::~THostWriter() {
+  --FBuffer->Writers;
+  if (FBuffer->Closed)
+    return;
+  FResult.append(FOriginal, FPos, std::string::npos);
+  FModel.ChangeBuffer(*FBuffer, std::move(FResult));
+}
+
+bool THostWriter::Advance(int Pos, bool Copy) {
+  if (FBuffer->Closed || Pos < 0 || std::size_t(Pos) < FPos || std::size_t(Pos) > FOriginal.size())
+    return false;
+  if (Copy)
+    FResult.append(FOriginal, FPos, std::size_t(Pos) - FPos);
+  FPos = std::size_t(Pos);
+  return true;
+}
+
+bool THostWriter::CopyTo(int Pos) { return Advance(Pos, true); }
+bool THostWriter::DeleteTo(int Pos) { return Advance(Pos, false); }
+
+bool THostWriter::Insert(const char *Text) {
+  if (FBuffer->Closed || !Text)
+    return false;
+  FResult += Text;
+  return true;
+}
+
+int THostWriter::Position() { return int(FPos); }
+
+} // namespace ide

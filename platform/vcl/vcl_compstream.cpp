@@ -1,0 +1,568 @@
+#include "vcl_compstream.h"
+
+#include "vcl_cp1252.h"
+#include "vcl_resformat.h"
+
+#include <cstring>
+
+namespace vcl {
+
+EComponentStreamError::EComponentStreamError(const std::string &What, std::size_t At)
+    : Exception("component stream: " + What + " at offset " + std::to_string(At)), Offset(At) {}
+
+TPropValue TComponentImage::IntValue(std::int64_t V) {
+  TPropValue P;
+  P.Kind = TPropValue::Int;
+  P.Integer = V;
+  return P;
+}
+TPropValue TComponentImage::StringValue(std::string S) {
+  TPropValue P;
+  P.Kind = TPropValue::String;
+  P.Text = std::move(S);
+  return P;
+}
+TPropValue TComponentImage::IdentValue(std::string S) {
+  TPropValue P;
+  P.Kind = TPropValue::Ident;
+  P.Text = std::move(S);
+  return P;
+}
+
+namespace {
+
+enum : std::uint8_t {
+  vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue, vaBinary, vaSet,
+  vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString, vaInt64, vaUTF8String
+};
+
+class TOut {
+public:
+  std::vector<std::uint8_t> B;
+  void U8(std::uint8_t V) { B.push_back(V); }
+  void LE(std::uint64_t V, int N) {
+    for (int I = 0; I < N; ++I)
+      B.push_back(std::uint8_t(V >> (8 * I)));
+  }
+  void Short(const std::string &S) {
+    if (S.size() > 255)
+      throw Exception("component stream: the name or text '" + S.substr(0, 40) + "...' is longer than 255 bytes");
+    U8(std::uint8_t(S.size()));
+    B.insert(B.end(), S.begin(), S.end());
+  }
+  void Value(const TPropValue &V);
+  void Props(const std::vector<std::pair<std::string, TPropValue>> &Props) {
+    for (const auto &[Name, Val] : Props) {
+      if (Name.empty())
+        throw Exception("component stream: a property without a name");
+      Short(Name);
+      Value(Val);
+    }
+    U8(0);
+  }
+  void Component(const TComponentImage &C) {
+    Short(C.ClassName);
+    Short(C.Name);
+    Props(C.Properties);
+    for (const TComponentImage &Child : C.Children)
+      Component(Child);
+    U8(0);
+  }
+};
+
+void TOut::Value(const TPropValue &V) {
+  switch (V.Kind) {
+  case TPropValue::Null:
+    U8(vaNull);
+    return;
+  case TPropValue::List:
+    U8(vaList);
+    for (const TPropValue &I : V.Items)
+      Value(I);
+    U8(vaNull);
+    return;
+  case TPropValue::Int:
+    if (V.Integer >= -128 && V.Integer <= 127) {
+      U8(vaInt8);
+      LE(std::uint64_t(V.Integer), 1);
+    } else if (V.Integer >= -32768 && V.Integer <= 32767) {
+      U8(vaInt16);
+      LE(std::uint64_t(V.Integer), 2);
+    } else if (V.Integer >= INT32_MIN && V.Integer <= INT32_MAX) {
+      U8(vaInt32);
+      LE(std::uint64_t(V.Integer), 4);
+    } else {
+      U8(vaInt64);
+      LE(std::uint64_t(V.Integer), 8);
+    }
+    return;
+  case TPropValue::Int64:
+    U8(vaInt64);
+    LE(std::uint64_t(V.Integer), 8);
+    return;
+  case TPropValue::Extended:
+  case TPropValue::Single:
+  case TPropValue::Currency:
+  case TPropValue::Date: {
+    const std::size_t Need = V.Kind == TPropValue::Extended ? 10 : V.Kind == TPropValue::Single ? 4 : 8;
+    if (V.Raw.size() != Need)
+      throw Exception("component stream: a floating-point value of the wrong size");
+    U8(V.Kind == TPropValue::Extended ? vaExtended
+       : V.Kind == TPropValue::Single ? vaSingle
+       : V.Kind == TPropValue::Currency ? vaCurrency
+                                        : vaDate);
+    B.insert(B.end(), V.Raw.begin(), V.Raw.end());
+    return;
+  }
+  case TPropValue::String:
+    if (V.Text.size() <= 255) {
+      U8(vaString);
+      Short(V.Text);
+    } else {
+      U8(vaLString);
+      LE(V.Text.size(), 4);
+      B.insert(B.end(), V.Text.begin(), V.Text.end());
+    }
+    return;
+  case TPropValue::WString: {
+    const QString W = FromAnsi(V.Text);
+    U8(vaWString);
+    LE(std::uint64_t(W.size()), 4);
+    for (QChar C : W)
+      LE(C.unicode(), 2);
+    return;
+  }
+  case TPropValue::Ident:
+    U8(vaIdent);
+    Short(V.Text);
+    return;
+  case TPropValue::False:
+    U8(vaFalse);
+    return;
+  case TPropValue::True:
+    U8(vaTrue);
+    return;
+  case TPropValue::Nil:
+    U8(vaNil);
+    return;
+  case TPropValue::Binary:
+    U8(vaBinary);
+    LE(V.Text.size(), 4);
+    B.insert(B.end(), V.Text.begin(), V.Text.end());
+    return;
+  case TPropValue::Set:
+    U8(vaSet);
+    for (const std::string &N : V.Names)
+      Short(N);
+    U8(0);
+    return;
+  case TPropValue::Collection:
+    U8(vaCollection);
+    for (const auto &Item : V.CollectionItems) {
+      U8(vaList);
+      Props(Item);
+    }
+    U8(vaNull);
+    return;
+  }
+}
+
+class TIn {
+public:
+  TIn(const std::uint8_t *B, std::size_t S) : Bytes(B), Size(S) {}
+  std::size_t Pos = 0;
+  void Need(std::size_t N) const {
+    if (N > Size - Pos)
+      throw EComponentStreamError("unexpected end of the stream", Pos);
+  }
+  std::uint8_t U8() {
+    Need(1);
+    return Bytes[Pos++];
+  }
+  std::uint64_t LE(int N) {
+    Need(std::size_t(N));
+    std::uint64_t V = 0;
+    for (int I = 0; I < N; ++I)
+      V |= std::uint64_t(Bytes[Pos + std::size_t(I)]) << (8 * I);
+    Pos += std::size_t(N);
+    return V;
+  }
+  std::string Chars(std::size_t N) {
+    Need(N);
+    std::string S(reinterpret_cast<const char *>(Bytes + Pos), N);
+    Pos += N;
+    return S;
+  }
+  std::string Short() { return Chars(U8()); }
+  TPropValue Value(int Depth);
+  std::vector<std::pair<std::string, TPropValue>> Props(int Depth) {
+    std::vector<std::pair<std::string, TPropValue>> P;
+    for (;;) {
+      std::string Name = Short();
+      if (Name.empty())
+        return P;
+      TPropValue V = Value(Depth);
+      P.emplace_back(std::move(Name), std::move(V));
+    }
+  }
+  TComponentImage Component(int Depth) {
+    if (Depth > 64)
+      throw EComponentStreamError("components nested too deeply", Pos);
+    TComponentImage C;
+    // A prefix marks inherited or ordered children; its bits only matter to
+    // the designer.
+    Need(1);
+    if ((Bytes[Pos] & 0xF0) == 0xF0) {
+      const std::uint8_t Flags = U8() & 0x0F;
+      if (Flags & 2) {
+        const std::uint8_t Kind = U8();
+        LE(Kind == vaInt8 ? 1 : Kind == vaInt16 ? 2 : Kind == vaInt32 ? 4 : 0);
+      }
+    }
+    C.ClassName = Short();
+    C.Name = Short();
+    C.Properties = Props(Depth);
+    for (;;) {
+      Need(1);
+      if (Bytes[Pos] == 0) {
+        ++Pos;
+        return C;
+      }
+      C.Children.push_back(Component(Depth + 1));
+    }
+  }
+  const std::uint8_t *Bytes;
+  std::size_t Size;
+};
+
+TPropValue TIn::Value(int Depth) {
+  if (Depth > 64)
+    throw EComponentStreamError("values nested too deeply", Pos);
+  const std::size_t At = Pos;
+  TPropValue V;
+  const std::uint8_t Type = U8();
+  switch (Type) {
+  case vaNull:
+    V.Kind = TPropValue::Null;
+    return V;
+  case vaList:
+    V.Kind = TPropValue::List;
+    for (;;) {
+      Need(1);
+      if (Bytes[Pos] == vaNull) {
+        ++Pos;
+        return V;
+      }
+      V.Items.push_back(Value(Depth + 1));
+    }
+  case vaInt8:
+    V.Kind = TPropValue::Int;
+    V.Integer = std::int8_t(LE(1));
+    return V;
+  case vaInt16:
+    V.Kind = TPropValue::Int;
+    V.Integer = std::int16_t(LE(2));
+    return V;
+  case vaInt32:
+    V.Kind = TPropValue::Int;
+    V.Integer = std::int32_t(LE(4));
+    return V;
+  case vaInt64:
+    V.Kind = TPropValue::Int64;
+    V.Integer = std::int64_t(LE(8));
+    return V;
+  case vaExtended:
+  case vaSingle:
+  case vaCurrency:
+  case vaDate: {
+    const std::size_t N = Type == vaExtended ? 10 : Type == vaSingle ? 4 : 8;
+    V.Kind = Type == vaExtended ? TPropValue::Extended
+             : Type == vaSingle ? TPropValue::Single
+             : Type == vaCurrency ? TPropValue::Currency
+                                  : TPropValue::Date;
+    Need(N);
+    V.Raw.assign(Bytes + Pos, Bytes + Pos + N);
+    Pos += N;
+    return V;
+  }
+  case vaString:
+    V.Kind = TPropValue::String;
+    V.Text = Short();
+    return V;
+  case vaLString:
+  case vaUTF8String: {
+    V.Kind = TPropValue::String;
+    const std::uint64_t N = LE(4);
+    V.Text = Chars(std::size_t(N));
+    if (Type == vaUTF8String)
+      V.Text = ToAnsi(QString::fromUtf8(V.Text.data(), qsizetype(V.Text.size())));
+    return V;
+  }
+  case vaWString: {
+    V.Kind = TPropValue::WString;
+    const std::uint64_t N = LE(4);
+    if (N > (Size - Pos) / 2)
+      throw EComponentStreamError("a wide string runs past the end of the stream", At);
+    QString W;
+    for (std::uint64_t I = 0; I < N; ++I)
+      W += QChar(char16_t(LE(2)));
+    V.Text = ToAnsi(W);
+    return V;
+  }
+  case vaIdent:
+    V.Kind = TPropValue::Ident;
+    V.Text = Short();
+    return V;
+  case vaFalse:
+    V.Kind = TPropValue::False;
+    return V;
+  case vaTrue:
+    V.Kind = TPropValue::True;
+    return V;
+  case vaNil:
+    V.Kind = TPropValue::Nil;
+    return V;
+  case vaBinary: {
+    V.Kind = TPropValue::Binary;
+    V.Text = Chars(std::size_t(LE(4)));
+    return V;
+  }
+  case vaSet:
+    V.Kind = TPropValue::Set;
+    for (;;) {
+      std::string N = Short();
+      if (N.empty())
+        return V;
+      V.Names.push_back(std::move(N));
+    }
+  case vaCollection:
+    V.Kind = TPropValue::Collection;
+    for (;;) {
+      const std::uint8_t Mark = U8();
+      if (Mark == vaNull)
+        return V;
+      if (Mark == vaInt8 || Mark == vaInt16 || Mark == vaInt32) {
+        LE(Mark == vaInt8 ? 1 : Mark == vaInt16 ? 2 : 4);
+        if (U8() != vaList)
+          throw EComponentStreamError("a collection item without its list", Pos - 1);
+      } else if (Mark != vaList) {
+        throw EComponentStreamError("a collection item without its list", Pos - 1);
+      }
+      V.CollectionItems.push_back(Props(Depth + 1));
+    }
+  default:
+    throw EComponentStreamError("unknown value type " + std::to_string(Type), At);
+  }
+}
+
+std::string Quoted(const std::string &S) {
+  // Printable runs in quotes, anything else as #code, as form files write it.
+  if (S.empty())
+    return "''";
+  std::string Out;
+  bool InQuote = false;
+  for (unsigned char C : S) {
+    if (C >= 32 && C != 127) {
+      if (!InQuote) {
+        Out += '\'';
+        InQuote = true;
+      }
+      Out += C == '\'' ? std::string("''") : std::string(1, char(C));
+    } else {
+      if (InQuote) {
+        Out += '\'';
+        InQuote = false;
+      }
+      Out += '#' + std::to_string(C);
+    }
+  }
+  if (InQuote)
+    Out += '\'';
+  return Out;
+}
+
+std::string HexOf(const std::string &Bytes) {
+  static const char *Digits = "0123456789ABCDEF";
+  std::string H;
+  for (unsigned char C : Bytes) {
+    H += Digits[C >> 4];
+    H += Digits[C & 15];
+  }
+  return H;
+}
+
+std::string FloatText(const TPropValue &V) {
+  if (V.Kind == TPropValue::Single) {
+    float F;
+    std::memcpy(&F, V.Raw.data(), 4);
+    return std::to_string(F);
+  }
+  if (V.Kind == TPropValue::Currency) {
+    std::int64_t C = 0;
+    for (int I = 7; I >= 0; --I)
+      C = (C << 8) | V.Raw[std::size_t(I)];
+    return std::to_string(double(C) / 10000.0);
+  }
+  if (V.Kind == TPropValue::Date) {
+    double D;
+    std::memcpy(&D, V.Raw.data(), 8);
+    return std::to_string(D);
+  }
+  // An 80-bit extended: sign, 15-bit exponent, 64-bit mantissa with explicit one.
+  std::uint64_t Mant = 0;
+  for (int I = 7; I >= 0; --I)
+    Mant = (Mant << 8) | V.Raw[std::size_t(I)];
+  const int SignExp = V.Raw[8] | (V.Raw[9] << 8);
+  const int Exp = (SignExp & 0x7FFF) - 16383 - 63;
+  long double X = static_cast<long double>(Mant);
+  for (int I = 0; I < Exp; ++I)
+    X *= 2;
+  for (int I = 0; I > Exp; --I)
+    X /= 2;
+  if (SignExp & 0x8000)
+    X = -X;
+  return std::to_string(static_cast<double>(X));
+}
+
+void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out);
+
+void PropsText(const std::vector<std::pair<std::string, TPropValue>> &Props, const std::string &Indent,
+               std::string &Out) {
+  for (const auto &[Name, V] : Props) {
+    Out += Indent + Name + " = ";
+    ValueText(V, Indent, Out);
+    Out += "\r\n";
+  }
+}
+
+void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out) {
+  switch (V.Kind) {
+  case TPropValue::Null:
+    Out += "()";
+    return;
+  case TPropValue::List:
+    Out += "(";
+    for (const TPropValue &I : V.Items) {
+      Out += "\r\n" + Indent + "  ";
+      ValueText(I, Indent + "  ", Out);
+    }
+    Out += ")";
+    return;
+  case TPropValue::Int:
+  case TPropValue::Int64:
+    Out += std::to_string(V.Integer);
+    return;
+  case TPropValue::Extended:
+  case TPropValue::Single:
+  case TPropValue::Currency:
+  case TPropValue::Date:
+    Out += FloatText(V);
+    return;
+  case TPropValue::String:
+  case TPropValue::WString:
+    Out += Quoted(V.Text);
+    return;
+  case TPropValue::Ident:
+    Out += V.Text;
+    return;
+  case TPropValue::False:
+    Out += "False";
+    return;
+  case TPropValue::True:
+    Out += "True";
+    return;
+  case TPropValue::Nil:
+    Out += "nil";
+    return;
+  case TPropValue::Binary:
+    Out += "{" + HexOf(V.Text) + "}";
+    return;
+  case TPropValue::Set: {
+    Out += "[";
+    for (std::size_t I = 0; I < V.Names.size(); ++I)
+      Out += (I ? ", " : "") + V.Names[I];
+    Out += "]";
+    return;
+  }
+  case TPropValue::Collection:
+    Out += "<";
+    for (const auto &Item : V.CollectionItems) {
+      Out += "\r\n" + Indent + "  item\r\n";
+      PropsText(Item, Indent + "    ", Out);
+      Out += Indent + "  end";
+    }
+    Out += ">";
+    return;
+  }
+}
+
+void ComponentText(const TComponentImage &C, const std::string &Indent, std::string &Out) {
+  Out += Indent + "object " + C.Name + ": " + C.ClassName + "\r\n";
+  PropsText(C.Properties, Indent + "  ", Out);
+  for (const TComponentImage &Child : C.Children)
+    ComponentText(Child, Indent + "  ", Out);
+  Out += Indent + "end\r\n";
+}
+
+std::u16string Upper16(const std::string &S) {
+  std::u16string U;
+  for (QChar C : FromAnsi(S).toUpper())
+    U.push_back(C.unicode());
+  return U;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> WriteComponentStream(const TComponentImage &Root) {
+  TOut O;
+  O.B = {'T', 'P', 'F', '0'};
+  O.Component(Root);
+  return std::move(O.B);
+}
+
+TComponentImage ReadComponentStream(const std::uint8_t *Bytes, std::size_t Size) {
+  if (Size < 4 || std::memcmp(Bytes, "TPF0", 4) != 0)
+    throw EComponentStreamError("not a component stream (no TPF0 signature)", 0);
+  TIn In(Bytes, Size);
+  In.Pos = 4;
+  TComponentImage C = In.Component(0);
+  return C;
+}
+
+void WriteComponentRes(TStream *Stream, const std::string &ResName, const TComponentImage &Root) {
+  TResRecord R;
+  R.Type = TResIdent::FromOrdinal(10);
+  R.Name = TResIdent::FromName(Upper16(ResName));
+  R.MemoryFlags = 0x1030;
+  R.Data = WriteComponentStream(Root);
+  // The record as a resource file holds it, without the file's leading entry.
+  const std::vector<std::uint8_t> File = WriteResFile({R});
+  Stream->WriteBuffer(File.data() + 32, int(File.size() - 32));
+}
+
+TComponentImage ReadComponentRes(const std::uint8_t *Bytes, std::size_t Size) {
+  // A component resource is one record of a resource file; read it as a file
+  // that has its leading empty entry.
+  std::vector<std::uint8_t> File = WriteResFile({});
+  File.insert(File.end(), Bytes, Bytes + Size);
+  std::vector<TResRecord> Records;
+  try {
+    Records = ParseResFile(File.data(), File.size());
+  } catch (const EResFormatError &E) {
+    throw EComponentStreamError("bad resource header: " + std::string(E.what()), E.Offset >= 32 ? E.Offset - 32 : 0);
+  }
+  if (Records.empty())
+    throw EComponentStreamError("no resource in the component resource", 0);
+  const TResRecord &R = Records.front();
+  if (!(R.Type == TResIdent::FromOrdinal(10)))
+    throw EComponentStreamError("the resource is not of type RCDATA", 0);
+  return ReadComponentStream(R.Data.data(), R.Data.size());
+}
+
+std::string ComponentToText(const TComponentImage &Root) {
+  std::string Out;
+  ComponentText(Root, "", Out);
+  return Out;
+}
+
+} // namespace vcl

@@ -1,0 +1,55 @@
+// Components as the class library streams them: the binary component stream
+// ("TPF0"), the component resource that wraps it (a resource header and the
+// stream), and the text form that form files use.
+#pragma once
+
+#include "vcl_streams.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+class EComponentStreamError : public Exception {
+public:
+  EComponentStreamError(const std::string &What, std::size_t Offset);
+  std::size_t Offset;
+};
+
+struct TPropValue {
+  enum TKind { Null, List, Int, Extended, String, Ident, False, True, Binary, Set, Nil, Collection, Single, Currency,
+               Date, WString, Int64 };
+  TKind Kind = Null;
+  std::int64_t Integer = 0;          // Int, Int64
+  std::string Text;              // String, Ident, WString (as Windows-1252), Binary bytes
+  std::vector<std::uint8_t> Raw; // Extended (10 bytes), Single, Currency, Date: stored as read
+  std::vector<std::string> Names;            // Set
+  std::vector<TPropValue> Items;             // List
+  std::vector<std::vector<std::pair<std::string, TPropValue>>> CollectionItems;
+};
+
+struct TComponentImage {
+  std::string ClassName;
+  std::string Name;
+  std::vector<std::pair<std::string, TPropValue>> Properties;
+  std::vector<TComponentImage> Children;
+
+  static TPropValue IntValue(std::int64_t V);
+  static TPropValue StringValue(std::string S);
+  static TPropValue IdentValue(std::string S);
+};
+
+// The binary stream, starting with the "TPF0" signature.
+std::vector<std::uint8_t> WriteComponentStream(const TComponentImage &Root);
+TComponentImage ReadComponentStream(const std::uint8_t *Bytes, std::size_t Size);
+
+// A component resource: an RT_RCDATA resource header named ResName (upper
+// case, as resource compilers store names) followed by the binary stream.
+void WriteComponentRes(TStream *Stream, const std::string &ResName, const TComponentImage &Root);
+TComponentImage ReadComponentRes(const std::uint8_t *Bytes, std::size_t Size);
+
+// The text form: "object Name: TClass" ... "end".
+std::string ComponentToText(const TComponentImage &Root);
+
+} // namespace vcl
