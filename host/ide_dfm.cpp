@@ -133,7 +133,7 @@ private:
       Value = All;
     } else {
       while (!Value.empty() && Value.back() == '+' && Line < Lines.size())
-        Value += " " + Lines[Line++];
+        Value = Trim(Value + " " + Lines[Line++]);
       if (!Value.empty() && Value.back() == '+') {
         Line = Start;
         return Fail("property " + Key + ": a string continues past the end", Error);

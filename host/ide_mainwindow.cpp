@@ -1,10 +1,15 @@
 #include "ide_mainwindow.h"
 
+#include "ide_dfm.h"
+#include "ide_files.h"
 #include "vcl_application.h"
 #include "vcl_cp1252.h"
 #include "vcl_win32.h"
 
 #include <QAction>
+
+#include <algorithm>
+#include <filesystem>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
@@ -17,15 +22,24 @@
 namespace ide {
 
 TMainWindow::TMainWindow(TIdeModel &Model)
-    : FModel(Model), FTabs(new QTabWidget), FMessages(new QPlainTextEdit) {
+    : FModel(Model), FTabs(new QTabWidget), FMessages(new QPlainTextEdit), FForm(new QPlainTextEdit) {
   setObjectName("AppBuilder");
   FTabs->setObjectName("EditorTabs");
   FTabs->setDocumentMode(true);
   FMessages->setObjectName("MessagePane");
   FMessages->setReadOnly(true);
   FMessages->setMaximumBlockCount(10000);
+  FForm->setObjectName("FormPane");
+  FForm->setReadOnly(true);
+  FForm->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  FForm->setPlaceholderText("No form is shown (a module's ShowForm shows its form here)");
+  auto *Top = new QSplitter(Qt::Horizontal);
+  Top->addWidget(FTabs);
+  Top->addWidget(FForm);
+  Top->setStretchFactor(0, 3);
+  Top->setStretchFactor(1, 2);
   auto *Split = new QSplitter(Qt::Vertical);
-  Split->addWidget(FTabs);
+  Split->addWidget(Top);
   Split->addWidget(FMessages);
   Split->setStretchFactor(0, 4);
   Split->setStretchFactor(1, 1);
@@ -36,10 +50,13 @@ TMainWindow::TMainWindow(TIdeModel &Model)
   connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::RebuildTabs);
   connect(&FModel, &TIdeModel::ProjectChanged, this, &TMainWindow::UpdateTitle);
   connect(&FModel, &TIdeModel::MessageAdded, FMessages, &QPlainTextEdit::appendPlainText);
+  connect(&FModel, &TIdeModel::FormShown, this, &TMainWindow::ShowFormText);
+  connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::ShowFormText);
   connect(FTabs, &QTabWidget::currentChanged, this, [this](int Index) {
-    if (FRebuilding || Index < 0 || Index >= int(FModel.Buffers().size()))
+    const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
+    if (FRebuilding || Index < 0 || Index >= int(Shown.size()))
       return;
-    FModel.SetFront(FModel.Buffers()[std::size_t(Index)].get());
+    FModel.SetFront(Shown[std::size_t(Index)]);
   });
   for (const std::string &Line : FModel.MessageLines())
     FMessages->appendPlainText(QString::fromStdString(Line));
@@ -104,7 +121,10 @@ void TMainWindow::BuildMenus() {
   Enable(AddItem(File, "FileExitItem", "E&xit", "Leave the IDE"), [this] { close(); });
 
   QMenu *Edit = Top("EditMenu", "&Edit");
-  AddItem(Edit, "EditUndoItem", "&Undo", "Undo the last change", QKeySequence("Ctrl+Z"));
+  Enable(AddItem(Edit, "EditUndoItem", "&Undo", "Undo the last change", QKeySequence("Ctrl+Z")), [this] {
+    if (TBuffer *B = FModel.FrontBuffer(); !B || !FModel.Undo(*B))
+      FModel.Message("Undo: nothing to undo");
+  });
   AddItem(Edit, "EditRedoItem", "&Redo", "Redo the last undone change", QKeySequence("Shift+Ctrl+Z"));
   Edit->addSeparator()->setObjectName("EditN1");
   AddItem(Edit, "EditCutItem", "Cu&t", "Cut the selection", QKeySequence("Ctrl+X"));
@@ -123,20 +143,31 @@ void TMainWindow::BuildMenus() {
     FMessages->setVisible(true);
     FMessages->setFocus();
   });
+  View->addSeparator()->setObjectName("ViewN1");
+  Enable(AddItem(View, "ViewLoadDesktopItem", "&Load Desktop", "Open the files of the IDE's saved desktop"),
+         [this] { FModel.LoadDefaultDesktop(); });
+  Enable(AddItem(View, "ViewSaveDesktopItem", "&Save Desktop", "Save the open files as the IDE's desktop"),
+         [this] { FModel.SaveDefaultDesktop(); });
 
   QMenu *Project = Top("ProjectMenu", "&Project");
-  AddItem(Project, "ProjectAddItem", "&Add to Project...", "Add a unit to the project", QKeySequence("Shift+F11"));
-  AddItem(Project, "ProjectRemoveItem", "&Remove from Project...", "Remove a unit from the project");
+  Enable(AddItem(Project, "ProjectAddItem", "&Add to Project...", "Add a unit to the project",
+                 QKeySequence("Shift+F11")),
+         [this] { AddToProjectClick(); });
+  Enable(AddItem(Project, "ProjectRemoveItem", "&Remove from Project...", "Remove a unit from the project"),
+         [this] { RemoveFromProjectClick(); });
   Project->addSeparator()->setObjectName("ProjectN1");
-  AddItem(Project, "ProjectMakeItem", "&Make", "Check the project", QKeySequence("Ctrl+F9"));
+  Enable(AddItem(Project, "ProjectMakeItem", "&Make", "Check the project", QKeySequence("Ctrl+F9")),
+         [this] { FModel.Make(); });
 
   QMenu *Run = Top("RunMenu", "&Run");
   AddItem(Run, "RunRunItem", "&Run", "Run the program", QKeySequence("F9"));
   AddItem(Run, "RunParametersItem", "&Parameters...", "Set the run parameters");
 
   QMenu *Component = Top("ComponentMenu", "&Component");
-  AddItem(Component, "ComponentInstallItem", "Install &Package...", "Install a design-time package");
-  AddItem(Component, "ComponentRemoveItem", "&Remove Package...", "Remove a design-time package");
+  Enable(AddItem(Component, "ComponentInstallItem", "Install &Package...", "Install a design-time package"),
+         [this] { InstallPackageClick(true); });
+  Enable(AddItem(Component, "ComponentRemoveItem", "&Remove Package...", "Remove a design-time package"),
+         [this] { InstallPackageClick(false); });
 
   QMenu *Tools = Top("ToolsMenu", "&Tools");
   AddItem(Tools, "ToolsOptionsItem", "&Environment Options...", "Change the IDE's options");
@@ -163,6 +194,7 @@ QAction *TMainWindow::AddExpertItem(ota::TIExpert *Expert) {
   if (const QImage *Glyph = vcl::IconImage(Expert->GetGlyph()))
     A->setIcon(QPixmap::fromImage(*Glyph));
   Help->insertAction(Before, A);
+  FExpertItems.emplace_back(Expert, A);
   connect(A, &QAction::triggered, this, [this, Expert] {
     // An expert that lets an exception out must not take the IDE down.
     try {
@@ -176,6 +208,59 @@ QAction *TMainWindow::AddExpertItem(ota::TIExpert *Expert) {
   return A;
 }
 
+void TMainWindow::RemoveExpertItems(const std::vector<ota::TIExpert *> &Experts) {
+  std::erase_if(FExpertItems, [&Experts](const std::pair<ota::TIExpert *, QAction *> &Item) {
+    if (std::find(Experts.begin(), Experts.end(), Item.first) == Experts.end())
+      return false;
+    delete Item.second;
+    return true;
+  });
+}
+
+std::optional<std::string> TMainWindow::AskFile(const std::string &Title, const std::string &Filter) {
+  vcl::TOpenDialogRequest R;
+  R.Title = Title;
+  R.Filter = Filter;
+  if (const TProject *P = FModel.Project())
+    R.InitialDir = P->Folder;
+  return vcl::Application->OpenFile(R);
+}
+
+void TMainWindow::AddToProjectClick() {
+  auto Name = AskFile("Add to Project", "C++ units (*.cpp)|*.cpp");
+  if (!Name)
+    return;
+  // A unit with a form file beside it joins with its form.
+  std::string FormName, Text, Error;
+  const std::string Dfm = std::filesystem::path(*Name).replace_extension(".dfm").string();
+  TDfmObject Form;
+  if (ReadWholeFile(Dfm, Text, Error) && ParseDfmText(Text, Form, Error))
+    FormName = Form.Name;
+  FModel.AddToProject(*Name, FormName);
+}
+
+void TMainWindow::RemoveFromProjectClick() {
+  if (auto Name = AskFile("Remove from Project", "C++ units (*.cpp)|*.cpp"))
+    FModel.RemoveFromProject(*Name);
+}
+
+void TMainWindow::InstallPackageClick(bool Install) {
+  auto Name = AskFile(Install ? "Install Package" : "Remove Package", "Packages (*.so)|*.so");
+  if (!Name)
+    return;
+  const auto &Act = Install ? InstallPackage : RemovePackage;
+  if (Act && Act(*Name))
+    FModel.FileNotify(Install ? ota::fnPackageInstalled : ota::fnPackageUninstalled, *Name);
+}
+
+void TMainWindow::ShowFormText() {
+  const std::string &File = FModel.ShownForm();
+  const TBuffer *B = File.empty() ? nullptr : FModel.FindBuffer(File);
+  const QString Text = B ? vcl::FromAnsi(B->Text) : QString();
+  if (FForm->toPlainText() != Text)
+    FForm->setPlainText(Text);
+}
+
 void TMainWindow::RebuildTabs() {
   FRebuilding = true;
   while (FTabs->count() > 0) {
@@ -184,8 +269,9 @@ void TMainWindow::RebuildTabs() {
     delete W;
   }
   int Front = -1;
-  for (std::size_t I = 0; I < FModel.Buffers().size(); ++I) {
-    const TBuffer &B = *FModel.Buffers()[I];
+  const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
+  for (std::size_t I = 0; I < Shown.size(); ++I) {
+    const TBuffer &B = *Shown[I];
     auto *View = new QPlainTextEdit;
     View->setObjectName("EditorView");
     View->setReadOnly(true);

@@ -6,6 +6,9 @@
 
 #include <QMainWindow>
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -27,6 +30,14 @@ public:
   QMenu *Menu(const QString &Caption) const;
   QTabWidget *EditorTabs() const { return FTabs; }
   QPlainTextEdit *MessagePane() const { return FMessages; }
+  QPlainTextEdit *FormPane() const { return FForm; }
+  // Removes the menu items of these experts (their package is going).
+  void RemoveExpertItems(const std::vector<ota::TIExpert *> &Experts);
+
+  // What Component > Install Package and Remove Package do; set by the owner
+  // of the package loader. Each answers false when nothing changed.
+  std::function<bool(const std::string &)> InstallPackage;
+  std::function<bool(const std::string &)> RemovePackage;
 
 private:
   void BuildMenus();
@@ -37,10 +48,17 @@ private:
   void FileOpenClick();
   void ProjectOpenClick();
   void AboutClick();
+  void AddToProjectClick();
+  void RemoveFromProjectClick();
+  void InstallPackageClick(bool Install);
+  void ShowFormText();
+  std::optional<std::string> AskFile(const std::string &Title, const std::string &Filter);
 
   TIdeModel &FModel;
   QTabWidget *FTabs;
   QPlainTextEdit *FMessages;
+  QPlainTextEdit *FForm;
+  std::vector<std::pair<ota::TIExpert *, QAction *>> FExpertItems;
   std::vector<QMenu *> FMenus;
   bool FRebuilding = false;
 };

@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace ide {
 
 TPackageLoader::TPackageLoader(ota::TIToolServices *Services) : FServices(Services) {
@@ -41,6 +44,17 @@ bool TPackageLoader::Load(const std::string &Path, std::string &Error) {
   ota::ToolServices = FServices;
   Register();
   FRegistering = nullptr;
+  return true;
+}
+
+bool TPackageLoader::Unload(const std::string &Path, std::vector<ota::TIExpert *> &Experts) {
+  auto It = std::find_if(FPackages.begin(), FPackages.end(), [&Path](const TLoadedPackage &P) {
+    return std::filesystem::path(P.Path).lexically_normal() == std::filesystem::path(Path).lexically_normal();
+  });
+  if (It == FPackages.end())
+    return false;
+  Experts = std::move(It->Experts);
+  FPackages.erase(It);
   return true;
 }
 

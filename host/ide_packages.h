@@ -27,6 +27,11 @@ public:
   // Register.
   bool Load(const std::string &Path, std::string &Error);
   const std::vector<TLoadedPackage> &Packages() const { return FPackages; }
+  // Takes the package off the list and hands over its experts (still
+  // referenced) so that the caller can take their menu items away before it
+  // releases them. The library stays mapped: its forms or notifiers may still be
+  // alive, and unmapping their code under them would crash the IDE.
+  bool Unload(const std::string &Path, std::vector<ota::TIExpert *> &Experts);
   // Releases every expert. The libraries stay mapped: code of theirs may still
   // be referenced by objects the application frees later.
   void ReleaseExperts();

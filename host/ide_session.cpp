@@ -9,9 +9,17 @@
 namespace ide {
 
 TIdeSession::TIdeSession()
-    : Window(std::make_unique<TMainWindow>(Model)), Packages(std::make_unique<TPackageLoader>(&Services)) {}
+    : Window(std::make_unique<TMainWindow>(Model)), Packages(std::make_unique<TPackageLoader>(&Services)) {
+  Window->InstallPackage = [this](const std::string &Path) {
+    std::string Error;
+    return LoadPackage(Path, Error);
+  };
+  Window->RemovePackage = [this](const std::string &Path) { return UnloadPackage(Path); };
+  Model.LoadDefaultDesktop();
+}
 
 TIdeSession::~TIdeSession() {
+  Model.SaveDefaultDesktop();
   // Forms the add-ins left with the application go before the experts and
   // the services they point at.
   if (vcl::Application)
@@ -32,6 +40,19 @@ bool TIdeSession::LoadPackage(const std::string &Path, std::string &Error) {
     for (ota::TIExpert *E : Packages->Packages()[I].Experts)
       Window->AddExpertItem(E);
   Model.Message("Loaded package " + Path);
+  return true;
+}
+
+bool TIdeSession::UnloadPackage(const std::string &Path) {
+  std::vector<ota::TIExpert *> Gone;
+  if (!Packages->Unload(Path, Gone)) {
+    Model.Message("Remove Package: " + Path + " is not installed");
+    return false;
+  }
+  Window->RemoveExpertItems(Gone);
+  for (ota::TIExpert *E : Gone)
+    E->Release();
+  Model.Message("Removed package " + Path);
   return true;
 }
 

@@ -19,6 +19,8 @@ public:
 
   // Loads a package and puts each expert it registers on the Help menu.
   bool LoadPackage(const std::string &Path, std::string &Error);
+  // Releases the package's experts and takes their menu items away.
+  bool UnloadPackage(const std::string &Path);
 
   TIdeModel Model;
   THostServices Services{Model};

@@ -1,0 +1,125 @@
+#include "host_fixture.h"
+
+#include "vcl_compstream.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace ota;
+
+namespace {
+
+// A form as the add-in builds one for the creation operations.
+std::string FormResource(const std::string &Name) {
+  vcl::TComponentImage F;
+  F.ClassName = "T" + Name;
+  F.Name = Name;
+  F.Properties = {{"Position", vcl::TComponentImage::IdentValue("poDefaultPosOnly")},
+                  {"Caption", vcl::TComponentImage::StringValue(Name)},
+                  {"Width", vcl::TComponentImage::IntValue(200)},
+                  {"Height", vcl::TComponentImage::IntValue(150)}};
+  vcl::TMemoryStream S;
+  vcl::WriteComponentRes(&S, Name, F);
+  return std::string(static_cast<const char *>(S.Memory()), std::size_t(S.GetSize()));
+}
+
+// A memory stream adapter over bytes, rewound, as the add-in hands them over.
+struct TStreamArg {
+  vcl::TMemoryStream Mem;
+  TIMemoryStream *Adapter;
+  explicit TStreamArg(const std::string &Bytes) : Adapter(new TIMemoryStream(&Mem)) {
+    Mem.WriteBuffer(Bytes.data(), int(Bytes.size()));
+    Mem.SetPosition(0);
+  }
+  ~TStreamArg() { delete Adapter; }
+};
+
+} // namespace
+
+TEST_F(HostTest, CreateCppModuleWritesTheUnitFromItsStreams) {
+  TRecordingAddIn N;
+  Services.AddNotifier(&N);
+  TStreamArg Header("// header\r\n"), Source("// source\r\n"), Form(FormResource("Dialog"));
+  TIModuleInterface *M = Services.CreateCppModule("Dialog1", "Dialog", "TForm", "", Header.Adapter, Source.Adapter,
+                                                  Form.Adapter, cmAddToProject | cmShowSource | cmMarkModified);
+  ASSERT_NE(M, nullptr) << Model.MessageLines().back();
+  EXPECT_EQ(P.Read("Dialog1.h"), "// header\r\n");
+  EXPECT_EQ(P.Read("Dialog1.cpp"), "// source\r\n");
+  const std::string Dfm = P.Read("Dialog1.dfm");
+  EXPECT_EQ(Dfm.rfind("object Dialog: TDialog\r\n", 0), 0u) << Dfm;
+  EXPECT_NE(Dfm.find("  Caption = 'Dialog'\r\n"), std::string::npos) << Dfm;
+  EXPECT_NE(Dfm.find("  Width = 200\r\n"), std::string::npos);
+  EXPECT_NE(Dfm.find("  Position = poDefaultPosOnly\r\n"), std::string::npos);
+  EXPECT_NE(P.Read("Project1.cpp").find("USEFORM(\"Dialog1.cpp\", Dialog);"), std::string::npos);
+  EXPECT_EQ(Services.GetCurrentFile(), P.Path("Dialog1.cpp"));
+  EXPECT_TRUE(Model.FindBuffer("Dialog1.cpp")->Modified);
+  const auto Codes = N.Codes();
+  EXPECT_NE(std::find(Codes.begin(), Codes.end(), int(fnAddedToProject)), Codes.end());
+  EXPECT_TRUE(Model.Make()) << "the new form file reads back";
+  EXPECT_EQ(M->Release(), 0);
+  Services.RemoveNotifier(&N);
+}
+
+TEST_F(HostTest, CreationFlagsAndRefusals) {
+  // No source and no cmNewUnit: nothing to write.
+  EXPECT_FALSE(Services.CreateModule("Lone", nullptr, nullptr, 0));
+  EXPECT_FALSE(fs::exists(P.Dir() / "Lone.cpp"));
+
+  // Default content for the streams that are null.
+  ASSERT_TRUE(Services.CreateModule("Made", nullptr, nullptr, cmNewUnit | cmNewForm));
+  EXPECT_NE(P.Read("Made.cpp").find("#include \"Made.h\""), std::string::npos);
+  EXPECT_NE(P.Read("Made.h").find("#ifndef MadeH"), std::string::npos);
+  EXPECT_EQ(P.Read("Made.dfm").rfind("object FormMade: TFormMade", 0), 0u);
+  EXPECT_EQ(Services.GetUnitCount(), 3) << "not added without cmAddToProject";
+
+  // An existing unit is only opened with cmExisting.
+  EXPECT_FALSE(Services.CreateModule("Unit2", nullptr, nullptr, cmNewUnit));
+  EXPECT_EQ(P.Read("Unit2.cpp").find("#pragma hdrstop\r\n\r\n#include \"Unit2.h\"\r\n#pragma"), std::string::npos);
+  TIModuleInterface *Existing = Services.CreateModuleEx("Unit2", "", "", "", nullptr, nullptr, cmExisting);
+  ASSERT_NE(Existing, nullptr);
+  EXPECT_TRUE(Services.IsFileOpen("Unit2.cpp"));
+  EXPECT_EQ(Existing->Release(), 0);
+
+  // cmUnNamed takes a fresh name whatever was asked for.
+  TStreamArg Src("int X;\r\n");
+  TIModuleInterface *Fresh =
+      Services.CreateModuleEx("Ignored", "", "", "", Src.Adapter, nullptr, cmUnNamed | cmAddToProject);
+  ASSERT_NE(Fresh, nullptr);
+  EXPECT_TRUE(fs::exists(P.Dir() / "Unit3.cpp"));
+  EXPECT_FALSE(fs::exists(P.Dir() / "Ignored.cpp"));
+  EXPECT_EQ(Fresh->Release(), 0);
+
+  // Another file system than the disk is not offered.
+  EXPECT_EQ(Services.CreateModuleEx("Elsewhere", "", "", "ZipFS", nullptr, nullptr, cmNewUnit), nullptr);
+}
+
+TEST_F(HostTest, AMalformedFormStreamIsRefusedAndNothingIsWritten) {
+  std::string Broken = FormResource("Broken");
+  const std::string Cases[] = {
+      Broken.substr(0, Broken.size() / 2), // cut short
+      std::string("garbage that is no resource at all"),
+      std::string(Broken).replace(Broken.find("TPF0"), 4, "XPF0"), // the signature spoilt
+  };
+  for (const std::string &Bytes : Cases) {
+    TStreamArg Src("// s\r\n"), Form(Bytes);
+    EXPECT_EQ(Services.CreateModuleEx("Broken", "Broken", "TForm", "", Src.Adapter, Form.Adapter, cmAddToProject),
+              nullptr);
+    EXPECT_TRUE(LastMessageHas("not a component resource")) << Model.MessageLines().back();
+    EXPECT_FALSE(fs::exists(P.Dir() / "Broken.cpp"));
+    EXPECT_FALSE(fs::exists(P.Dir() / "Broken.dfm"));
+  }
+  EXPECT_EQ(Services.GetUnitCount(), 3);
+}
+
+TEST_F(HostTest, MainFormIsCreatedFirst) {
+  TStreamArg Src("// s\r\n"), Form(FormResource("Front"));
+  TIModuleInterface *M = Services.CreateModuleEx("FrontUnit", "Front", "TForm", "", Src.Adapter, Form.Adapter,
+                                                 cmAddToProject | cmMainForm);
+  ASSERT_NE(M, nullptr);
+  const std::string Main = P.Read("Project1.cpp");
+  const std::size_t Front = Main.find("CreateForm(__classid(TFront), &Front)");
+  ASSERT_NE(Front, std::string::npos) << Main;
+  EXPECT_LT(Front, Main.find("CreateForm(__classid(TForm1)"));
+  EXPECT_EQ(M->Release(), 0);
+}

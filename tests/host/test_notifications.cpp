@@ -1,0 +1,106 @@
+#include "host_fixture.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace ota;
+
+TEST_F(HostTest, FileAndProjectNotificationsComeAtTheirMoments) {
+  TRecordingAddIn N;
+  ASSERT_TRUE(Services.AddNotifier(&N));
+  EXPECT_FALSE(Services.AddNotifier(&N)) << "registered once";
+
+  ASSERT_TRUE(Services.OpenFile("Unit2.cpp"));
+  ASSERT_TRUE(Services.CloseFile("Unit2.cpp"));
+  EXPECT_EQ(N.Codes(), (std::vector<int>{fnFileOpening, fnFileOpened, fnFileClosing}));
+  EXPECT_EQ(N.Files[0].second, P.Path("Unit2.cpp"));
+
+  N.Files.clear();
+  ASSERT_TRUE(Services.CloseProject());
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  EXPECT_EQ(N.Codes(), (std::vector<int>{fnProjectDesktopSave, fnProjectClosing, fnFileClosing, fnProjectOpening,
+                                         fnFileOpening, fnFileOpened, fnProjectDesktopLoad, fnProjectOpened}));
+  EXPECT_TRUE(fs::exists(P.Dir() / "Project1.dsk"));
+
+  N.Files.clear();
+  Model.SaveDefaultDesktop();
+  Model.LoadDefaultDesktop();
+  EXPECT_EQ(N.Codes(), (std::vector<int>{fnDefaultDesktopSave, fnDefaultDesktopLoad}));
+  EXPECT_TRUE(Services.RemoveNotifier(&N));
+  EXPECT_FALSE(Services.RemoveNotifier(&N));
+}
+
+TEST_F(HostTest, OpeningNotificationsCanCancel) {
+  TRecordingAddIn N;
+  Services.AddNotifier(&N);
+  N.CancelCode = fnFileOpening;
+  EXPECT_FALSE(Services.OpenFile("Unit2.cpp"));
+  EXPECT_FALSE(Services.IsFileOpen("Unit2.cpp"));
+  N.CancelCode = fnProjectOpening;
+  EXPECT_FALSE(Services.OpenProject(P.Dir().string()));
+  EXPECT_EQ(Services.GetProjectName(), P.Path("Project1.cpp")) << "the open project stays";
+  Services.RemoveNotifier(&N);
+}
+
+TEST_F(HostTest, ProjectDesktopBringsBackTheOpenFiles) {
+  ASSERT_TRUE(Services.OpenFile("Unit2.h"));
+  ASSERT_TRUE(Services.OpenFile("Unit1.cpp"));
+  ASSERT_TRUE(Services.CloseProject());
+  EXPECT_FALSE(Services.IsFileOpen("Unit2.h"));
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  EXPECT_TRUE(Services.IsFileOpen("Unit2.h"));
+  EXPECT_EQ(Services.GetCurrentFile(), P.Path("Unit1.cpp"));
+}
+
+TEST_F(HostTest, MakeReportsItsOutcomeToNotifiers) {
+  TRecordingAddIn N;
+  Services.AddNotifier(&N);
+  EXPECT_TRUE(Model.Make());
+  P.Write("Unit1.dfm", "object Form1: TForm1\r\n  Left = 0\r\n");
+  EXPECT_FALSE(Model.Make());
+  EXPECT_TRUE(LastMessageHas("failed"));
+  fs::remove(P.Dir() / "Unit2.h");
+  EXPECT_FALSE(Model.Make());
+  EXPECT_EQ(N.Events, (std::vector<std::pair<int, bool>>{{enBeforeCompile, false},
+                                                         {enAfterCompile, true},
+                                                         {enBeforeCompile, false},
+                                                         {enAfterCompile, false},
+                                                         {enBeforeCompile, false},
+                                                         {enAfterCompile, false}}));
+  Services.RemoveNotifier(&N);
+}
+
+TEST_F(HostTest, AddAndRemoveUnitsOfTheProject) {
+  TRecordingAddIn N;
+  Services.AddNotifier(&N);
+  P.Write("Extra.cpp", "int Extra;\r\n");
+  ASSERT_TRUE(Model.AddToProject("Extra.cpp", ""));
+  EXPECT_EQ(Services.GetUnitCount(), 4);
+  EXPECT_NE(P.Read("Project1.cpp").find("USEUNIT(\"Extra.cpp\");"), std::string::npos);
+  EXPECT_FALSE(Model.AddToProject("Extra.cpp", "")) << "in the project already";
+  ASSERT_TRUE(Model.RemoveFromProject("Extra.cpp"));
+  EXPECT_EQ(Services.GetUnitCount(), 3);
+  EXPECT_EQ(P.Read("Project1.cpp").find("Extra.cpp"), std::string::npos);
+  EXPECT_FALSE(Model.RemoveFromProject("Project1.cpp"));
+  EXPECT_EQ(N.Codes(), (std::vector<int>{fnAddedToProject, fnRemovedFromProject}));
+  Services.RemoveNotifier(&N);
+}
+
+TEST_F(HostTest, ANotifierDeletedDuringDispatchIsNotCalledAgain) {
+  struct TSelfDeleting : TRecordingAddIn {
+    ide::THostServices *S = nullptr;
+    void FileNotify(TFileNotification Code, const std::string &F, bool &C) override {
+      TRecordingAddIn::FileNotify(Code, F, C);
+      S->RemoveNotifier(this);
+      delete this;
+    }
+  };
+  auto *First = new TSelfDeleting;
+  First->S = &Services;
+  TRecordingAddIn Second;
+  Services.AddNotifier(First);
+  Services.AddNotifier(&Second);
+  ASSERT_TRUE(Services.OpenFile("Unit2.cpp"));
+  EXPECT_EQ(Second.Codes(), (std::vector<int>{fnFileOpening, fnFileOpened}));
+  Services.RemoveNotifier(&Second);
+}
