@@ -1,5 +1,6 @@
 #include "vcl_resformat.h"
 
+#include <cstring>
 #include <limits>
 
 namespace vcl {
@@ -60,16 +61,18 @@ public:
   std::size_t Size;
 };
 
+// Fills a buffer that was sized for the whole image beforehand, so that a
+// large file is written with one allocation and one copy of each data block.
 class TWriter {
 public:
-  std::vector<std::uint8_t> Out;
+  explicit TWriter(std::string &O) : Out(O) {}
   void U16(std::uint16_t V) {
-    Out.push_back(std::uint8_t(V));
-    Out.push_back(std::uint8_t(V >> 8));
+    Out[Pos++] = char(V & 0xFF);
+    Out[Pos++] = char(V >> 8);
   }
   void U32(std::uint32_t V) {
     for (int I = 0; I < 4; ++I)
-      Out.push_back(std::uint8_t(V >> (8 * I)));
+      Out[Pos++] = char((V >> (8 * I)) & 0xFF);
   }
   void Ident(const TResIdent &Id) {
     if (Id.IsOrdinal) {
@@ -81,17 +84,23 @@ public:
       U16(std::uint16_t(C));
     U16(0);
   }
-  void AlignTo4() {
-    while (Out.size() % 4)
-      Out.push_back(0);
+  void Bytes(const std::vector<std::uint8_t> &B) {
+    if (!B.empty())
+      std::memcpy(Out.data() + Pos, B.data(), B.size());
+    Pos += B.size();
   }
-  void PutU32At(std::size_t At, std::uint32_t V) {
-    for (int I = 0; I < 4; ++I)
-      Out[At + I] = std::uint8_t(V >> (8 * I));
-  }
+  // The buffer starts zeroed, so padding only moves the position.
+  void AlignTo4() { Pos = (Pos + 3) & ~std::size_t(3); }
+
+  std::string &Out;
+  std::size_t Pos = 0;
 };
 
 std::size_t IdentSize(const TResIdent &Id) { return Id.IsOrdinal ? 4 : 2 * (Id.Name.size() + 1); }
+
+std::size_t StoredHeaderSize(const TResRecord &Rec) {
+  return ((8 + IdentSize(Rec.Type) + IdentSize(Rec.Name) + 3) & ~std::size_t(3)) + 16;
+}
 
 } // namespace
 
@@ -111,6 +120,7 @@ std::vector<TResRecord> ParseResFile(const std::uint8_t *Bytes, std::size_t Size
                             Start + 4);
     const std::size_t HeaderEnd = Start + HeaderSize;
     TResRecord Rec;
+    Rec.Offset = Start;
     Rec.Type = R.Ident(HeaderEnd, "resource type");
     Rec.Name = R.Ident(HeaderEnd, "resource name");
     R.AlignTo4();
@@ -123,7 +133,8 @@ std::vector<TResRecord> ParseResFile(const std::uint8_t *Bytes, std::size_t Size
     Rec.Version = R.U32("record header");
     Rec.Characteristics = R.U32("record header");
     if (DataSize > R.Left())
-      throw EResFormatError("data size " + std::to_string(DataSize) + " runs past the end of the file", Start);
+      throw EResFormatError("data size " + std::to_string(DataSize) + " runs past the end of the file",
+                            Start);
     Rec.Data.assign(Bytes + R.Pos, Bytes + R.Pos + DataSize);
     R.Pos += DataSize;
     // The padding after the last record may be missing.
@@ -132,8 +143,8 @@ std::vector<TResRecord> ParseResFile(const std::uint8_t *Bytes, std::size_t Size
       R.Pos = Size;
     if (First) {
       First = false;
-      const bool Empty = DataSize == 0 && Rec.Type == TResIdent::FromOrdinal(0) &&
-                         Rec.Name == TResIdent::FromOrdinal(0);
+      const bool Empty =
+          DataSize == 0 && Rec.Type == TResIdent::FromOrdinal(0) && Rec.Name == TResIdent::FromOrdinal(0);
       if (!Empty)
         throw EResFormatError("not a 32-bit resource file (the leading empty entry is missing)", Start);
       continue;
@@ -145,17 +156,21 @@ std::vector<TResRecord> ParseResFile(const std::uint8_t *Bytes, std::size_t Size
   return Records;
 }
 
-std::vector<std::uint8_t> WriteResFile(const std::vector<TResRecord> &Records) {
-  TWriter W;
-  TResRecord Leading;
+void WriteResFile(std::span<const TResRecord *const> Records, std::string &Out) {
+  static const TResRecord Leading;
+  auto Padded = [](std::size_t N) { return (N + 3) & ~std::size_t(3); };
+  std::size_t Total = StoredHeaderSize(Leading);
+  for (const TResRecord *Rec : Records) {
+    if (Rec->Data.size() > std::numeric_limits<std::uint32_t>::max() ||
+        StoredHeaderSize(*Rec) > std::numeric_limits<std::uint32_t>::max())
+      throw Exception("resource too large to store");
+    Total += StoredHeaderSize(*Rec) + Padded(Rec->Data.size());
+  }
+  Out.assign(Total, '\0');
+  TWriter W(Out);
   auto Put = [&W](const TResRecord &Rec) {
-    if (Rec.Data.size() > std::numeric_limits<std::uint32_t>::max())
-      throw Exception("resource data too large to store");
-    std::size_t HeaderSize = 8 + IdentSize(Rec.Type) + IdentSize(Rec.Name);
-    HeaderSize = (HeaderSize + 3) & ~std::size_t(3);
-    HeaderSize += 16;
     W.U32(std::uint32_t(Rec.Data.size()));
-    W.U32(std::uint32_t(HeaderSize));
+    W.U32(std::uint32_t(StoredHeaderSize(Rec)));
     W.Ident(Rec.Type);
     W.Ident(Rec.Name);
     W.AlignTo4();
@@ -164,13 +179,22 @@ std::vector<std::uint8_t> WriteResFile(const std::vector<TResRecord> &Records) {
     W.U16(Rec.LanguageId);
     W.U32(Rec.Version);
     W.U32(Rec.Characteristics);
-    W.Out.insert(W.Out.end(), Rec.Data.begin(), Rec.Data.end());
+    W.Bytes(Rec.Data);
     W.AlignTo4();
   };
   Put(Leading);
+  for (const TResRecord *Rec : Records)
+    Put(*Rec);
+}
+
+std::vector<std::uint8_t> WriteResFile(const std::vector<TResRecord> &Records) {
+  std::vector<const TResRecord *> Pointers;
+  Pointers.reserve(Records.size());
   for (const TResRecord &Rec : Records)
-    Put(Rec);
-  return std::move(W.Out);
+    Pointers.push_back(&Rec);
+  std::string Image;
+  WriteResFile(Pointers, Image);
+  return std::vector<std::uint8_t>(Image.begin(), Image.end());
 }
 
 } // namespace vcl

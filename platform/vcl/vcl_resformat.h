@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct TResRecord {
   std::uint32_t Version = 0;
   std::uint32_t Characteristics = 0;
   std::vector<std::uint8_t> Data;
+  // Where the record began in the file it was read from, for reports about it.
+  std::size_t Offset = 0;
 };
 
 // Parses a whole file. The leading empty record is checked and dropped. Any
@@ -44,5 +47,9 @@ struct TResRecord {
 std::vector<TResRecord> ParseResFile(const std::uint8_t *Bytes, std::size_t Size);
 // The file image of Records, with the leading empty record.
 std::vector<std::uint8_t> WriteResFile(const std::vector<TResRecord> &Records);
+// The same image into Out (replacing what it held), for callers that keep their
+// records elsewhere and would rather not copy every data block to write them.
+// Raises Exception when a record cannot be stored (data of 4 GB or more).
+void WriteResFile(std::span<const TResRecord *const> Records, std::string &Out);
 
 } // namespace vcl

@@ -7,7 +7,10 @@
 #include <QImage>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 struct HICON__ {
@@ -179,3 +182,47 @@ std::int16_t GetAsyncKeyState(int Key) {
 }
 
 LANGID GetUserDefaultLangID() { return vcl::Application ? vcl::Application->UserDefaultLangID() : 0x0409; }
+
+namespace {
+
+// The kernel copies from our address space on a write to a pipe and answers
+// EFAULT, instead of raising a signal, when the source is not readable. The
+// pipe lives for the process; each probe drains the byte it wrote.
+bool CanReadByte(const void *Address) {
+  static int Fds[2] = {-1, -1};
+  if (Fds[0] < 0 && ::pipe2(Fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    Fds[0] = Fds[1] = -1;
+    return false;
+  }
+  ssize_t N;
+  do
+    N = ::write(Fds[1], Address, 1);
+  while (N < 0 && errno == EINTR);
+  if (N != 1)
+    return false;
+  char Byte;
+  while (::read(Fds[0], &Byte, 1) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+} // namespace
+
+BOOL IsBadReadPtr(const void *Address, UINT_PTR Size) {
+  if (Size == 0)
+    return 0;
+  const auto Start = reinterpret_cast<std::uintptr_t>(Address);
+  if (Start + (Size - 1) < Start)
+    return 1;
+  // Access is granted page by page, so one byte of each page decides.
+  const std::uintptr_t Page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t Last = Start + (Size - 1);
+  for (std::uintptr_t P = Start;;) {
+    if (!CanReadByte(reinterpret_cast<const void *>(P)))
+      return 1;
+    const std::uintptr_t Next = (P / Page + 1) * Page;
+    if (Next == 0 || Next > Last)
+      return 0;
+    P = Next;
+  }
+}

@@ -13,6 +13,7 @@ using DWORD = std::uint32_t;
 using LANGID = std::uint16_t;
 using PBYTE = std::uint8_t *;
 using LPCSTR = const char *;
+using UINT_PTR = std::uintptr_t;
 
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONHAND = 0x00000010;
@@ -43,6 +44,9 @@ BOOL MessageBeep(UINT Type);
 // Bit 15 set when the key is down now.
 std::int16_t GetAsyncKeyState(int Key);
 LANGID GetUserDefaultLangID();
+// Nonzero when some of the Size bytes at Address cannot be read (nothing mapped
+// there, or no read access). Asking never faults. Zero bytes are always readable.
+BOOL IsBadReadPtr(const void *Address, UINT_PTR Size);
 
 class QImage;
 namespace vcl {

@@ -1,0 +1,190 @@
+// Reading resource files that other tools made, and refusing malformed ones.
+#include "res_test_util.h"
+#include "test_app.h"
+
+#include <gtest/gtest.h>
+
+using namespace restest;
+
+namespace {
+
+struct TId {
+  std::uint16_t Ordinal; // 0 for a string
+  const char *Name;
+  ota::ResourceId Id() const { return Ordinal ? Ordinal : Str(Name); }
+};
+
+struct TExpected {
+  TId Type, Name;
+  std::uint16_t Flags, Language;
+  std::uint32_t DataVersion, Version, Characteristics;
+  std::string Data;
+};
+
+// What sample.rc says, with each tool's own defaults for the memory flags (and
+// windres's copy of a string table's version into the data version).
+std::vector<TExpected> Expected(bool Windres) {
+  const std::uint16_t Discardable = Windres ? 0x1000 : 0;
+  std::string Table("\0\0\4\0e\0i\0n\0s\0", 12);
+  Table.resize(40, '\0');
+  return {
+      {{10, nullptr}, {1, nullptr}, std::uint16_t(0x0030 | Discardable), 0x0409, 0, 0, 0, "hello\n\x0b"},
+      {{0, "MYTYPE"},
+       {0, "MYDATA"},
+       std::uint16_t(0x0070 | Discardable),
+       0x0409,
+       0,
+       0,
+       0,
+       std::string("\1\0\2\0\3\0", 6)},
+      {{300, nullptr},
+       {0, "BLOB"},
+       std::uint16_t(0x0030 | Discardable),
+       0x0409,
+       0,
+       0,
+       0,
+       std::string("BLOB\0\1\2\xff\xfe", 9)},
+      {{10, nullptr},
+       {2, nullptr},
+       0x1030,
+       0x0407,
+       0,
+       0,
+       0,
+       std::string("G\0r\0\xf6\0\xdf\0e\0\0\0\xe4", 13)},
+      {{6, nullptr}, {1, nullptr}, 0x1030, 0x0407, Windres ? 5u : 0u, 5, 0x12345678, Table},
+  };
+}
+
+class FixtureLoad : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(FixtureLoad, GivesTheTypesNamesHeaderValuesAndDataTheToolWrote) {
+  const std::string Path = Fixture(GetParam());
+  std::string Error;
+  auto Res = ide::TProjectResources::Open(Path, Error);
+  ASSERT_TRUE(Res) << Error;
+  TFileRef File(Res->NewInterface());
+  EXPECT_EQ(File->FileName(), Path);
+  const auto Want = Expected(std::string(GetParam()).find("windres") != std::string::npos);
+  ASSERT_EQ(File->GetEntryCount(), std::int32_t(Want.size()));
+  for (const TExpected &W : Want) {
+    SCOPED_TRACE(W.Name.Ordinal ? std::to_string(W.Name.Ordinal) : W.Name.Name);
+    TEntryRef E(File->FindEntry(W.Type.Id(), W.Name.Id()));
+    ASSERT_TRUE(E);
+    if (W.Type.Ordinal)
+      EXPECT_EQ(E->GetResourceType(), W.Type.Ordinal);
+    else
+      EXPECT_EQ(Text(E->GetResourceType()), W.Type.Name);
+    if (W.Name.Ordinal)
+      EXPECT_EQ(E->GetResourceName(), W.Name.Ordinal);
+    else
+      EXPECT_EQ(Text(E->GetResourceName()), W.Name.Name);
+    std::int32_t V = -1;
+    EXPECT_TRUE(E->GetHeaderValue(ota::hvFlags, V) && V == W.Flags) << V;
+    EXPECT_TRUE(E->GetHeaderValue(ota::hvLanguage, V) && V == W.Language) << V;
+    EXPECT_TRUE(E->GetHeaderValue(ota::hvDataVersion, V) && std::uint32_t(V) == W.DataVersion) << V;
+    EXPECT_TRUE(E->GetHeaderValue(ota::hvVersion, V) && std::uint32_t(V) == W.Version) << V;
+    EXPECT_TRUE(E->GetHeaderValue(ota::hvCharacteristics, V) && std::uint32_t(V) == W.Characteristics) << V;
+    ASSERT_EQ(E->GetDataSize(), std::int32_t(W.Data.size()));
+    EXPECT_EQ(std::string(static_cast<const char *>(E->GetData()), W.Data.size()), W.Data);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTools, FixtureLoad,
+                         ::testing::Values("sample-llvm-rc.res", "sample-windres.res"));
+
+TEST(ResourceFileOpen, AMissingFileIsEmptyAndCreatedBySaving) {
+  testing_support::TTempProject Dir;
+  const std::string Path = Dir.Path("New.res");
+  std::string Error;
+  auto Res = ide::TProjectResources::Open(Path, Error);
+  ASSERT_TRUE(Res) << Error;
+  EXPECT_FALSE(Res->Modified());
+  TFileRef File(Res->NewInterface());
+  EXPECT_EQ(File->GetEntryCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(Path));
+
+  ASSERT_TRUE(Res->Save(Error)) << Error;
+  // Only the leading empty entry.
+  EXPECT_EQ(ReadBytes(Path),
+            std::string("\0\0\0\0\x20\0\0\0\xff\xff\0\0\xff\xff\0\0", 16) + std::string(16, '\0'));
+  EXPECT_TRUE(ide::TProjectResources::Open(Path, Error)) << Error;
+}
+
+TEST(ResourceFileOpen, AFileThatCannotBeReadOrWrittenIsReportedByName) {
+  std::string Error;
+  testing_support::TTempProject Dir;
+  EXPECT_FALSE(ide::TProjectResources::Open(Dir.Dir().string(), Error));
+  EXPECT_NE(Error.find(Dir.Dir().string()), std::string::npos) << Error;
+
+  const std::string Unwritable = Dir.Path("no-such-folder/x.res");
+  auto Res = ide::TProjectResources::Open(Unwritable, Error);
+  ASSERT_TRUE(Res);
+  Error.clear();
+  EXPECT_FALSE(Res->Save(Error));
+  EXPECT_EQ(Error.rfind(Unwritable, 0), 0u) << Error;
+}
+
+// Each case damages a copy of the llvm-rc fixture, whose first record (RCDATA
+// 1, 7 bytes of data) starts at 0x20 and whose second (MYTYPE/MYDATA, header
+// size 0x34) starts at 0x48.
+constexpr std::size_t Keep = ~std::size_t(0);
+struct TDamage {
+  const char *What;
+  std::size_t Size = Keep;  // cut the file to this size
+  std::size_t PutAt = Keep; // store Value here as 32 bits
+  std::uint32_t Value = 0;
+  std::size_t FillFrom = 0, FillTo = 0; // overwrite with 'A'
+  std::size_t Offset = 0;               // where the fault must be reported
+  const char *Says = "";
+};
+
+const TDamage Damages[] = {
+    {"cut inside a record's sizes", 0x22, Keep, 0, 0, 0, 0x20, "truncated record header"},
+    {"cut inside a header", 0x30, Keep, 0, 0, 0, 0x24, "header size 32 runs past the end of the file"},
+    {"cut inside the data", 0x44, Keep, 0, 0, 0, 0x20, "data size 7 runs past the end of the file"},
+    {"header size larger than its contents", Keep, 0x24, 0x24, 0, 0, 0x24,
+     "header size 36 does not match its contents"},
+    {"header size smaller than any header", Keep, 0x24, 0x10, 0, 0, 0x24, "bad header size 16"},
+    {"header size that overflows", Keep, 0x24, 0xFFFFFFFC, 0, 0, 0x24,
+     "header size 4294967292 runs past the end"},
+    {"data size that overflows", Keep, 0x20, 0xFFFFFFFF, 0, 0, 0x20,
+     "data size 4294967295 runs past the end"},
+    // The name's terminator and everything after it up to the header's end.
+    {"name running past the header", Keep, Keep, 0, 0x6A, 0x48 + 0x34, 0x5E,
+     "resource name runs past the header"},
+    {"type running past the header", Keep, Keep, 0, 0x50, 0x48 + 0x34, 0x50,
+     "resource type runs past the header"},
+    {"leading entry with data", Keep, 0x00, 4, 0, 0, 0x00, "leading empty entry is missing"},
+    {"empty", 0, Keep, 0, 0, 0, 0, "empty"},
+};
+
+TEST(ResourceFileOpen, MalformedFilesAreRefusedWithTheFileAndOffset) {
+  const std::string Good = ReadBytes(Fixture("sample-llvm-rc.res"));
+  ASSERT_EQ(Records(Good)[1].Offset, 0x20u);
+  ASSERT_EQ(Records(Good)[2].Offset, 0x48u);
+  testing_support::TTempProject Dir;
+  for (const TDamage &D : Damages) {
+    SCOPED_TRACE(D.What);
+    std::string Bad = Good;
+    if (D.Size != Keep)
+      Bad.resize(D.Size);
+    if (D.PutAt != Keep)
+      for (int I = 0; I < 4; ++I)
+        Bad[D.PutAt + std::size_t(I)] = char(D.Value >> (8 * I));
+    for (std::size_t At = D.FillFrom; At < D.FillTo; ++At)
+      Bad[At] = 'A';
+    const std::string Path = Dir.Path("Bad.res");
+    WriteBytes(Path, Bad);
+    std::string Error;
+    EXPECT_FALSE(ide::TProjectResources::Open(Path, Error));
+    EXPECT_EQ(Error.rfind(Path + ": ", 0), 0u) << Error;
+    EXPECT_NE(Error.find(D.Says), std::string::npos) << Error;
+    EXPECT_NE(Error.find("at offset " + std::to_string(D.Offset)), std::string::npos) << Error;
+    // Nothing to save over it exists, and the file is as it was.
+    EXPECT_EQ(ReadBytes(Path), Bad);
+  }
+}
+
+} // namespace
