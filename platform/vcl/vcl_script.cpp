@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace vcl {
 
 namespace {
@@ -363,13 +365,27 @@ void TScriptDriver::Execute(const TLine &Line) {
       Fail(Line.Number, E);
     return;
   }
+  if (A[0] == "shift") {
+    if (A.size() != 2 || (A[1] != "on" && A[1] != "off")) {
+      Fail(Line.Number, "shift takes on or off");
+      return;
+    }
+    FShiftDown = A[1] == "on";
+    return;
+  }
   if (A[0] == "window") {
     if (A.size() == 1) {
       FAddressed = nullptr;
       return;
     }
+    // A modal form may carry the same caption (a log window takes its
+    // opener's); the modeless window is the one meant.
+    const auto IsModal = [this](QWidget *W) {
+      return std::any_of(FModal.begin(), FModal.end(),
+                         [W](const QPointer<TForm> &P) { return P.data() == W; });
+    };
     for (QWidget *W : QApplication::topLevelWidgets())
-      if (W->isVisible() && W->windowTitle() == A[1]) {
+      if (W->isVisible() && W->windowTitle() == A[1] && !IsModal(W)) {
         FAddressed = W;
         return;
       }

@@ -1,0 +1,49 @@
+#include "ombrex3_f_eread.h"
+
+#include "vcl_cp1252.h"
+#include "vcl_sysutils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+using vcl::StrToInt;
+using vcl::TextOf;
+
+TEReaderForm::TEReaderForm(QObject *AOwner) : vcl::TForm(AOwner) {
+  ui.setupUi(this);
+  InitDesign();
+  vcl::OnEvent(ui.GetText, &QPushButton::clicked, this, &TEReaderForm::GetTextClick);
+}
+
+void TEReaderForm::GetTextClick(QObject *) {
+  const int Position = StrToInt(TextOf(ui.Position));
+  const int Count = StrToInt(TextOf(ui.Count));
+  // The buffer is sized from the count; a negative one would size it wrongly
+  // and tell the reader to fill it anyway.
+  if (Count < 0) {
+    vcl::Application->MessageBox("The count must not be negative", "Error", 0);
+    return;
+  }
+  // Twenty spare bytes, as the original gives; an allocation that fails ends
+  // the handler here with the default error report.
+  std::unique_ptr<char[]> Buffer(new char[static_cast<std::size_t>(Count) + 20]);
+  const int Read = ReaderIntf->GetText(Position, Buffer.get(), Count);
+  vcl::SetCaption(ui.rGetText, vcl::IntToStr(Read));
+  // The label shows what the reader said; the terminator stays inside what
+  // the reader may have written, whatever it said.
+  const std::size_t End = static_cast<std::size_t>(std::clamp(Read, 0, Count));
+  Buffer[End] = '\0';
+  ShowBytesInMemo(ui.mBuffer, Buffer.get(), std::strlen(Buffer.get()));
+}
+
+void ShowBytesInMemo(QPlainTextEdit *Memo, const char *Bytes, std::size_t Size) {
+  // Windows-1252 and Latin-1 agree outside 0x80..0x9F, and Latin-1 has a fast
+  // bulk conversion; editor text rarely holds those bytes.
+  const bool Latin1 = std::none_of(Bytes, Bytes + Size, [](char C) {
+    return static_cast<unsigned char>(static_cast<unsigned char>(C) - 0x80) < 0x20;
+  });
+  const QString Text = Latin1 ? QString::fromLatin1(Bytes, static_cast<qsizetype>(Size))
+                              : vcl::FromAnsi(std::string(Bytes, Size));
+  Memo->setPlainText(Text);
+}
