@@ -249,16 +249,28 @@ public:
     return E ? E->Handle : 0;
   }
 
+  // The entry's bookkeeping for its interfaces is done at the last release,
+  // however long the object itself is kept afterwards.
+  int Release() override {
+    if (RefCount() == 1)
+      LetGo();
+    return TCounted::Release();
+  }
+
 protected:
-  ~TEntryIntf() override {
+  ~TEntryIntf() override { LetGo(); }
+
+private:
+  void LetGo() {
+    if (FLetGo)
+      return;
+    FLetGo = true;
     if (--FEntry->Interfaces > 0)
       return;
     FEntry->OldBlocks.clear();
     if (FEntry->Owner)
       FEntry->Owner->Unexpose(*FEntry);
   }
-
-private:
   TResEntry *Live() const { return FEntry->Owner ? FEntry.get() : nullptr; }
   // A text handed out before goes to the entry's keep, so that its address
   // stays valid while the entry lives.
@@ -277,6 +289,7 @@ private:
     return true;
   }
   std::shared_ptr<TResEntry> FEntry;
+  bool FLetGo = false;
 };
 
 class TFileIntf : public TCounted<ota::TIResourceFile> {

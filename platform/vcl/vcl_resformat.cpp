@@ -160,7 +160,13 @@ void WriteResFile(std::span<const TResRecord *const> Records, std::string &Out) 
   static const TResRecord Leading;
   auto Padded = [](std::size_t N) { return (N + 3) & ~std::size_t(3); };
   std::size_t Total = StoredHeaderSize(Leading);
+  // A zero inside a name would end it early and leave the header unreadable.
+  auto HasZero = [](const TResIdent &Id) {
+    return !Id.IsOrdinal && Id.Name.find(u'\0') != std::u16string::npos;
+  };
   for (const TResRecord *Rec : Records) {
+    if (HasZero(Rec->Type) || HasZero(Rec->Name))
+      throw Exception("resource type or name holds a zero character");
     if (Rec->Data.size() > std::numeric_limits<std::uint32_t>::max() ||
         StoredHeaderSize(*Rec) > std::numeric_limits<std::uint32_t>::max())
       throw Exception("resource too large to store");

@@ -269,6 +269,13 @@ std::string FileWithName(const std::u16string &Name) {
   return std::string(B.begin(), B.end());
 }
 
+TEST(ResourceFileWrite, ANameHoldingAZeroIsRefusedRatherThanWrittenUnreadable) {
+  vcl::TResRecord R;
+  R.Type = vcl::TResIdent::FromOrdinal(10);
+  R.Name = vcl::TResIdent::FromName(std::u16string(u"A\0B", 3));
+  EXPECT_THROW(vcl::WriteResFile({R}), vcl::Exception);
+}
+
 TEST(ResourceFileEdit, NamesComeAsWindows1252AndKeepTheirStoredFormUntilChanged) {
   testing_support::TTempProject Dir;
   const std::string Path = Dir.Path("Names.res");
