@@ -1,4 +1,5 @@
-// ide [--script FILE] [--package FILE]... [PROJECT]
+// ide [--script FILE] [--package FILE]... [--trace FILE] [PROJECT]
+#include "ide_ledger.h"
 #include "ide_session.h"
 
 #include "vcl_application.h"
@@ -16,12 +17,13 @@ namespace {
 
 struct TOptions {
   std::string Script;
+  std::string Trace;
   std::vector<std::string> Packages;
   std::string Project;
   bool Ok = true;
 };
 
-void Usage() { std::fprintf(stderr, "usage: ide [--script FILE] [--package FILE]... [PROJECT]\n"); }
+void Usage() { std::fprintf(stderr, "usage: ide [--script FILE] [--package FILE]... [--trace FILE] [PROJECT]\n"); }
 
 TOptions ParseArgs(int Argc, char **Argv) {
   TOptions O;
@@ -37,6 +39,8 @@ TOptions ParseArgs(int Argc, char **Argv) {
     };
     if (A == "--script")
       O.Script = Value("--script");
+    else if (A == "--trace")
+      O.Trace = Value("--trace");
     else if (A == "--package")
       O.Packages.push_back(Value("--package"));
     else if (A == "--help" || A == "-h")
@@ -82,6 +86,13 @@ int main(int Argc, char **Argv) {
   int Status = 0;
   {
     ide::TIdeSession Session;
+    if (!Options.Trace.empty()) {
+      std::string Error;
+      if (!Session.Api.Tracer.SetFile(Options.Trace, Error)) {
+        std::fprintf(stderr, "ide: %s: cannot write the trace\n", Error.c_str());
+        return 2;
+      }
+    }
     if (!Options.Script.empty())
       QObject::connect(&Session.Model, &ide::TIdeModel::MessageAdded,
                        [](const QString &Line) { std::fprintf(stderr, "ide: %s\n", Line.toLocal8Bit().constData()); });
@@ -110,6 +121,17 @@ int main(int Argc, char **Argv) {
     } else {
       vcl::TScriptDriver Driver(QString::fromStdString(Options.Script), ScriptText);
       Driver.SetMainWindow(Session.Window.get());
+      // fail OPERATION [off]: make an API operation answer false, zero or none.
+      Driver.AddCommand("fail", [&Session](const vcl::TScriptDriver::TArgs &A) -> QString {
+        if (A.size() < 2 || A.size() > 3 || (A.size() == 3 && A[2] != "off" && A[2] != "on"))
+          return "fail takes an operation and, to stop it failing, off";
+        const std::string Op = A[1].toStdString();
+        const std::string Bare = Op.substr(Op.find('.') == std::string::npos ? 0 : Op.find('.') + 1);
+        if (!ide::TFaults::Known().count(Bare))
+          return "fail: no API operation " + A[1];
+        Session.Api.Faults.Set(Op, A.size() == 2 || A[2] == "on");
+        return {};
+      });
       VclApp.SetDriver(&Driver);
       if (!Driver.Run()) {
         std::fprintf(stderr, "%s\n", Driver.Error().toLocal8Bit().constData());
@@ -118,6 +140,16 @@ int main(int Argc, char **Argv) {
       VclApp.DestroyOwnedForms();
       VclApp.SetDriver(nullptr);
     }
+    VclApp.DestroyOwnedForms();
+    Session.Api.Tracer.Flush();
+  }
+  // Whatever a package still holds now, it leaked; a release past zero was a
+  // fault of its own. A script run fails on either.
+  const std::string Report = ide::TLedger::Instance().Report();
+  if (!Report.empty()) {
+    std::fprintf(stderr, "ide: interfaces at exit:\n%s", Report.c_str());
+    if (!Options.Script.empty() && Status == 0)
+      Status = 1;
   }
   return Status;
 }

@@ -7,9 +7,11 @@
 #include "vcl_win32.h"
 
 #include <QAction>
+#include <QActionGroup>
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
@@ -72,6 +74,8 @@ QAction *TMainWindow::AddItem(QMenu *Menu, const QString &Name, const QString &C
   A->setToolTip(Hint);
   if (!Shortcut.isEmpty())
     A->setShortcut(Shortcut);
+  A->setProperty("helpContext", FNextHelpContext);
+  FNextHelpContext += 10;
   // Items whose command this IDE does not have stay disabled until one is
   // connected, so nothing pretends to work.
   A->setEnabled(false);
@@ -93,8 +97,10 @@ void TMainWindow::BuildMenus() {
     FMenus.push_back(M);
     return M;
   };
+  menuBar()->setObjectName("MainMenu1");
   auto Enable = [](QAction *A, auto &&Slot) {
     A->setEnabled(true);
+    A->setProperty("hasAction", true);
     QObject::connect(A, &QAction::triggered, A, Slot);
   };
 
@@ -143,6 +149,28 @@ void TMainWindow::BuildMenus() {
     FMessages->setVisible(true);
     FMessages->setFocus();
   });
+  Enable(AddItem(View, "ViewTraceItem", "API &Trace", "Show every call the packages make into the API"), [this] {
+    if (TTraceWindow *W = TraceWindow())
+      W->show();
+  });
+  Enable(AddItem(View, "ViewLedgerItem", "Live &Interfaces", "Show the interfaces the packages hold"), [this] {
+    if (TLedgerWindow *W = LedgerWindow()) {
+      W->Refresh();
+      W->show();
+    }
+  });
+  View->addSeparator()->setObjectName("ViewN2");
+  // Where the editor's tabs sit: a pair of radio items.
+  auto *TabsGroup = new QActionGroup(View);
+  for (auto [Name, Caption, Pos] : {std::tuple{"ViewTabsTopItem", "Tabs at T&op", QTabWidget::North},
+                                    std::tuple{"ViewTabsBottomItem", "Tabs at &Bottom", QTabWidget::South}}) {
+    QAction *A = AddItem(View, Name, Caption, "Put the editor's tabs here");
+    A->setCheckable(true);
+    A->setChecked(Pos == QTabWidget::North);
+    A->setProperty("groupIndex", 1);
+    TabsGroup->addAction(A);
+    Enable(A, [this, Pos = Pos] { FTabs->setTabPosition(Pos); });
+  }
   View->addSeparator()->setObjectName("ViewN1");
   Enable(AddItem(View, "ViewLoadDesktopItem", "&Load Desktop", "Open the files of the IDE's saved desktop"),
          [this] { FModel.LoadDefaultDesktop(); });
@@ -171,6 +199,12 @@ void TMainWindow::BuildMenus() {
 
   QMenu *Tools = Top("ToolsMenu", "&Tools");
   AddItem(Tools, "ToolsOptionsItem", "&Environment Options...", "Change the IDE's options");
+  Enable(AddItem(Tools, "ToolsFaultItem", "&Fault Injection...", "Make chosen API operations fail"), [this] {
+    if (TFaultWindow *W = FaultWindow()) {
+      W->Refresh();
+      W->show();
+    }
+  });
 
   QMenu *Help = Top("HelpMenu", "&Help");
   AddItem(Help, "HelpContentsItem", "&Contents", "Open the help");
@@ -193,6 +227,9 @@ QAction *TMainWindow::AddExpertItem(ota::TIExpert *Expert) {
   A->setChecked(State & ota::esChecked);
   if (const QImage *Glyph = vcl::IconImage(Expert->GetGlyph()))
     A->setIcon(QPixmap::fromImage(*Glyph));
+  A->setProperty("hasAction", true);
+  A->setProperty("helpContext", FNextHelpContext);
+  FNextHelpContext += 10;
   Help->insertAction(Before, A);
   FExpertItems.emplace_back(Expert, A);
   connect(A, &QAction::triggered, this, [this, Expert] {
@@ -206,6 +243,24 @@ QAction *TMainWindow::AddExpertItem(ota::TIExpert *Expert) {
     }
   });
   return A;
+}
+
+TTraceWindow *TMainWindow::TraceWindow() {
+  if (!FTrace && FLayer)
+    FTrace = new TTraceWindow(*FLayer, this);
+  return FTrace;
+}
+
+TLedgerWindow *TMainWindow::LedgerWindow() {
+  if (!FLedger)
+    FLedger = new TLedgerWindow(this);
+  return FLedger;
+}
+
+TFaultWindow *TMainWindow::FaultWindow() {
+  if (!FFaultWindow && FLayer)
+    FFaultWindow = new TFaultWindow(FLayer->Faults, this);
+  return FFaultWindow;
 }
 
 void TMainWindow::RemoveExpertItems(const std::vector<ota::TIExpert *> &Experts) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ide_model.h"
+#include "ide_toolwindows.h"
 #include "ota.h"
 
 #include <QMainWindow>
@@ -34,6 +35,12 @@ public:
   // Removes the menu items of these experts (their package is going).
   void RemoveExpertItems(const std::vector<ota::TIExpert *> &Experts);
 
+  // The trace and faults that View > API Trace and Tools > Fault Injection show.
+  void SetApiLayer(TApiLayer *Layer) { FLayer = Layer; }
+  TTraceWindow *TraceWindow();
+  TLedgerWindow *LedgerWindow();
+  TFaultWindow *FaultWindow();
+
   // What Component > Install Package and Remove Package do; set by the owner
   // of the package loader. Each answers false when nothing changed.
   std::function<bool(const std::string &)> InstallPackage;
@@ -61,6 +68,11 @@ private:
   std::vector<std::pair<ota::TIExpert *, QAction *>> FExpertItems;
   std::vector<QMenu *> FMenus;
   bool FRebuilding = false;
+  int FNextHelpContext = 100;
+  TApiLayer *FLayer = nullptr;
+  TTraceWindow *FTrace = nullptr;
+  TLedgerWindow *FLedger = nullptr;
+  TFaultWindow *FFaultWindow = nullptr;
 };
 
 } // namespace ide

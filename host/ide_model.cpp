@@ -2,6 +2,7 @@
 
 #include "ide_dfm.h"
 #include "ide_files.h"
+#include "ide_resfile.h"
 #include "ota_services.h"
 #include "vcl_compstream.h"
 
@@ -216,6 +217,10 @@ bool TIdeModel::CloseProject() {
     Message("CloseProject: " + Unsaved + " has unsaved changes; save or close it first");
     return false;
   }
+  if (FResources && FResources->Modified()) {
+    Message("CloseProject: the project's resources have unsaved changes; save the project first");
+    return false;
+  }
   const std::string Main = FProject->MainSource;
   SaveDesktop(ProjectDesktopFile(), ota::fnProjectDesktopSave);
   FileNotify(ota::fnProjectClosing, Main);
@@ -224,6 +229,7 @@ bool TIdeModel::CloseProject() {
   DeleteAllModules();
   for (TBuffer *B : Mine)
     DropBuffer(B);
+  FResources.reset();
   Message("CloseProject: closed " + FProject->Name);
   FProject.reset();
   emit BuffersChanged();
@@ -250,6 +256,11 @@ bool TIdeModel::SaveProject() {
   }
   for (TBuffer *B : Saved)
     B->Modified = false;
+  if (FResources && !FResources->Save(Error)) {
+    Message("SaveProject: the files were saved but the resources were not: " + Error);
+    emit BuffersChanged();
+    return false;
+  }
   SaveDesktop(ProjectDesktopFile(), ota::fnProjectDesktopSave);
   Message("SaveProject: " + std::to_string(Saved.size()) + " file(s) saved");
   emit BuffersChanged();
@@ -758,6 +769,10 @@ bool TIdeModel::SaveModule(TModule &M, bool Force) {
   }
   for (TBuffer *B : Saved)
     B->Modified = false;
+  if (IsProjectModule(M) && FResources && !FResources->Save(Error)) {
+    Message("Save: the resources were not saved: " + Error);
+    return false;
+  }
   Message("Save: " + FileOnly(M.FileName) + ": " + std::to_string(Writes.size()) + " file(s) written");
   NotifyModule(M, ota::ncAfterSave);
   emit BuffersChanged();
@@ -893,8 +908,28 @@ bool TIdeModel::ShowForm(TModule &M) {
 }
 
 TProjectResources *TIdeModel::Resources() {
-  Message("GetProjectResource: the project's resources are not offered by this IDE yet");
-  return nullptr;
+  if (!FProject)
+    return nullptr;
+  if (FResources)
+    return FResources.get();
+  // A project without a resource file gets one beside its main source.
+  const std::string Path = FProject->ResourceFile.empty()
+                               ? fs::path(FProject->MainSource).replace_extension(".res").string()
+                               : FProject->ResourceFile;
+  std::string Error;
+  FResources = TProjectResources::Open(Path, Error);
+  if (!FResources) {
+    // Asked again, the file is read again: the user may have mended it.
+    Message("GetProjectResource: " + Error);
+    return nullptr;
+  }
+  FResources->SetChangeListener([this] {
+    if (auto It = FModules.find(FProject->MainSource); It != FModules.end()) {
+      std::shared_ptr<TModule> M = It->second;
+      NotifyModule(*M, ota::ncProjResModified);
+    }
+  });
+  return FResources.get();
 }
 
 // --- desktops --------------------------------------------------------------------

@@ -147,6 +147,7 @@ private:
   std::vector<std::shared_ptr<TBuffer>> FBuffers;
   TBuffer *FFront = nullptr;
   std::map<std::string, std::shared_ptr<TModule>> FModules;
+  std::unique_ptr<TProjectResources> FResources;
   std::string FShownForm;
   std::vector<std::string> FMessages;
 };

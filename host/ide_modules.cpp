@@ -1,5 +1,7 @@
 #include "ide_modules.h"
 
+#include "ide_resfile.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -58,8 +60,8 @@ ota::TIResourceFile *THostModule::GetProjectResource() {
                    " is not the project's module");
     return nullptr;
   }
-  FModel.Resources();
-  return nullptr;
+  TProjectResources *R = FModel.Resources();
+  return R ? R->NewInterface() : nullptr;
 }
 
 bool THostModule::IsProjectModule() {
@@ -108,13 +110,13 @@ THostEditor::THostEditor(TIdeModel &Model, std::shared_ptr<TBuffer> Buffer)
     : TCounted("editor"), FModel(Model), FBuffer(std::move(Buffer)) {}
 
 ota::TIEditReader *THostEditor::CreateReader() {
-  if (FBuffer->Closed)
+  if (!FBuffer || FBuffer->Closed)
     return nullptr;
   return new THostReader(FBuffer);
 }
 
 ota::TIEditWriter *THostEditor::CreateWriter() {
-  if (FBuffer->Closed)
+  if (!FBuffer || FBuffer->Closed)
     return nullptr;
   // Two writers over one buffer would each rewrite the same original and the
   // second would silently undo the first; one at a time.
@@ -126,10 +128,10 @@ ota::TIEditWriter *THostEditor::CreateWriter() {
   return new THostWriter(FModel, FBuffer);
 }
 
-std::string THostEditor::FileName() { return FBuffer->Closed ? std::string() : FBuffer->FileName; }
+std::string THostEditor::FileName() { return !FBuffer || FBuffer->Closed ? std::string() : FBuffer->FileName; }
 
 int THostEditor::LinesInBuffer() {
-  if (FBuffer->Closed)
+  if (!FBuffer || FBuffer->Closed)
     return 0;
   const std::string &T = FBuffer->Text;
   if (T.empty())
@@ -139,7 +141,7 @@ int THostEditor::LinesInBuffer() {
 }
 
 bool THostEditor::MarkModified() {
-  if (FBuffer->Closed)
+  if (!FBuffer || FBuffer->Closed)
     return false;
   FBuffer->Modified = true;
   FModel.NotifyFile(FBuffer->FileName, ota::ncEditorModified);
@@ -147,14 +149,14 @@ bool THostEditor::MarkModified() {
   return true;
 }
 
-int THostEditor::GetViewCount() { return !FBuffer->Closed && FBuffer->Visible ? 1 : 0; }
+int THostEditor::GetViewCount() { return FBuffer && !FBuffer->Closed && FBuffer->Visible ? 1 : 0; }
 
 // --- reader --------------------------------------------------------------------
 
 THostReader::THostReader(std::shared_ptr<TBuffer> Buffer) : TCounted("reader"), FBuffer(std::move(Buffer)) {}
 
 int THostReader::GetText(int Position, char *Buffer, int Count) {
-  if (FBuffer->Closed || !Buffer || Position < 0 || Count <= 0)
+  if (!FBuffer || FBuffer->Closed || !Buffer || Position < 0 || Count <= 0)
     return 0;
   const std::string &T = FBuffer->Text;
   if (std::size_t(Position) >= T.size())
@@ -171,16 +173,18 @@ THostWriter::THostWriter(TIdeModel &Model, std::shared_ptr<TBuffer> Buffer)
   ++FBuffer->Writers;
 }
 
-THostWriter::~THostWriter() {
-  --FBuffer->Writers;
-  if (FBuffer->Closed)
+void THostWriter::LastRelease() {
+  std::shared_ptr<TBuffer> B = std::move(FBuffer);
+  --B->Writers;
+  std::string Original = std::move(FOriginal);
+  if (B->Closed)
     return;
-  FResult.append(FOriginal, FPos, std::string::npos);
-  FModel.ChangeBuffer(*FBuffer, std::move(FResult));
+  FResult.append(Original, FPos, std::string::npos);
+  FModel.ChangeBuffer(*B, std::move(FResult));
 }
 
 bool THostWriter::Advance(int Pos, bool Copy) {
-  if (FBuffer->Closed || Pos < 0 || std::size_t(Pos) < FPos || std::size_t(Pos) > FOriginal.size())
+  if (!FBuffer || FBuffer->Closed || Pos < 0 || std::size_t(Pos) < FPos || std::size_t(Pos) > FOriginal.size())
     return false;
   if (Copy)
     FResult.append(FOriginal, FPos, std::size_t(Pos) - FPos);
@@ -192,7 +196,7 @@ bool THostWriter::CopyTo(int Pos) { return Advance(Pos, true); }
 bool THostWriter::DeleteTo(int Pos) { return Advance(Pos, false); }
 
 bool THostWriter::Insert(const char *Text) {
-  if (FBuffer->Closed || !Text)
+  if (!FBuffer || FBuffer->Closed || !Text)
     return false;
   FResult += Text;
   return true;

@@ -48,6 +48,9 @@ public:
   bool MarkModified() override;
   int GetViewCount() override;
 
+protected:
+  void LastRelease() override { FBuffer.reset(); }
+
 private:
   TIdeModel &FModel;
   std::shared_ptr<TBuffer> FBuffer;
@@ -57,6 +60,9 @@ class THostReader : public TCounted<ota::TIEditReader> {
 public:
   explicit THostReader(std::shared_ptr<TBuffer> Buffer);
   int GetText(int Position, char *Buffer, int Count) override;
+
+protected:
+  void LastRelease() override { FBuffer.reset(); }
 
 private:
   std::shared_ptr<TBuffer> FBuffer;
@@ -75,7 +81,7 @@ public:
   int Position() override;
 
 protected:
-  ~THostWriter() override;
+  void LastRelease() override;
 
 private:
   bool Advance(int Pos, bool Copy);

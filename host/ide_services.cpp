@@ -1,6 +1,8 @@
 #include "ide_services.h"
 
+#include "ide_menuintf.h"
 #include "ide_modules.h"
+#include "ide_palette.h"
 
 #include <algorithm>
 #include <set>
@@ -139,10 +141,25 @@ bool THostServices::GetNewModuleName(std::string &UnitIdent, std::string &FormId
   return true;
 }
 
-int THostServices::GetModuleCount() { return 0; }
-std::string THostServices::GetModuleName(int) { return {}; }
-int THostServices::GetComponentCount(int) { return 0; }
-std::string THostServices::GetComponentName(int, int) { return {}; }
+int THostServices::GetModuleCount() { return int(PaletteModules().size()); }
+
+std::string THostServices::GetModuleName(int Index) {
+  const auto &M = PaletteModules();
+  return Index >= 0 && Index < int(M.size()) ? M[std::size_t(Index)].Name : std::string();
+}
+
+int THostServices::GetComponentCount(int ModIndex) {
+  const auto &M = PaletteModules();
+  return ModIndex >= 0 && ModIndex < int(M.size()) ? int(M[std::size_t(ModIndex)].Components.size()) : 0;
+}
+
+std::string THostServices::GetComponentName(int ModIndex, int CompIndex) {
+  const auto &M = PaletteModules();
+  if (ModIndex < 0 || ModIndex >= int(M.size()))
+    return {};
+  const auto &C = M[std::size_t(ModIndex)].Components;
+  return CompIndex >= 0 && CompIndex < int(C.size()) ? C[std::size_t(CompIndex)] : std::string();
+}
 
 ota::TIModuleInterface *THostServices::GetModuleInterface(const std::string &FileName) {
   return NewModuleInterface(FModel, FModel.ModuleFor(FileName, "GetModuleInterface"));
@@ -153,8 +170,11 @@ ota::TIModuleInterface *THostServices::GetFormModuleInterface(const std::string 
 }
 
 ota::TIMainMenuIntf *THostServices::GetMainMenu() {
-  NotOffered("GetMainMenu");
-  return nullptr;
+  if (!FMenuBar) {
+    FModel.Message("GetMainMenu: the IDE has no main window");
+    return nullptr;
+  }
+  return new THostMainMenu(FMenuBar);
 }
 
 bool THostServices::AddNotifier(ota::TIAddInNotifier *AddInNotifier) {

@@ -5,6 +5,9 @@
 #include "ide_model.h"
 #include "ota.h"
 
+#include <QMenuBar>
+#include <QPointer>
+
 #include <vector>
 
 namespace ide {
@@ -13,6 +16,9 @@ class THostServices : public ota::TIToolServices {
 public:
   explicit THostServices(TIdeModel &Model) : FModel(Model) {}
   ~THostServices() override = default;
+
+  // The menu bar that GetMainMenu answers for.
+  void SetMenuBar(QMenuBar *Bar) { FMenuBar = Bar; }
 
   int AddRef() override { return ++FCount; }
   int Release() override { return FCount > 1 ? --FCount : FCount; }
@@ -57,6 +63,7 @@ private:
   // An operation this host does not offer yet: said in the message pane.
   void NotOffered(const char *Operation);
   TIdeModel &FModel;
+  QPointer<QMenuBar> FMenuBar;
   int FCount = 1;
 };
 

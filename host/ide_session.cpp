@@ -9,7 +9,9 @@
 namespace ide {
 
 TIdeSession::TIdeSession()
-    : Window(std::make_unique<TMainWindow>(Model)), Packages(std::make_unique<TPackageLoader>(&Services)) {
+    : Window(std::make_unique<TMainWindow>(Model)), Packages(std::make_unique<TPackageLoader>(&ServicesProxy)) {
+  Services.SetMenuBar(Window->menuBar());
+  Window->SetApiLayer(&Api);
   Window->InstallPackage = [this](const std::string &Path) {
     std::string Error;
     return LoadPackage(Path, Error);
@@ -25,7 +27,7 @@ TIdeSession::~TIdeSession() {
   if (vcl::Application)
     vcl::Application->DestroyOwnedForms();
   Packages.reset();
-  if (ota::ToolServices == &Services)
+  if (ota::ToolServices == &ServicesProxy)
     ota::ToolServices = nullptr;
   Window.reset();
 }

@@ -5,6 +5,7 @@
 #include "ide_mainwindow.h"
 #include "ide_model.h"
 #include "ide_packages.h"
+#include "ide_proxies.h"
 #include "ide_services.h"
 
 #include <memory>
@@ -24,6 +25,9 @@ public:
 
   TIdeModel Model;
   THostServices Services{Model};
+  // What packages see: the services behind the trace, the faults and the ledger.
+  TApiLayer Api;
+  TServicesProxy ServicesProxy{Services, Api};
   std::unique_ptr<TMainWindow> Window;
   std::unique_ptr<TPackageLoader> Packages;
 };

@@ -1,0 +1,153 @@
+#include "ide_toolwindows.h"
+
+#include "ide_ledger.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ide {
+
+TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
+    : QWidget(Parent, Qt::Window), FLayer(Layer), FFilter(new QLineEdit), FText(new QPlainTextEdit) {
+  setObjectName("TraceWindow");
+  setWindowTitle("API Trace");
+  resize(640, 400);
+  FFilter->setObjectName("TraceFilter");
+  FFilter->setPlaceholderText("Show only lines containing...");
+  FText->setObjectName("TraceText");
+  FText->setReadOnly(true);
+  FText->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  auto *Clear = new QPushButton("Clear");
+  Clear->setObjectName("TraceClear");
+  auto *Top = new QHBoxLayout;
+  Top->addWidget(new QLabel("Filter:"));
+  Top->addWidget(FFilter);
+  Top->addWidget(Clear);
+  auto *L = new QVBoxLayout(this);
+  L->addLayout(Top);
+  L->addWidget(FText);
+  connect(FFilter, &QLineEdit::textChanged, this, &TTraceWindow::Rebuild);
+  connect(Clear, &QPushButton::clicked, this, [this] {
+    FLayer.Tracer.Clear();
+    Rebuild();
+  });
+  auto *Timer = new QTimer(this);
+  connect(Timer, &QTimer::timeout, this, [this] {
+    if (isVisible())
+      Refresh();
+  });
+  Timer->start(250);
+}
+
+void TTraceWindow::Rebuild() {
+  FText->clear();
+  FShownLines = 0;
+  FShownGeneration = 0;
+  Refresh();
+}
+
+void TTraceWindow::Refresh() {
+  const TTracer &T = FLayer.Tracer;
+  if (T.Generation() == FShownGeneration)
+    return;
+  const auto &Lines = T.Lines();
+  // The trace only grows, unless it was cleared or its oldest lines went.
+  if (FShownLines > Lines.size() || T.Generation() - FShownGeneration > Lines.size() - FShownLines) {
+    FText->clear();
+    FShownLines = 0;
+  }
+  const QString Filter = FFilter->text();
+  QStringList Add;
+  for (std::size_t I = FShownLines; I < Lines.size(); ++I) {
+    const QString Line = QString::fromStdString(Lines[I]);
+    if (Filter.isEmpty() || Line.contains(Filter, Qt::CaseInsensitive))
+      Add << Line;
+  }
+  if (!Add.isEmpty())
+    FText->appendPlainText(Add.join('\n'));
+  FShownLines = Lines.size();
+  FShownGeneration = T.Generation();
+}
+
+TLedgerWindow::TLedgerWindow(QWidget *Parent)
+    : QWidget(Parent, Qt::Window), FTable(new QTableWidget(0, 4)), FFaults(new QPlainTextEdit) {
+  setObjectName("LedgerWindow");
+  setWindowTitle("Live Interfaces");
+  resize(640, 400);
+  FTable->setObjectName("LedgerTable");
+  FTable->setHorizontalHeaderLabels({"Id", "Interface", "References", "Obtained by"});
+  FTable->horizontalHeader()->setStretchLastSection(true);
+  FTable->verticalHeader()->hide();
+  FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FFaults->setObjectName("LedgerFaults");
+  FFaults->setReadOnly(true);
+  FFaults->setMaximumHeight(90);
+  FFaults->setPlaceholderText("No release past zero so far");
+  auto *Refresh = new QPushButton("Refresh");
+  auto *L = new QVBoxLayout(this);
+  L->addWidget(FTable);
+  L->addWidget(FFaults);
+  L->addWidget(Refresh, 0, Qt::AlignRight);
+  connect(Refresh, &QPushButton::clicked, this, &TLedgerWindow::Refresh);
+  auto *Timer = new QTimer(this);
+  connect(Timer, &QTimer::timeout, this, [this] {
+    if (isVisible())
+      this->Refresh();
+  });
+  Timer->start(1000);
+}
+
+void TLedgerWindow::Refresh() {
+  const auto Live = TLedger::Instance().Live();
+  FTable->setRowCount(int(Live.size()));
+  for (int R = 0; R < int(Live.size()); ++R) {
+    const auto &E = Live[std::size_t(R)];
+    const QStringList Cells = {"#" + QString::number(E.Id), QString::fromStdString(E.Kind), QString::number(E.Count),
+                               QString::fromStdString(E.Origin)};
+    for (int C = 0; C < 4; ++C)
+      FTable->setItem(R, C, new QTableWidgetItem(Cells[C]));
+  }
+  QStringList Faults;
+  for (const std::string &F : TLedger::Instance().Faults())
+    Faults << QString::fromStdString(F);
+  FFaults->setPlainText(Faults.join('\n'));
+}
+
+TFaultWindow::TFaultWindow(TFaults &Faults, QWidget *Parent)
+    : QWidget(Parent, Qt::Window), FFaults(Faults), FList(new QListWidget) {
+  setObjectName("FaultWindow");
+  setWindowTitle("Fault Injection");
+  resize(320, 480);
+  FList->setObjectName("FaultList");
+  auto *L = new QVBoxLayout(this);
+  L->addWidget(new QLabel("Ticked operations answer false, zero or no interface:"));
+  L->addWidget(FList);
+  connect(FList, &QListWidget::itemChanged, this, [this](QListWidgetItem *Item) {
+    if (!FFilling)
+      FFaults.Set(Item->text().toStdString(), Item->checkState() == Qt::Checked);
+  });
+  Refresh();
+}
+
+void TFaultWindow::Refresh() {
+  FFilling = true;
+  FList->clear();
+  for (const std::string &Op : TFaults::Known()) {
+    auto *Item = new QListWidgetItem(QString::fromStdString(Op), FList);
+    Item->setFlags(Item->flags() | Qt::ItemIsUserCheckable);
+    Item->setCheckState(FFaults.Fails("", Op) ? Qt::Checked : Qt::Unchecked);
+  }
+  FFilling = false;
+}
+
+} // namespace ide

@@ -1,0 +1,59 @@
+// The IDE's tool windows for add-in authors: the live call trace, the ledger of
+// live interfaces and the fault injection switches.
+#pragma once
+
+#include "ide_proxies.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTableWidget;
+class QTimer;
+
+namespace ide {
+
+// Shows the trace as it grows. It looks for new lines a few times a second
+// rather than repainting on every call, so tracing costs the API nothing
+// visible.
+class TTraceWindow : public QWidget {
+  Q_OBJECT
+public:
+  explicit TTraceWindow(TApiLayer &Layer, QWidget *Parent = nullptr);
+  // Brings the text up to date now (the timer does it otherwise).
+  void Refresh();
+
+private:
+  void Rebuild();
+  TApiLayer &FLayer;
+  QLineEdit *FFilter;
+  QPlainTextEdit *FText;
+  std::uint64_t FShownGeneration = 0;
+  std::size_t FShownLines = 0;
+};
+
+class TLedgerWindow : public QWidget {
+  Q_OBJECT
+public:
+  explicit TLedgerWindow(QWidget *Parent = nullptr);
+  void Refresh();
+
+private:
+  QTableWidget *FTable;
+  QPlainTextEdit *FFaults;
+};
+
+class TFaultWindow : public QWidget {
+  Q_OBJECT
+public:
+  explicit TFaultWindow(TFaults &Faults, QWidget *Parent = nullptr);
+  void Refresh();
+
+private:
+  TFaults &FFaults;
+  QListWidget *FList;
+  bool FFilling = false;
+};
+
+} // namespace ide

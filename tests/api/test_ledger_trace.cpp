@@ -1,0 +1,88 @@
+// The trace, the ledger and fault injection, on what packages see.
+#include "ide_ledger.h"
+#include "ide_session.h"
+#include "test_app.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LayerTest : ::testing::Test {
+  testing_support::TTempProject P;
+  std::unique_ptr<ide::TIdeSession> S;
+  ota::TIToolServices *T = nullptr;
+  void SetUp() override {
+    ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
+    S = std::make_unique<ide::TIdeSession>();
+    ASSERT_TRUE(S->Model.OpenProject(P.Dir().string(), true));
+    T = &S->ServicesProxy;
+    ide::TLedger::Instance().ClearFaults();
+  }
+  void TearDown() override {
+    S.reset();
+    ide::TLedger::Instance().ClearFaults();
+  }
+  std::string Last() const { return S->Api.Tracer.Lines().back(); }
+};
+
+} // namespace
+
+TEST_F(LayerTest, TraceLinesShowArgumentsAndResults) {
+  T->OpenFile("Unit2.cpp");
+  EXPECT_EQ(Last(), "ToolServices.OpenFile(\"Unit2.cpp\") -> true");
+  T->GetUnitName(-1);
+  EXPECT_EQ(Last(), "ToolServices.GetUnitName(-1) -> \"\"");
+  ota::TIModuleInterface *M = T->GetModuleInterface("Unit2.cpp");
+  const std::string Got = Last();
+  EXPECT_EQ(Got.rfind("ToolServices.GetModuleInterface(\"Unit2.cpp\") -> #", 0), 0u) << Got;
+  EXPECT_NE(Got.find(" module"), std::string::npos) << Got;
+  const std::string Id = Got.substr(Got.find("-> ") + 3);
+  M->Save(true);
+  EXPECT_EQ(Last(), Id + ".Save(true) -> true");
+  ota::TIEditorInterface *E = M->GetEditorInterface();
+  ota::TIEditWriter *W = E->CreateWriter();
+  W->Insert("a\"b");
+  EXPECT_NE(Last().find(".Insert(\"a\\\"b\") -> true"), std::string::npos) << Last();
+  EXPECT_EQ(W->Release(), 0);
+  EXPECT_NE(Last().find(".Release() -> 0"), std::string::npos);
+  EXPECT_EQ(E->Release(), 0);
+  EXPECT_EQ(M->Release(), 0);
+  EXPECT_EQ(ide::TLedger::Instance().Report(), "");
+}
+
+TEST_F(LayerTest, TheLedgerReportsALeakAndAReleasePastZero) {
+  ota::TIModuleInterface *Leaked = T->GetModuleInterface("Unit1.cpp");
+  ASSERT_NE(Leaked, nullptr);
+  const std::string Report = ide::TLedger::Instance().Report();
+  EXPECT_NE(Report.find("leak: #"), std::string::npos) << Report;
+  EXPECT_NE(Report.find("module with 1 reference(s), from ToolServices.GetModuleInterface(\"Unit1.cpp\")"),
+            std::string::npos)
+      << Report;
+
+  EXPECT_EQ(Leaked->Release(), 0);
+  EXPECT_EQ(Leaked->Release(), 0) << "caught, not a crash";
+  ASSERT_EQ(ide::TLedger::Instance().Faults().size(), 1u);
+  EXPECT_NE(ide::TLedger::Instance().Faults()[0].find("released past zero"), std::string::npos);
+  // Calls on what was released are caught too.
+  EXPECT_FALSE(Leaked->Save(true));
+  EXPECT_EQ(ide::TLedger::Instance().Faults().size(), 2u);
+  EXPECT_EQ(ide::TLedger::Instance().LiveCount(), 0u);
+}
+
+TEST_F(LayerTest, FaultsMakeOperationsAnswerNothing) {
+  S->Api.Faults.Set("GetMainMenu", true);
+  EXPECT_EQ(T->GetMainMenu(), nullptr);
+  EXPECT_EQ(Last(), "ToolServices.GetMainMenu() -> nil (fault)");
+  S->Api.Faults.Set("module.Save", true);
+  ota::TIModuleInterface *M = T->GetModuleInterface("Unit2.cpp");
+  EXPECT_FALSE(M->Save(false));
+  EXPECT_TRUE(M->IsProjectModule() == false);
+  S->Api.Faults.Set("GetModuleInterface", true);
+  EXPECT_EQ(T->GetModuleInterface("Unit2.cpp"), nullptr);
+  EXPECT_EQ(T->GetUnitCount(), 3) << "only the chosen operations fail";
+  S->Api.Faults.Set("GetMainMenu", false);
+  ota::TIMainMenuIntf *Menu = T->GetMainMenu();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(Menu->Release(), 0);
+  EXPECT_EQ(M->Release(), 0);
+}

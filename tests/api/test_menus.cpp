@@ -1,0 +1,153 @@
+// The main menu through the API against the menu bar itself.
+#include "ide_ledger.h"
+#include "ide_menuintf.h"
+#include "ide_session.h"
+#include "test_app.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MenuTest : ::testing::Test {
+  testing_support::TTempProject P;
+  std::unique_ptr<ide::TIdeSession> S;
+  void SetUp() override {
+    ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
+    S = std::make_unique<ide::TIdeSession>();
+    ASSERT_TRUE(S->Model.OpenProject(P.Dir().string(), true));
+    std::string Error;
+    ASSERT_TRUE(S->LoadPackage(OMBREX_PACKAGE_PATH, Error)) << Error;
+  }
+  void TearDown() override {
+    S.reset();
+    EXPECT_EQ(ide::TLedger::Instance().Report(), "") << "interfaces left alive or released twice";
+  }
+};
+
+// Compares one item and, recursively, its sub-items with the actions behind them.
+void Compare(ota::TIMenuItemIntf *Item, const QList<QAction *> &Actions, const std::string &Path, int &Seen) {
+  ASSERT_EQ(Item->GetItemCount(), Actions.size()) << Path;
+  for (int I = 0; I < int(Actions.size()); ++I) {
+    QAction *A = Actions[I];
+    ota::TIMenuItemIntf *Sub = Item->GetItem(I);
+    ASSERT_NE(Sub, nullptr) << Path << " " << I;
+    const std::string Here = Path + "|" + A->text().toStdString();
+    ++Seen;
+    EXPECT_EQ(Sub->GetIndex(), I) << Here;
+    EXPECT_EQ(Sub->GetName(), A->objectName().toStdString()) << Here;
+    EXPECT_FALSE(Sub->GetName().empty()) << Here << ": every item has a component name";
+    EXPECT_EQ(Sub->GetCaption(), A->isSeparator() ? std::string("-") : A->text().toStdString()) << Here;
+    EXPECT_EQ(Sub->GetShortCut(), ide::ShortCutOf(A->shortcut())) << Here;
+    EXPECT_EQ(Sub->GetHint(), A->statusTip().toStdString()) << Here;
+    const ota::TIMenuFlags F = Sub->GetFlags();
+    EXPECT_EQ(bool(F & ota::mfInvalid), false) << Here;
+    EXPECT_EQ(bool(F & ota::mfEnabled), A->isEnabled()) << Here;
+    EXPECT_EQ(bool(F & ota::mfVisible), A->isVisible()) << Here;
+    EXPECT_EQ(bool(F & ota::mfChecked), A->isChecked()) << Here;
+    EXPECT_EQ(bool(F & ota::mfRadioItem), A->actionGroup() != nullptr) << Here;
+    ota::TIMenuItemIntf *Parent = Sub->GetParent();
+    ASSERT_NE(Parent, nullptr) << Here;
+    EXPECT_EQ(Parent->GetName(), Item->GetName()) << Here;
+    EXPECT_EQ(Parent->Release(), 0);
+    if (A->menu())
+      Compare(Sub, A->menu()->actions(), Here, Seen);
+    else
+      EXPECT_EQ(Sub->GetItemCount(), 0) << Here;
+    EXPECT_EQ(Sub->Release(), 0);
+  }
+}
+
+} // namespace
+
+TEST_F(MenuTest, TheWholeTreeMatchesTheMenuBar) {
+  ota::TIMainMenuIntf *Main = S->ServicesProxy.GetMainMenu();
+  ASSERT_NE(Main, nullptr);
+  ota::TIMenuItemIntf *Root = Main->GetMenuItems();
+  ASSERT_NE(Root, nullptr);
+  EXPECT_EQ(Root->GetParent(), nullptr);
+  EXPECT_EQ(Root->GetIndex(), -1);
+  int Seen = 0;
+  Compare(Root, S->Window->menuBar()->actions(), "", Seen);
+  EXPECT_GT(Seen, 50);
+  EXPECT_EQ(Root->Release(), 0);
+
+  // Shortcuts in the platform's encoding; the expert's item is there too.
+  struct {
+    const char *Name;
+    int ShortCut;
+  } Keys[] = {{"FileOpenItem", 0x4000 | 'O'}, {"ProjectMakeItem", 0x4000 | 0x78}, {"ProjectAddItem", 0x2000 | 0x7A},
+              {"SearchGotoItem", 0x8000 | 'G'}, {"KELMAR_OMBREX3Item", 0}};
+  for (const auto &K : Keys) {
+    ota::TIMenuItemIntf *Item = Main->FindMenuItem(K.Name);
+    ASSERT_NE(Item, nullptr) << K.Name;
+    EXPECT_EQ(Item->GetShortCut(), K.ShortCut) << K.Name;
+    EXPECT_GT(Item->GetContext(), 0) << K.Name;
+    EXPECT_EQ(Item->Release(), 0);
+  }
+  ota::TIMenuItemIntf *Expert = Main->FindMenuItem("KELMAR_OMBREX3Item");
+  EXPECT_EQ(Expert->GetCaption(), "&Ombrex...");
+  EXPECT_EQ(Expert->GetFlags(), ota::mfEnabled | ota::mfVisible);
+  EXPECT_EQ(Expert->Release(), 0);
+  EXPECT_EQ(Main->FindMenuItem("NoSuchItem"), nullptr);
+  EXPECT_EQ(Main->Release(), 0);
+}
+
+TEST_F(MenuTest, AClickEventDoesWhatChoosingTheItemDoes) {
+  ota::TIMainMenuIntf *Main = S->ServicesProxy.GetMainMenu();
+  ota::TIMenuItemIntf *Bottom = Main->FindMenuItem("ViewTabsBottomItem");
+  ota::TIMenuClickEvent Click = Bottom->GetMenuClick();
+  ASSERT_TRUE(Click);
+  Click(Bottom);
+  EXPECT_EQ(S->Window->EditorTabs()->tabPosition(), QTabWidget::South);
+  EXPECT_TRUE(Bottom->GetFlags() & ota::mfChecked);
+  ota::TIMenuItemIntf *Make = Main->FindMenuItem("ProjectMakeItem");
+  Make->GetMenuClick()(Make);
+  EXPECT_NE(S->Model.MessageLines().back().find("Make: Project1: no errors"), std::string::npos);
+  // A separator and an item without a command have no click event.
+  for (const char *Name : {"FileN1", "EditCutItem", "FileMenu"}) {
+    ota::TIMenuItemIntf *I = Main->FindMenuItem(Name);
+    ASSERT_NE(I, nullptr) << Name;
+    EXPECT_FALSE(I->GetMenuClick()) << Name;
+    EXPECT_EQ(I->Release(), 0);
+  }
+  EXPECT_EQ(Make->Release(), 0);
+  EXPECT_EQ(Bottom->Release(), 0);
+  EXPECT_EQ(Main->Release(), 0);
+}
+
+TEST_F(MenuTest, AnItemThatWentAnswersInvalid) {
+  ota::TIMainMenuIntf *Main = S->ServicesProxy.GetMainMenu();
+  ota::TIMenuItemIntf *Expert = Main->FindMenuItem("KELMAR_OMBREX3Item");
+  ota::TIMenuClickEvent Click = Expert->GetMenuClick();
+  ASSERT_TRUE(S->UnloadPackage(OMBREX_PACKAGE_PATH));
+  EXPECT_EQ(Expert->GetFlags(), ota::mfInvalid);
+  EXPECT_EQ(Expert->GetName(), "");
+  EXPECT_EQ(Expert->GetCaption(), "");
+  EXPECT_EQ(Expert->GetParent(), nullptr);
+  EXPECT_EQ(Expert->GetItemCount(), 0);
+  EXPECT_FALSE(Expert->GetMenuClick());
+  Click(Expert); // an event kept from before does nothing now
+  EXPECT_EQ(Expert->Release(), 0);
+  EXPECT_EQ(Main->Release(), 0);
+}
+
+TEST_F(MenuTest, PaletteModulesAndComponents) {
+  ota::TIToolServices &T = S->ServicesProxy;
+  ASSERT_EQ(T.GetModuleCount(), 5);
+  EXPECT_EQ(T.GetModuleName(0), "StdReg");
+  EXPECT_EQ(T.GetComponentCount(0), 14);
+  EXPECT_EQ(T.GetComponentName(0, 5), "TButton");
+  EXPECT_EQ(T.GetComponentName(4, 0), "TOpenDialog");
+  for (int Bad : {-1, 5, 1 << 30}) {
+    EXPECT_EQ(T.GetModuleName(Bad), "");
+    EXPECT_EQ(T.GetComponentCount(Bad), 0);
+    EXPECT_EQ(T.GetComponentName(Bad, 0), "");
+  }
+  EXPECT_EQ(T.GetComponentName(0, 14), "");
+  EXPECT_EQ(T.GetComponentName(0, -1), "");
+}
