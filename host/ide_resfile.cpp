@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -236,7 +235,7 @@ public:
       Data.resize(Size);
     } else {
       std::vector<std::uint8_t> Grown(Size);
-      std::memcpy(Grown.data(), Data.data(), Data.size());
+      std::copy(Data.begin(), Data.end(), Grown.begin());
       // The old block may still be spanned by a stream made before the change.
       E->OldBlocks.push_back(std::move(Data));
       Data = std::move(Grown);
