@@ -1,0 +1,106 @@
+// Forms with the class library's behaviour: modal results, Esc and the cancel
+// button, handlers whose exceptions go to the error report, the up-down control.
+#include "test_app.h"
+#include "vcl_forms.h"
+#include "vcl_sysutils.h"
+#include "vcl_updown.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TSampleForm : public vcl::TForm {
+public:
+  TSampleForm(bool WithCancel) : vcl::TForm(nullptr) {
+    setObjectName("SampleForm");
+    setWindowTitle("Sample");
+    Edit = new QLineEdit("12", this);
+    Edit->setObjectName("eNumber");
+    Edit->setGeometry(8, 8, 80, 21);
+    Convert = new QPushButton("Convert", this);
+    Convert->setObjectName("btnConvert");
+    if (WithCancel) {
+      auto *Cancel = new QPushButton("Cancel", this);
+      Cancel->setObjectName("Cancel");
+      Cancel->setGeometry(-100, -100, 75, 25);
+      Cancel->setProperty("cancel", true);
+      Cancel->setProperty("modalResult", 2);
+    }
+    Up = new vcl::TUpDown(this);
+    Up->setObjectName("udNumber");
+    Up->SetMin(0);
+    Up->SetMax(13);
+    Up->SetAssociate(Edit);
+    Edit->setText("12");
+    InitDesign();
+    vcl::OnEvent(Convert, &QPushButton::clicked, this, &TSampleForm::ConvertClick);
+  }
+  void ConvertClick(QObject *) {
+    Value = vcl::StrToInt(vcl::TextOf(Edit));
+    ++Converted;
+  }
+  QLineEdit *Edit;
+  QPushButton *Convert;
+  vcl::TUpDown *Up;
+  int Value = -1;
+  int Converted = 0;
+};
+
+int Play(vcl::TForm &F, const char *Script, testing_support::TRecordingDriver *&Out) {
+  static std::unique_ptr<testing_support::TRecordingDriver> D;
+  D = std::make_unique<testing_support::TRecordingDriver>(Script);
+  Out = D.get();
+  testing_support::TDriverScope Scope(*D);
+  const int R = F.ShowModal();
+  EXPECT_FALSE(D->Failed()) << D->Error().toStdString();
+  EXPECT_TRUE(D->Finished());
+  return R;
+}
+
+} // namespace
+
+TEST(Forms, EscPressesTheCancelButtonAndAFormWithoutOneIgnoresIt) {
+  testing_support::TRecordingDriver *D = nullptr;
+  TSampleForm WithCancel(true);
+  EXPECT_EQ(Play(WithCancel, "key Esc\n", D), vcl::mrCancel);
+  TSampleForm Without(false);
+  // Esc does nothing there; the close box ends the modal run with mrCancel.
+  EXPECT_EQ(Play(Without, "key Esc\nform \"Sample\"\nclose\n", D), vcl::mrCancel);
+}
+
+TEST(Forms, AnExceptionInAHandlerIsReportedAndTheFormStaysUsable) {
+  testing_support::TRecordingDriver *D = nullptr;
+  TSampleForm F(true);
+  Play(F,
+       "set eNumber \"12x\"\n"
+       "click btnConvert\n"
+       "expect-message \"IDE\" \"'12x' is not a valid integer value\"\n"
+       "set eNumber \"0x1F\"\n"
+       "click btnConvert\n"
+       "key Esc\n",
+       D);
+  EXPECT_EQ(F.Converted, 1);
+  EXPECT_EQ(F.Value, 31);
+}
+
+TEST(Forms, UpDownStepsTheEditsNumberWithinItsRange) {
+  TSampleForm F(true);
+  F.Up->StepUp();
+  EXPECT_EQ(F.Edit->text(), "13");
+  F.Up->StepUp();
+  EXPECT_EQ(F.Edit->text(), "13") << "no wrap: stays at the maximum";
+  F.Edit->setText("5");
+  F.Up->StepDown();
+  EXPECT_EQ(F.Edit->text(), "4") << "the edit's text is the value";
+  F.Edit->setText("0");
+  F.Up->StepDown();
+  EXPECT_EQ(F.Edit->text(), "0");
+  F.Up->SetWrap(true);
+  F.Up->StepDown();
+  EXPECT_EQ(F.Edit->text(), "13");
+  // Sits on the edit's right edge.
+  EXPECT_EQ(F.Up->geometry().left(), F.Edit->geometry().right() + 1);
+}
