@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 using vcl::StrToInt;
 using vcl::TextOf;
@@ -38,12 +39,30 @@ void TEReaderForm::GetTextClick(QObject *) {
 }
 
 void ShowBytesInMemo(QPlainTextEdit *Memo, const char *Bytes, std::size_t Size) {
-  // Windows-1252 and Latin-1 agree outside 0x80..0x9F, and Latin-1 has a fast
-  // bulk conversion; editor text rarely holds those bytes.
-  const bool Latin1 = std::none_of(Bytes, Bytes + Size, [](char C) {
-    return static_cast<unsigned char>(static_cast<unsigned char>(C) - 0x80) < 0x20;
-  });
-  const QString Text = Latin1 ? QString::fromLatin1(Bytes, static_cast<qsizetype>(Size))
-                              : vcl::FromAnsi(std::string(Bytes, Size));
+  // The document makes one block per paragraph, and building a million
+  // blocks takes seconds. Inside runs of LinesPerBlock lines the breaks are
+  // line separators, which show and wrap as line breaks, lay out quickly
+  // (only the visible runs are laid out) and read back as line feeds. CR LF
+  // and a lone CR break a line as the memo does, once.
+  constexpr int LinesPerBlock = 256;
+  static const QString Chars = [] {
+    std::string All(256, '\0');
+    for (int B = 0; B < 256; ++B)
+      All[std::size_t(B)] = char(B);
+    return vcl::FromAnsi(All);
+  }();
+  QString Text(static_cast<qsizetype>(Size), Qt::Uninitialized);
+  QChar *Out = Text.data();
+  int Line = 0;
+  for (std::size_t I = 0; I < Size; ++I) {
+    const auto B = static_cast<unsigned char>(Bytes[I]);
+    if (B == '\r' && I + 1 < Size && Bytes[I + 1] == '\n')
+      continue;
+    if (B == '\n' || B == '\r')
+      *Out++ = ++Line % LinesPerBlock ? QChar(QChar::LineSeparator) : QChar(u'\n');
+    else
+      *Out++ = Chars[B];
+  }
+  Text.truncate(Out - Text.constData());
   Memo->setPlainText(Text);
 }

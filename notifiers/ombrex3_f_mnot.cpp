@@ -30,6 +30,9 @@ const char *ModuleNotifyCodeText(ota::TNotifyCode Code) {
 TModuleNotifierForm::TModuleNotifierForm(QObject *AOwner) : vcl::TForm(AOwner) {
   ui.setupUi(this);
   InitDesign();
+  // The log has no size limit; its undo history must not grow with it, a
+  // step for every line appended.
+  ui.Log->setUndoRedoEnabled(false);
   vcl::OnEvent(ui.btnRemoveNotifier, &QPushButton::clicked, this,
                &TModuleNotifierForm::btnRemoveNotifierClick);
   vcl::OnEvent(ui.btnClearLog, &QPushButton::clicked, this, &TModuleNotifierForm::btnClearLogClick);

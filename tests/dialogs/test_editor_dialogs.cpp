@@ -4,6 +4,9 @@
 
 #include <sys/resource.h>
 
+#include <QApplication>
+#include <QPlainTextEdit>
+
 #include <fstream>
 #include <sstream>
 
@@ -97,6 +100,32 @@ TEST_F(DialogTest, ReaderShowsTheCountReadAndTheTextUpToAZeroByte) {
     ASSERT_EQ(Calls.size(), 1u);
     EXPECT_EQ(Calls[0], std::make_pair(std::stoi(C.Position), std::stoi(C.Count)));
   }
+}
+
+TEST_F(DialogTest, ReaderMemoReadsBackEveryLineBreakOnce) {
+  // Long enough that the memo's line runs split more than once.
+  std::string Text, Shown;
+  for (int I = 0; I < 600; ++I) {
+    const std::string Line = "line " + std::to_string(I);
+    Text += Line + (I % 3 == 0 ? "\r\n" : I % 3 == 1 ? "\n" : "\r");
+    Shown += Line + "\n";
+  }
+  Text += "\x80\xFF end";
+  Shown += "\u20AC\u00FF end";
+  Unit1->OnEditorMade = [&Text](TFakeEditor &E) { E.Text = Text; };
+  testing_support::TRecordingDriver D(QString::fromStdString(OpenUnit1() + OpenReader() +
+                                                             "set Count \"100000\"\n"
+                                                             "click GetText\ncheck-memo\n" +
+                                                             CloseAll));
+  D.AddCommand("check-memo", [&Shown](const vcl::TScriptDriver::TArgs &) {
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (auto *Memo = W->findChild<QPlainTextEdit *>("mBuffer"))
+        return Memo->toPlainText() == QString::fromStdString(Shown)
+                   ? QString()
+                   : "the memo reads " + Memo->toPlainText().left(80);
+    return QString("no memo");
+  });
+  Play("", &D);
 }
 
 TEST_F(DialogTest, ReaderRefusesBadCountsBeforeCallingTheReader) {
