@@ -51,8 +51,12 @@ QWidget *FindControlIn(const QWidget *Form, const QString &Name) { return FindIn
 std::string TextOf(const QWidget *Control) {
   if (auto *E = qobject_cast<const QLineEdit *>(Control))
     return ToAnsi(E->text());
-  if (auto *M = qobject_cast<const QPlainTextEdit *>(Control))
-    return ToAnsi(M->toPlainText());
+  if (auto *M = qobject_cast<const QPlainTextEdit *>(Control)) {
+    // A memo's text has the platform's line breaks, CR LF, between its lines.
+    QString T = M->toPlainText();
+    T.replace(QChar(QChar::LineSeparator), QChar(u'\n'));
+    return ToAnsi(T.replace(QChar(u'\n'), QStringLiteral("\r\n")));
+  }
   if (auto *C = qobject_cast<const QComboBox *>(Control))
     return ToAnsi(C->currentText());
   if (auto *L = qobject_cast<const QLabel *>(Control))
@@ -71,7 +75,7 @@ void SetCaption(QWidget *Control, const std::string &Text) {
   else if (auto *B = qobject_cast<QAbstractButton *>(Control))
     B->setText(T);
   else if (auto *M = qobject_cast<QPlainTextEdit *>(Control))
-    M->setPlainText(T);
+    M->setPlainText(QString(T).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   else if (auto *C = qobject_cast<QComboBox *>(Control))
     C->setEditText(T);
   else if (Control->isWindow())

@@ -482,8 +482,11 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
     return {};
   }
   if (Cmd == "set") {
-    if (!Need(3))
-      return "set takes a control name and a text";
+    if (A.size() < 3)
+      return "set takes a control name and a text (a memo: one text per line)";
+    if (A.size() > 3 && !qobject_cast<QPlainTextEdit *>(FindControlIn(F, A[1])) &&
+        !qobject_cast<QTextEdit *>(FindControlIn(F, A[1])))
+      return "set takes one text for " + A[1] + "; only a memo takes lines";
     QWidget *W = Control(A[1], Error);
     if (!W)
       return Error;
@@ -496,11 +499,19 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
     } else if (auto *M = qobject_cast<QPlainTextEdit *>(W)) {
       if (M->isReadOnly())
         return A[1] + " is read-only";
-      M->setPlainText(A[2]);
+      // Each further text is a line of its own; an empty last one leaves the
+      // text ending in a line break.
+      QStringList Lines;
+      for (std::size_t I = 2; I < A.size(); ++I)
+        Lines << A[I];
+      M->setPlainText(Lines.join('\n'));
     } else if (auto *T = qobject_cast<QTextEdit *>(W)) {
       if (T->isReadOnly())
         return A[1] + " is read-only";
-      T->setPlainText(A[2]);
+      QStringList Lines;
+      for (std::size_t I = 2; I < A.size(); ++I)
+        Lines << A[I];
+      T->setPlainText(Lines.join('\n'));
     } else if (auto *C = qobject_cast<QComboBox *>(W)) {
       if (!C->isEditable())
         return A[1] + " takes no typed text; pick an item";

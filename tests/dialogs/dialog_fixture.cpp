@@ -279,13 +279,6 @@ void DialogTest::Play(const std::string &Script, testing_support::TRecordingDriv
       return "expected lines \"" + Expected.join("|") + "\" but found \"" + Lines.join("|") + "\"";
     return {};
   });
-  D.AddCommand("set-lines", [Find](const vcl::TScriptDriver::TArgs &A) -> QString {
-    auto *Memo = A.size() >= 2 ? qobject_cast<QPlainTextEdit *>(Find(A[1])) : nullptr;
-    if (!Memo)
-      return "set-lines takes a memo and its lines";
-    Memo->setPlainText(QStringList(A.begin() + 2, A.end()).join('\n'));
-    return {};
-  });
   {
     testing_support::TDriverScope Scope(D);
     Expert->Execute();

@@ -176,11 +176,12 @@ TEST_F(DialogTest, WriterLabelsShowTheirOwnLastResult) {
        "set tCopyTo \"12x\"\nclick CopyTo\nexpect-message \"IDE\" \"'12x' is not a valid integer value\"\n"
        "expect rCopyTo \"true\"\n"
        "click Insert\nexpect rInsert \"true\"\n"
-       "set-lines tInsert \"first\" \"second\"\n"
+       "set tInsert \"first\" \"second\"\n"
        "click Insert\n"
        "expect-lines tInsert \"first\" \"second\"\n" +
        CloseAll);
   const std::vector<std::string> Expected = {"CopyTo 10", "DeleteTo 4", "Insert \"\"",
-                                             "Insert \"first\nsecond\""};
+                                             // a memo's lines are joined by the platform's CR LF
+                                             "Insert \"first\r\nsecond\""};
   EXPECT_EQ(Unit1->Editors.at(0)->Writers.at(0)->Calls, Expected);
 }

@@ -14,8 +14,9 @@ struct TRun {
   std::string Output;
 };
 
-TRun RunIde(const std::string &Args) {
-  const std::string Command = std::string(OMBREX_IDE_PATH) + " " + Args + " 2>&1";
+TRun RunIde(const std::string &Args, const std::string &ConfigDir = "/tmp") {
+  // The IDE keeps its desktop in the folder named here, not in the user's home.
+  const std::string Command = "OMBREX_IDE_CONFIG='" + ConfigDir + "' " + std::string(OMBREX_IDE_PATH) + " " + Args + " 2>&1";
   FILE *P = popen(Command.c_str(), "r");
   TRun R{-1, {}};
   if (!P)
@@ -81,4 +82,38 @@ TEST_F(ScriptRun, BadCommandLinesNameTheFileAndExitNonZero) {
     EXPECT_EQ(R.Status, 2) << C.Args << "\n" << R.Output;
     EXPECT_NE(R.Output.find(C.Says), std::string::npos) << R.Output;
   }
+}
+
+TEST_F(ScriptRun, InspectWalksDownToTheBufferAndSavesTheInsertedLine) {
+  const TRun R = RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/inspect.ombx " + Project.Dir().string(),
+                        Project.Path(""));
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_EQ(Project.Read("Unit1.cpp").rfind("// inserted by the Edit Writer\r\n//----", 0), 0u);
+  EXPECT_EQ(R.Output.find("interfaces at exit"), std::string::npos) << "nothing leaked: " << R.Output;
+}
+
+TEST_F(ScriptRun, FailMakesAnOperationAnswerNothingUntilTurnedOff) {
+  const std::string Trace = Project.Path("calls.trace");
+  const std::string S = Script("fail.ombx", "menu \"Help|&Ombrex...\"\n"
+                                            "page \"Inspect\"\n"
+                                            "click EnumProjectUnits\n"
+                                            "fail GetModuleInterface\n"
+                                            "double rEnumProjectUnits 2\n"
+                                            "expect-message \"Error\" \"Module interface doesn't exist\"\n"
+                                            "fail GetModuleInterface off\n"
+                                            "double rEnumProjectUnits 2\n"
+                                            "form \"*Unit2.cpp\"\n"
+                                            "key Esc\n"
+                                            "key Esc\n");
+  const TRun R = RunIde("--trace " + Trace + " --script " + S + " " + Project.Dir().string(), Project.Path(""));
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  const std::string Calls = Project.Read("calls.trace");
+  EXPECT_NE(Calls.find("ToolServices.GetModuleInterface(\"" + Project.Path("Unit2.cpp") + "\") -> nil (fault)"),
+            std::string::npos)
+      << Calls;
+  EXPECT_NE(Calls.find(".Release() -> 0"), std::string::npos) << Calls;
+  const TRun Bad = RunIde("--script " + Script("bad.ombx", "fail NoSuchOperation\n") + " " + Project.Dir().string(),
+                          Project.Path(""));
+  EXPECT_EQ(Bad.Status, 1);
+  EXPECT_NE(Bad.Output.find(":1: fail: no API operation NoSuchOperation"), std::string::npos) << Bad.Output;
 }
