@@ -336,9 +336,14 @@ bool TIdeModel::ReloadFile(const std::string &Name) {
   }
   if (B->Modified)
     Message("ReloadFile: " + B->FileName + ": unsaved changes replaced by the file on disk");
+  const bool Changed = Text != B->Text;
   B->Text = std::move(Text);
   B->Modified = false;
   B->UndoTexts.clear();
+  // Changed on disk and read again: for its module, the source (or, for a
+  // form file, the form) was modified.
+  if (Changed)
+    NotifyFile(B->FileName, ota::ncEditorModified);
   emit BuffersChanged();
   return true;
 }

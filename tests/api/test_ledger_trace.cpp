@@ -3,6 +3,10 @@
 #include "ide_session.h"
 #include "test_app.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,4 +89,24 @@ TEST_F(LayerTest, FaultsMakeOperationsAnswerNothing) {
   ASSERT_NE(Menu, nullptr);
   EXPECT_EQ(Menu->Release(), 0);
   EXPECT_EQ(M->Release(), 0);
+}
+
+TEST_F(LayerTest, TheTraceWindowShowsNewLinesThroughItsFilter) {
+  ide::TTraceWindow *W = S->Window->TraceWindow();
+  ASSERT_NE(W, nullptr);
+  auto *Text = W->findChild<QPlainTextEdit *>("TraceText");
+  auto *Filter = W->findChild<QLineEdit *>("TraceFilter");
+  T->GetUnitCount();
+  T->OpenFile("Unit2.cpp");
+  W->Refresh();
+  EXPECT_TRUE(Text->toPlainText().contains("GetUnitCount() -> 3"));
+  Filter->setText("openfile");
+  EXPECT_EQ(Text->toPlainText(), "ToolServices.OpenFile(\"Unit2.cpp\") -> true");
+  T->OpenFile("Unit2.h");
+  T->GetUnitCount();
+  W->Refresh();
+  EXPECT_EQ(Text->blockCount(), 2) << Text->toPlainText().toStdString();
+  W->findChild<QPushButton *>("TraceClear")->click();
+  EXPECT_EQ(Text->toPlainText(), "");
+  EXPECT_TRUE(S->Api.Tracer.Lines().empty());
 }

@@ -151,3 +151,38 @@ TEST_F(MenuTest, PaletteModulesAndComponents) {
   EXPECT_EQ(T.GetComponentName(0, 14), "");
   EXPECT_EQ(T.GetComponentName(0, -1), "");
 }
+
+namespace {
+class TPackageWatcher : public ota::TIAddInNotifier {
+public:
+  ~TPackageWatcher() override = default;
+  std::vector<std::pair<int, std::string>> Files;
+  void FileNotify(ota::TFileNotification Code, const std::string &File, bool &) override {
+    Files.emplace_back(Code, File);
+  }
+  void EventNotify(ota::TEventNotification, bool &) override {}
+};
+} // namespace
+
+TEST_F(MenuTest, ComponentMenuInstallsAndRemovesPackages) {
+  TPackageWatcher W;
+  S->ServicesProxy.AddNotifier(&W);
+  const QString Pkg = OMBREX_PACKAGE_PATH;
+  testing_support::TRecordingDriver D("menu \"Component|Install Package...\"\n"
+                                      "answer-file \"" + Pkg + "\"\n"
+                                      "menu \"Component|Remove Package...\"\n"
+                                      "answer-file \"" + Pkg + "\"\n"
+                                      "menu \"Component|Remove Package...\"\n"
+                                      "answer-file cancel\n");
+  D.SetMainWindow(S->Window.get());
+  {
+    testing_support::TDriverScope Scope(D);
+    // The package loaded in SetUp plus the one installed now: two experts' items.
+    ASSERT_TRUE(D.Run()) << D.Error().toStdString();
+  }
+  const std::vector<std::pair<int, std::string>> Expected = {{ota::fnPackageInstalled, Pkg.toStdString()},
+                                                             {ota::fnPackageUninstalled, Pkg.toStdString()}};
+  EXPECT_EQ(W.Files, Expected);
+  EXPECT_EQ(S->Packages->Packages().size(), 1u);
+  S->ServicesProxy.RemoveNotifier(&W);
+}

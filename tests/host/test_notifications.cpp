@@ -104,3 +104,58 @@ TEST_F(HostTest, ANotifierDeletedDuringDispatchIsNotCalledAgain) {
   EXPECT_EQ(Second.Codes(), (std::vector<int>{fnFileOpening, fnFileOpened}));
   Services.RemoveNotifier(&Second);
 }
+
+TEST_F(HostTest, ReloadingAChangedFileTellsItsModule) {
+  ota::TIModuleInterface *M = Services.GetModuleInterface("Unit1.cpp");
+  TRecordingModuleNotifier N;
+  M->AddNotifier(&N);
+  ASSERT_TRUE(Services.OpenFile("Unit1.dfm"));
+  ASSERT_TRUE(Services.OpenFile("Unit1.h"));
+  EXPECT_TRUE(Services.ReloadFile("Unit1.dfm")) << "unchanged on disk: nothing to tell";
+  P.Write("Unit1.dfm", P.Read("Unit1.dfm") + "\r\n");
+  P.Write("Unit1.h", P.Read("Unit1.h") + "// more\r\n");
+  EXPECT_TRUE(Services.ReloadFile("Unit1.dfm"));
+  EXPECT_TRUE(Services.ReloadFile("Unit1.h"));
+  EXPECT_EQ(N.Codes, (std::vector<int>{ncFormModified, ncEditorModified}));
+  M->RemoveNotifier(&N);
+  EXPECT_EQ(M->Release(), 0);
+}
+
+TEST_F(HostTest, TheProjectModuleHandsOutTheProjectsResources) {
+  ota::TIModuleInterface *NotProject = Services.GetModuleInterface("Unit1.cpp");
+  EXPECT_EQ(NotProject->GetProjectResource(), nullptr);
+  EXPECT_EQ(NotProject->Release(), 0);
+
+  ota::TIModuleInterface *M = Services.GetModuleInterface(Services.GetProjectName());
+  TRecordingModuleNotifier N;
+  M->AddNotifier(&N);
+  ota::TIResourceFile *R = M->GetProjectResource();
+  ASSERT_NE(R, nullptr) << Model.MessageLines().back();
+  EXPECT_EQ(R->FileName(), P.Path("Project1.res"));
+  const int Before = R->GetEntryCount();
+  EXPECT_GT(Before, 0);
+  ota::TIResourceEntry *E = R->CreateEntry(10, 77, 0x1030, 0x0409, 0, 0, 0);
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(N.Codes, std::vector<int>{ncProjResModified});
+  EXPECT_EQ(E->Release(), 0);
+  EXPECT_FALSE(Services.CloseProject()) << "unsaved resources keep the project open";
+  ASSERT_TRUE(Services.SaveProject());
+  EXPECT_EQ(R->Release(), 0);
+  M->RemoveNotifier(&N);
+  EXPECT_EQ(M->Release(), 0);
+  ASSERT_TRUE(Services.CloseProject());
+
+  // Read again from disk: the new entry is there.
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  ota::TIModuleInterface *Again = Services.GetModuleInterface("Project1.cpp");
+  ota::TIResourceFile *R2 = Again->GetProjectResource();
+  ASSERT_NE(R2, nullptr);
+  EXPECT_EQ(R2->GetEntryCount(), Before + 1);
+  ota::TIResourceEntry *Found = R2->FindEntry(10, 77);
+  EXPECT_NE(Found, nullptr);
+  if (Found) {
+    EXPECT_EQ(Found->Release(), 0);
+  }
+  EXPECT_EQ(R2->Release(), 0);
+  EXPECT_EQ(Again->Release(), 0);
+}
