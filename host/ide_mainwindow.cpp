@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <tuple>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
@@ -332,7 +333,14 @@ void TMainWindow::RebuildTabs() {
     View->setReadOnly(true);
     View->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     View->setPlainText(vcl::FromAnsi(B.Text));
-    const QString Name = QFileInfo(QString::fromStdString(B.FileName)).fileName();
+    const QFileInfo Info(QString::fromStdString(B.FileName));
+    QString Name = Info.fileName();
+    // Two open files of one name (from two projects) show their folders.
+    for (const TBuffer *Other : Shown)
+      if (Other != &B && QFileInfo(QString::fromStdString(Other->FileName)).fileName() == Name) {
+        Name += " (" + Info.dir().dirName() + ")";
+        break;
+      }
     FTabs->addTab(View, B.Modified ? Name + " *" : Name);
     FTabs->setTabToolTip(int(I), QString::fromStdString(B.FileName));
     if (&B == FModel.FrontBuffer())
