@@ -115,7 +115,12 @@ void TMainWindow::BuildMenus() {
   Enable(AddItem(File, "FileOpenProjectItem", "Open Pro&ject...", "Open a project", QKeySequence("Ctrl+F11")),
          [this] { ProjectOpenClick(); });
   File->addSeparator()->setObjectName("FileN2");
-  AddItem(File, "FileSaveItem", "&Save", "Save the current file", QKeySequence("Ctrl+S"));
+  Enable(AddItem(File, "FileSaveItem", "&Save", "Save the current file", QKeySequence("Ctrl+S")), [this] {
+    if (TBuffer *B = FModel.FrontBuffer())
+      FModel.SaveFile(*B);
+    else
+      FModel.Message("Save: no file is open");
+  });
   Enable(AddItem(File, "FileSaveAllItem", "Save A&ll", "Save every modified file"),
          [this] { FModel.SaveProject(); });
   Enable(AddItem(File, "FileCloseItem", "&Close", "Close the current file"), [this] {

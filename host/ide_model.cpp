@@ -348,6 +348,18 @@ bool TIdeModel::ReloadFile(const std::string &Name) {
   return true;
 }
 
+bool TIdeModel::SaveFile(TBuffer &Buffer) {
+  std::string Error;
+  if (!WriteFilesWhole({{Buffer.FileName, Buffer.Text}}, Error)) {
+    Message("Save: nothing saved: " + Error);
+    return false;
+  }
+  Buffer.Modified = false;
+  Message("Save: " + Buffer.FileName + " saved");
+  emit BuffersChanged();
+  return true;
+}
+
 bool TIdeModel::WriteMainSource(const std::string &Text, std::string &Error) {
   TBuffer *Main = FindBuffer(FProject->MainSource);
   if (Main && Main->Modified) {

@@ -68,6 +68,8 @@ public:
   bool OpenFile(const std::string &Name, bool Show = true);
   bool CloseFile(const std::string &Name);
   bool ReloadFile(const std::string &Name);
+  // File > Save: the one buffer, whole or not at all.
+  bool SaveFile(TBuffer &Buffer);
   // Replaces a buffer's text as one change that Undo takes back.
   void ChangeBuffer(TBuffer &Buffer, std::string Text);
   bool Undo(TBuffer &Buffer);

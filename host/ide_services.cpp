@@ -9,10 +9,6 @@
 
 namespace ide {
 
-void THostServices::NotOffered(const char *Operation) {
-  FModel.Message(std::string(Operation) + ": not offered by this IDE yet; nothing done");
-}
-
 bool THostServices::CloseProject() { return FModel.CloseProject(); }
 bool THostServices::OpenProject(const std::string &ProjName) { return FModel.OpenProject(ProjName, true); }
 bool THostServices::OpenProjectInfo(const std::string &ProjName) { return FModel.OpenProject(ProjName, false); }

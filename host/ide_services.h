@@ -60,8 +60,6 @@ public:
                                           ota::TCreateModuleFlags CreateFlags) override;
 
 private:
-  // An operation this host does not offer yet: said in the message pane.
-  void NotOffered(const char *Operation);
   TIdeModel &FModel;
   QPointer<QMenuBar> FMenuBar;
   int FCount = 1;
