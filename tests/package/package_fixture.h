@@ -2,6 +2,7 @@
 // services object that records what the dialogs pass to it.
 #pragma once
 
+#include "ide_ledger.h"
 #include "ide_model.h"
 #include "ide_packages.h"
 #include "ide_services.h"
@@ -53,6 +54,7 @@ protected:
   void TearDown() override {
     vcl::Application->DestroyOwnedForms();
     ota::ToolServices = nullptr;
+    EXPECT_EQ(ide::TLedger::Instance().Report(), "") << "interfaces left alive or released twice";
   }
 
   // Chooses the expert's menu item and plays Script on what it opens; the
