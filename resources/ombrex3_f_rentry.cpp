@@ -1,11 +1,18 @@
 #include "ombrex3_f_rentry.h"
 
+#include "ombrex3_f_resourcefile.h"
 #include "vcl_application.h"
 #include "vcl_sysutils.h"
 #include "vcl_win32.h"
 
+#include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,3 +97,233 @@ std::string ResTypeToStr(ota::ResourceId Type) {
 }
 
 std::string ResNameToStr(ota::ResourceId Name) { return IdToStr(Name); }
+
+namespace {
+
+constexpr ota::ResourceId RtCursor = 1, RtBitmap = 2, RtIcon = 3, RtAniCursor = 21;
+
+// Little-endian fields of the entry's data; a field the data is too short to
+// hold reads as 0, so that a short header never reads past the block.
+std::uint32_t U32In(const std::uint8_t *Data, std::size_t Size, std::size_t At) {
+  if (At + 4 > Size)
+    return 0;
+  return std::uint32_t(Data[At]) | std::uint32_t(Data[At + 1]) << 8 | std::uint32_t(Data[At + 2]) << 16 |
+         std::uint32_t(Data[At + 3]) << 24;
+}
+std::uint16_t U16In(const std::uint8_t *Data, std::size_t Size, std::size_t At) {
+  return At + 2 > Size ? 0 : std::uint16_t(Data[At] | Data[At + 1] << 8);
+}
+
+void PutU16(std::uint8_t *Out, std::uint16_t V) {
+  Out[0] = std::uint8_t(V);
+  Out[1] = std::uint8_t(V >> 8);
+}
+void PutU32(std::uint8_t *Out, std::uint32_t V) {
+  PutU16(Out, std::uint16_t(V));
+  PutU16(Out + 2, std::uint16_t(V >> 16));
+}
+
+constexpr std::size_t BitmapFileHeaderSize = 14;
+
+// The bitmap file header in front of an RT_BITMAP entry's data (a DIB).
+// Computed in 64 bits: the header's fields may hold anything, and a sum that
+// does not fit 32 bits is clamped rather than wrapped into a plausible offset.
+void BitmapFileHeader(const std::uint8_t *Data, std::size_t Size, std::uint8_t (&Out)[BitmapFileHeaderSize]) {
+  const std::uint32_t HeaderSize = U32In(Data, Size, 0);
+  std::uint64_t OffBits, FileSize = BitmapFileHeaderSize + std::uint64_t(Size);
+  const auto Palette = [](std::uint64_t Bits) { return Bits < 32 ? std::uint64_t(1) << Bits : 0; };
+  if (HeaderSize == 12) {
+    // The core header: 16-bit width and height, planes and bit count at 8 and
+    // 10, and a colour table of three-byte entries.
+    const std::uint64_t Bits = std::uint64_t(U16In(Data, Size, 8)) * U16In(Data, Size, 10);
+    OffBits = BitmapFileHeaderSize + 12 + 3 * (Bits <= 8 ? Palette(Bits) : 0);
+  } else {
+    const std::uint16_t Planes = U16In(Data, Size, 12), BitCount = U16In(Data, Size, 14);
+    const std::uint32_t ImageSize = U32In(Data, Size, 20), ColoursUsed = U32In(Data, Size, 32);
+    const std::uint64_t Colours =
+        ColoursUsed != 0 || BitCount >= 16 ? ColoursUsed : Palette(std::uint64_t(Planes) * BitCount);
+    OffBits = BitmapFileHeaderSize + std::uint64_t(HeaderSize) + 4 * Colours;
+    if (ImageSize != 0)
+      FileSize = OffBits + ImageSize;
+  }
+  PutU16(Out, 0x4D42);
+  PutU32(Out + 2, std::uint32_t(std::min<std::uint64_t>(FileSize, 0xFFFFFFFF)));
+  PutU16(Out + 6, 0);
+  PutU16(Out + 8, 0);
+  PutU32(Out + 10, std::uint32_t(std::min<std::uint64_t>(OffBits, 0xFFFFFFFF)));
+}
+
+// Printable characters as they are and every other byte as '.', 48 to a line.
+// Each line holds 48 bytes of data, the later ones too, and ends with CR LF,
+// the last one also when it is full.
+std::string DumpText(const std::uint8_t *Data, std::size_t Size) {
+  constexpr std::size_t PerLine = 48;
+  std::string Text;
+  Text.reserve(Size + Size / PerLine * 2);
+  for (std::size_t I = 0; I < Size; ++I) {
+    Text += Data[I] >= 0x20 && Data[I] <= 0x7F ? char(Data[I]) : '.';
+    if ((I + 1) % PerLine == 0)
+      Text += "\r\n";
+  }
+  return Text;
+}
+
+} // namespace
+
+TResourceEntryForm::TResourceEntryForm(QObject *AOwner) : vcl::TForm(AOwner) {
+  ui.setupUi(this);
+  InitDesign();
+  // The design asks for Courier New; where it is missing any fixed-pitch
+  // face will do.
+  QFont Fixed = ui.DataMemo->font();
+  Fixed.setStyleHint(QFont::TypeWriter);
+  Fixed.setFixedPitch(true);
+  ui.DataMemo->setFont(Fixed);
+  SetDataDialog.Filter = "Raw data (*.*)|*.*";
+  using vcl::OnEvent;
+  OnEvent(ui.btnGetResourceType, &QPushButton::clicked, this, &TResourceEntryForm::btnGetResourceTypeClick);
+  OnEvent(ui.btnGetResourceName, &QPushButton::clicked, this, &TResourceEntryForm::btnGetResourceNameClick);
+  OnEvent(ui.btnChange, &QPushButton::clicked, this, &TResourceEntryForm::btnChangeClick);
+  OnEvent(ui.btnGetHeaderValue, &QPushButton::clicked, this, &TResourceEntryForm::btnGetHeaderValueClick);
+  OnEvent(ui.btnSetHeaderValue, &QPushButton::clicked, this, &TResourceEntryForm::btnSetHeaderValueClick);
+  OnEvent(ui.btnGetEntryHandle, &QPushButton::clicked, this, &TResourceEntryForm::btnGetEntryHandleClick);
+  OnEvent(ui.btnGetData, &QPushButton::clicked, this, &TResourceEntryForm::btnGetDataClick);
+  OnEvent(ui.btnSetData, &QPushButton::clicked, this, &TResourceEntryForm::btnSetDataClick);
+}
+
+TResourceEntryForm::~TResourceEntryForm() { SetIcon(nullptr); }
+
+void TResourceEntryForm::btnGetResourceTypeClick(QObject *) {
+  vcl::SetCaption(ui.tGetResourceType, ResTypeToStr(ResourceEntryIntf->GetResourceType()));
+}
+
+void TResourceEntryForm::btnGetResourceNameClick(QObject *) {
+  vcl::SetCaption(ui.tGetResourceName, ResNameToStr(ResourceEntryIntf->GetResourceName()));
+}
+
+void TResourceEntryForm::btnChangeClick(QObject *) {
+  const ota::ResourceId Name = StrToResName(vcl::TextOf(ui.eChange));
+  const ota::ResourceId Type = StrToResType(vcl::TextOf(ui.cbChange));
+  if (!Name || !Type) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  ResourceEntryIntf->Change(Type, Name);
+  // What the views show may no longer be the entry's.
+  ui.DataMemo->hide();
+  ui.DataImage->hide();
+}
+
+bool TResourceEntryForm::ChosenHeaderValue(HeaderValueKind &Kind) {
+  const int Index = ui.cbHeaderValue->currentIndex();
+  if (Index < ota::hvFlags || Index > ota::hvCharacteristics) {
+    MessageBeep(MB_OK);
+    return false;
+  }
+  Kind = HeaderValueKind(Index);
+  return true;
+}
+
+void TResourceEntryForm::btnGetHeaderValueClick(QObject *) {
+  HeaderValueKind Kind;
+  if (!ChosenHeaderValue(Kind))
+    return;
+  std::int32_t Value = 0;
+  if (!ResourceEntryIntf->GetHeaderValue(Kind, Value))
+    vcl::Application->MessageBox("Error getting header value", "Error", 0);
+  else
+    vcl::SetCaption(ui.tGetHeaderValue, "0x" + vcl::IntToHex(Value, 8));
+}
+
+void TResourceEntryForm::btnSetHeaderValueClick(QObject *) {
+  HeaderValueKind Kind;
+  if (!ChosenHeaderValue(Kind))
+    return;
+  int Value;
+  try {
+    Value = vcl::StrToInt(vcl::TextOf(ui.eSetHeaderValue));
+  } catch (const vcl::EConvertError &) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  if (!ResourceEntryIntf->SetHeaderValue(Kind, Value))
+    vcl::Application->MessageBox("Error setting header value", "Error", 0);
+}
+
+void TResourceEntryForm::btnGetEntryHandleClick(QObject *) {
+  vcl::SetCaption(ui.tGetEntryHandle, "0x" + vcl::IntToHex(ResourceEntryIntf->GetEntryHandle(), 8));
+}
+
+void TResourceEntryForm::btnGetDataClick(QObject *) {
+  TResourceDataStream Stream(ResourceEntryIntf);
+  const std::int32_t Size = ResourceEntryIntf->GetDataSize();
+  const ota::ResourceId Type = ResourceEntryIntf->GetResourceType();
+  vcl::SetCaption(ui.tGetData, ResTypeToStr(Type) + ": " + vcl::IntToStr(Size));
+  // The stream spans the block the entry really has; the views read no further.
+  const std::size_t Length = std::size_t(std::max(0, std::min(Size, Stream.GetSize())));
+  auto *Data = static_cast<std::uint8_t *>(Stream.Memory());
+  if (Type == RtBitmap && Size > 12)
+    ShowBitmap(Data, Length);
+  else if (Type == RtIcon || Type == RtCursor || Type == RtAniCursor)
+    ShowIcon(Data, Length, Type == RtIcon);
+  else
+    ShowDump(Stream, std::size_t(std::max(0, Size)));
+}
+
+void TResourceEntryForm::ShowBitmap(const std::uint8_t *Data, std::size_t Size) {
+  std::uint8_t Header[BitmapFileHeaderSize];
+  BitmapFileHeader(Data, Size, Header);
+  vcl::TMemoryStream File;
+  File.WriteBuffer(Header, int(sizeof Header));
+  File.WriteBuffer(Data, int(Size));
+  File.SetPosition(0);
+  const QImage Picture = QImage::fromData(static_cast<const uchar *>(File.Memory()), File.GetSize(), "BMP");
+  if (Picture.isNull())
+    throw vcl::Exception("The entry's data is not a bitmap that can be shown");
+  SetIcon(nullptr);
+  ui.DataImage->setScaledContents(true);
+  ui.DataImage->setPixmap(QPixmap::fromImage(Picture));
+  ui.DataImage->show();
+  ui.DataMemo->hide();
+}
+
+void TResourceEntryForm::ShowIcon(std::uint8_t *Data, std::size_t Size, bool Icon) {
+  ui.DataImage->setScaledContents(false);
+  SetIcon(CreateIconFromResource(Data, DWORD(Size), Icon, 0x00030000));
+  ui.DataImage->show();
+  ui.DataMemo->hide();
+}
+
+void TResourceEntryForm::ShowDump(TResourceDataStream &Stream, std::size_t Size) {
+  std::vector<std::uint8_t> Bytes(Size);
+  Stream.ReadBuffer(Bytes.data(), int(Size));
+  vcl::SetCaption(ui.DataMemo, DumpText(Bytes.data(), Bytes.size()));
+  ui.DataImage->hide();
+  ui.DataMemo->show();
+}
+
+void TResourceEntryForm::SetIcon(HICON Icon) {
+  if (FIcon)
+    DestroyIcon(FIcon);
+  FIcon = Icon;
+  if (const QImage *Picture = vcl::IconImage(Icon))
+    ui.DataImage->setPixmap(QPixmap::fromImage(*Picture));
+  else
+    ui.DataImage->clear();
+}
+
+void TResourceEntryForm::btnSetDataClick(QObject *) {
+  const std::optional<std::string> Chosen = vcl::Application->OpenFile(SetDataDialog);
+  if (!Chosen)
+    return;
+  SetDataDialog.FileName = *Chosen;
+  vcl::TFileStream File(*Chosen, vcl::fmOpenRead);
+  const int Size = File.GetSize();
+  ResourceEntryIntf->SetDataSize(Size);
+  TResourceDataStream Data(ResourceEntryIntf);
+  // A resize the entry refused leaves a block of another size; writing what
+  // fits would leave it half old, half new.
+  if (Data.GetSize() != Size)
+    throw vcl::EWriteError("The entry could not be resized to the file's " + vcl::IntToStr(Size) + " bytes");
+  Data.CopyFrom(&File, 0);
+}

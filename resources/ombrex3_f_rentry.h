@@ -1,9 +1,16 @@
-// The Resource Entry unit: the text forms of resource types and names that
-// both resource dialogs show and read back.
+// The Resource Entry unit: the dialog over one entry of a project's resource
+// file, and the text forms of resource types and names that both resource
+// dialogs show and read back.
 #pragma once
 
 #include "ota_resource.h"
+#include "ui_ombrex3_f_rentry.h"
+#include "vcl_application.h"
+#include "vcl_forms.h"
+#include "vcl_win32.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // A known type name ("RT_ICON"), a quoted string or a number; 0 when the text
@@ -15,3 +22,43 @@ ota::ResourceId StrToResType(const std::string &Text);
 ota::ResourceId StrToResName(const std::string &Text);
 std::string ResTypeToStr(ota::ResourceId Type);
 std::string ResNameToStr(ota::ResourceId Name);
+
+using HeaderValueKind = ota::TResHeaderValue;
+
+class TResourceDataStream;
+
+class TResourceEntryForm : public vcl::TForm {
+  Q_OBJECT
+public:
+  explicit TResourceEntryForm(QObject *AOwner);
+  ~TResourceEntryForm() override;
+
+  // Borrowed from the opener, which releases it after destroying this dialog.
+  ota::TIResourceEntry *ResourceEntryIntf = nullptr;
+
+  Ui::TResourceEntryForm ui;
+  // The file dialog of SetData...; it keeps its last file name.
+  vcl::TOpenDialogRequest SetDataDialog;
+
+  void btnGetResourceTypeClick(QObject *Sender);
+  void btnGetResourceNameClick(QObject *Sender);
+  void btnChangeClick(QObject *Sender);
+  void btnGetHeaderValueClick(QObject *Sender);
+  void btnSetHeaderValueClick(QObject *Sender);
+  void btnGetEntryHandleClick(QObject *Sender);
+  void btnGetDataClick(QObject *Sender);
+  void btnSetDataClick(QObject *Sender);
+
+  // The icon shown in DataImage, owned by the picture; null when none is.
+  HICON PictureIcon() const { return FIcon; }
+
+private:
+  // The header value chosen in cbHeaderValue; beeps and answers false when
+  // none is.
+  bool ChosenHeaderValue(HeaderValueKind &Kind);
+  void ShowBitmap(const std::uint8_t *Data, std::size_t Size);
+  void ShowIcon(std::uint8_t *Data, std::size_t Size, bool Icon);
+  void ShowDump(TResourceDataStream &Stream, std::size_t Size);
+  void SetIcon(HICON Icon);
+  HICON FIcon = nullptr;
+};

@@ -1,6 +1,15 @@
 #include "ombrex3_f_resourcefile.h"
 
+#include "ombrex3_dialogs.h"
+#include "ombrex3_f_rentry.h"
+#include "ota.h"
+#include "vcl_sysutils.h"
+#include "vcl_win32.h"
+
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
 
 TResourceDataStream::TResourceDataStream(ota::TIResourceEntry *Entry) {
   const int Size = Entry ? Entry->GetDataSize() : 0;
@@ -19,4 +28,304 @@ int TResourceDataStream::Write(const void *Buffer, int Count) {
   std::memcpy(static_cast<char *>(FMemory) + FPosition, Buffer, static_cast<std::size_t>(N));
   FPosition += N;
   return N;
+}
+
+namespace {
+
+constexpr ota::ResourceId RtBitmap = 2, RtIcon = 3, RtGroupIcon = 14;
+constexpr int BitmapFileHeaderSize = 14;
+// The smallest bitmap header, the core one.
+constexpr std::uint32_t SmallestBitmapHeader = 12;
+constexpr std::size_t IconDirSize = 6, IconFileEntrySize = 16, IconGroupEntrySize = 14;
+
+struct TReleaser {
+  void operator()(ota::TInterface *Intf) const { Intf->Release(); }
+};
+template <typename T> using TRef = std::unique_ptr<T, TReleaser>;
+
+// The project's module and its resource file, released in that order's
+// reverse when the import ends.
+struct TProjectResource {
+  TRef<ota::TIModuleInterface> Module;
+  TRef<ota::TIResourceFile> File;
+};
+
+bool FindProjectResource(const std::string &FileName, TProjectResource &Project) {
+  if (!vcl::FileExists(FileName) || !ota::ToolServices)
+    return false;
+  Project.Module.reset(ota::ToolServices->GetModuleInterface(ota::ToolServices->GetProjectName()));
+  if (!Project.Module)
+    return false;
+  Project.File.reset(Project.Module->GetProjectResource());
+  return Project.File != nullptr;
+}
+
+ota::TIResourceEntry *Refuse(const std::string &FileName, const std::string &Why) {
+  vcl::Application->MessageBox(FileName + " " + Why, "Error", 0);
+  return nullptr;
+}
+
+std::uint16_t U16At(const std::uint8_t *P) { return std::uint16_t(P[0] | P[1] << 8); }
+std::uint32_t U32At(const std::uint8_t *P) {
+  return std::uint32_t(U16At(P)) | std::uint32_t(U16At(P + 2)) << 16;
+}
+void PutU16(std::uint8_t *P, std::uint16_t V) {
+  P[0] = std::uint8_t(V);
+  P[1] = std::uint8_t(V >> 8);
+}
+
+// Beeps and answers false for a text that is not an integer.
+bool ReadInteger(const QLineEdit *Edit, int &Value) {
+  try {
+    Value = vcl::StrToInt(vcl::TextOf(Edit));
+    return true;
+  } catch (const vcl::EConvertError &) {
+    MessageBeep(MB_OK);
+    return false;
+  }
+}
+
+} // namespace
+
+ota::TIResourceEntry *CreateBitmapResource(const std::string &FileName, ota::ResourceId Name,
+                                           std::uint16_t Flags, std::uint16_t LanguageId,
+                                           std::int32_t DataVersion, std::int32_t Version,
+                                           std::int32_t Characteristics) {
+  TProjectResource Project;
+  if (!FindProjectResource(FileName, Project))
+    return nullptr;
+  // The file is read before any entry is made, so that a file that cannot be
+  // opened, or is no bitmap, leaves the project's resources as they were.
+  vcl::TFileStream File(FileName, vcl::fmOpenRead);
+  const int Size = File.GetSize();
+  std::uint8_t HeaderSize[4];
+  if (Size >= BitmapFileHeaderSize + int(sizeof HeaderSize)) {
+    File.SetPosition(BitmapFileHeaderSize);
+    File.ReadBuffer(HeaderSize, int(sizeof HeaderSize));
+  }
+  if (Size < BitmapFileHeaderSize + int(SmallestBitmapHeader) || U32At(HeaderSize) < SmallestBitmapHeader ||
+      U32At(HeaderSize) > std::uint32_t(Size - BitmapFileHeaderSize))
+    return Refuse(FileName,
+                  "is not a bitmap file: its headers do not fit in its " + vcl::IntToStr(Size) + " bytes");
+  TRef<ota::TIResourceEntry> Entry(
+      Project.File->CreateEntry(RtBitmap, Name, Flags, LanguageId, DataVersion, Version, Characteristics));
+  if (!Entry)
+    return nullptr;
+  Entry->SetDataSize(Size - BitmapFileHeaderSize);
+  File.SetPosition(BitmapFileHeaderSize);
+  // Made after the resize: the stream spans the size the entry has when made.
+  TResourceDataStream Data(Entry.get());
+  Data.CopyFrom(&File, Size - BitmapFileHeaderSize);
+  return Entry.release();
+}
+
+ota::TIResourceEntry *CreateIconResource(const std::string &FileName, ota::ResourceId Name,
+                                         std::uint16_t Flags, std::uint16_t LanguageId,
+                                         std::int32_t DataVersion, std::int32_t Version,
+                                         std::int32_t Characteristics, ota::TIResourceEntry **GroupEntry) {
+  if (GroupEntry)
+    *GroupEntry = nullptr;
+  TProjectResource Project;
+  if (!FindProjectResource(FileName, Project))
+    return nullptr;
+  vcl::TMemoryStream Copy;
+  Copy.LoadFromFile(FileName);
+  const auto *File = static_cast<const std::uint8_t *>(Copy.Memory());
+  const std::size_t Size = std::size_t(Copy.GetSize());
+  // Every range the import copies is checked before the first entry is made.
+  const std::size_t Count = Size >= IconDirSize ? U16At(File + 4) : 0;
+  if (Size < IconDirSize || Size < IconDirSize + IconFileEntrySize * Count)
+    return Refuse(FileName,
+                  "is not an icon file: its directory does not fit in its " + vcl::IntToStr(Size) + " bytes");
+  for (std::size_t J = 0; J < Count; ++J) {
+    const std::uint8_t *E = File + IconDirSize + IconFileEntrySize * J;
+    if (std::uint64_t(U32At(E + 12)) + U32At(E + 8) > Size)
+      return Refuse(FileName, "is not an icon file: image " + vcl::IntToStr(static_cast<long long>(J)) +
+                                  " runs past the end of the file");
+  }
+
+  std::size_t Highest = 0;
+  for (int I = 0; I < Project.File->GetEntryCount(); ++I) {
+    TRef<ota::TIResourceEntry> Entry(Project.File->GetEntry(I));
+    if (!Entry)
+      return nullptr;
+    if (Entry->GetResourceType() != RtIcon)
+      continue;
+    const ota::ResourceId Id = Entry->GetResourceName();
+    if (ota::IsIntResource(Id) && Id > Highest)
+      Highest = Id;
+  }
+  // Names are 16 bits: numbering past 65535 would wrap to names in use.
+  if (Highest + Count > 0xFFFF)
+    return Refuse(FileName, "has " + vcl::IntToStr(static_cast<long long>(Count)) +
+                                " images, more than the icon names left after " +
+                                vcl::IntToStr(static_cast<long long>(Highest)));
+
+  std::vector<std::uint8_t> Group(IconDirSize + IconGroupEntrySize * Count);
+  PutU16(&Group[0], 0);
+  PutU16(&Group[2], U16At(File + 2));
+  PutU16(&Group[4], std::uint16_t(Count));
+  TRef<ota::TIResourceEntry> First;
+  for (std::size_t J = 0; J < Count; ++J) {
+    const std::uint8_t *E = File + IconDirSize + IconFileEntrySize * J;
+    const auto Id = std::uint16_t(Highest + 1 + J);
+    std::uint8_t *G = &Group[IconDirSize + IconGroupEntrySize * J];
+    std::memcpy(G, E, IconGroupEntrySize);
+    PutU16(G + 12, Id);
+    TRef<ota::TIResourceEntry> Image(
+        Project.File->CreateEntry(RtIcon, Id, Flags, LanguageId, DataVersion, Version, Characteristics));
+    if (!Image)
+      return nullptr;
+    const std::uint32_t Bytes = U32At(E + 8);
+    Image->SetDataSize(std::int32_t(Bytes));
+    {
+      TResourceDataStream Data(Image.get());
+      Data.WriteBuffer(File + U32At(E + 12), int(Bytes));
+    }
+    if (!First)
+      First = std::move(Image);
+  }
+  TRef<ota::TIResourceEntry> GroupIcon(
+      Project.File->CreateEntry(RtGroupIcon, Name, Flags, LanguageId, DataVersion, Version, Characteristics));
+  if (!GroupIcon)
+    return nullptr;
+  GroupIcon->SetDataSize(std::int32_t(Group.size()));
+  {
+    TResourceDataStream Data(GroupIcon.get());
+    Data.WriteBuffer(Group.data(), int(Group.size()));
+  }
+  if (GroupEntry)
+    *GroupEntry = GroupIcon.release();
+  return First.release();
+}
+
+struct TResourceFileForm::TImport {
+  const char *TypeText, *Extension, *DefaultExt, *Filter, *Failure;
+  ota::TIResourceEntry *(*Create)(const std::string &FileName, ota::ResourceId Name, std::uint16_t Flags,
+                                  std::uint16_t LanguageId, std::int32_t DataVersion, std::int32_t Version,
+                                  std::int32_t Characteristics);
+};
+
+TResourceFileForm::TResourceFileForm(QObject *AOwner) : vcl::TForm(AOwner) {
+  ui.setupUi(this);
+  InitDesign();
+  vcl::SetCaption(ui.eCreateLang, "0x" + vcl::IntToHex(GetUserDefaultLangID(), 8));
+  CreateDialog1.DefaultExt = "bmp";
+  CreateDialog1.Filter = "Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico";
+  using vcl::OnEvent;
+  OnEvent(ui.btnFileName, &QPushButton::clicked, this, &TResourceFileForm::btnFileNameClick);
+  OnEvent(ui.btnGetEntryCount, &QPushButton::clicked, this, &TResourceFileForm::btnGetEntryCountClick);
+  OnEvent(ui.btnGetEntry, &QPushButton::clicked, this, &TResourceFileForm::btnGetEntryClick);
+  OnEvent(ui.btnGetEntryFromHandle, &QPushButton::clicked, this,
+          &TResourceFileForm::btnGetEntryFromHandleClick);
+  OnEvent(ui.btnDeleteHandle, &QPushButton::clicked, this, &TResourceFileForm::btnDeleteHandleClick);
+  OnEvent(ui.btnFindEntry, &QPushButton::clicked, this, &TResourceFileForm::btnFindEntryClick);
+  OnEvent(ui.btnCreate, &QPushButton::clicked, this, &TResourceFileForm::btnCreateClick);
+  OnEvent(ui.btnCreateBitmap, &QPushButton::clicked, this, &TResourceFileForm::btnCreateBitmapClick);
+  OnEvent(ui.btnCreateIcon, &QPushButton::clicked, this, &TResourceFileForm::btnCreateIconClick);
+  FormCreate(this);
+}
+
+void TResourceFileForm::FormCreate(QObject *) { ui.PageControl->setCurrentWidget(ui.tsGeneral); }
+
+void TResourceFileForm::InspectEntry(ota::TIResourceEntry *Entry, const char *Failure) {
+  InspectModally(this, Entry, &TResourceEntryForm::ResourceEntryIntf, Failure);
+}
+
+void TResourceFileForm::btnFileNameClick(QObject *) {
+  vcl::SetCaption(ui.tFileName, ResourceFileIntf->FileName());
+}
+
+void TResourceFileForm::btnGetEntryCountClick(QObject *) {
+  vcl::SetCaption(ui.tGetEntryCount, vcl::IntToStr(ResourceFileIntf->GetEntryCount()));
+}
+
+void TResourceFileForm::btnGetEntryClick(QObject *) {
+  int Index;
+  if (ReadInteger(ui.eGetEntry, Index))
+    InspectEntry(ResourceFileIntf->GetEntry(Index), "Resource entry not found");
+}
+
+void TResourceFileForm::btnGetEntryFromHandleClick(QObject *) {
+  int Handle;
+  if (ReadInteger(ui.eGetEntryFromHandle, Handle))
+    InspectEntry(ResourceFileIntf->GetEntryFromHandle(ota::TResHandle(Handle)),
+                 "Resource entry handle not found");
+}
+
+void TResourceFileForm::btnDeleteHandleClick(QObject *) {
+  int Handle;
+  if (ReadInteger(ui.eDeleteHandle, Handle))
+    ResourceFileIntf->DeleteHandle(ota::TResHandle(Handle));
+}
+
+void TResourceFileForm::btnFindEntryClick(QObject *) {
+  const ota::ResourceId Name = StrToResName(vcl::TextOf(ui.eFindEntry));
+  const ota::ResourceId Type = StrToResType(vcl::TextOf(ui.cbFindEntry));
+  if (!Name || !Type) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  InspectEntry(ResourceFileIntf->FindEntry(Type, Name), "Resource entry not found");
+}
+
+bool TResourceFileForm::ReadHeaderFields(THeaderFields &Fields) {
+  try {
+    Fields.Flags = std::uint16_t(vcl::StrToInt(vcl::TextOf(ui.eCreateFlags)));
+    Fields.LanguageId = std::uint16_t(vcl::StrToInt(vcl::TextOf(ui.eCreateLang)));
+    Fields.DataVersion = vcl::StrToInt(vcl::TextOf(ui.eCreateDataVersion));
+    Fields.Version = vcl::StrToInt(vcl::TextOf(ui.eCreateVersion));
+    Fields.Characteristics = vcl::StrToInt(vcl::TextOf(ui.eCreateCharacteristics));
+    return true;
+  } catch (const vcl::EConvertError &) {
+    return false;
+  }
+}
+
+ota::TIResourceEntry *TResourceFileForm::CreateEntryFromFields() {
+  const ota::ResourceId Type = StrToResType(vcl::TextOf(ui.cbCreateType));
+  const ota::ResourceId Name = StrToResName(vcl::TextOf(ui.eCreateName));
+  THeaderFields F;
+  if (!Type || !Name || !ReadHeaderFields(F))
+    return nullptr;
+  return ResourceFileIntf->CreateEntry(Type, Name, F.Flags, F.LanguageId, F.DataVersion, F.Version,
+                                       F.Characteristics);
+}
+
+void TResourceFileForm::btnCreateClick(QObject *) {
+  InspectEntry(CreateEntryFromFields(), "Failed to create resource entry");
+}
+
+void TResourceFileForm::Import(const TImport &How) {
+  vcl::SetCaption(ui.cbCreateType, How.TypeText);
+  const ota::ResourceId Type = StrToResType(vcl::TextOf(ui.cbCreateType));
+  const ota::ResourceId Name = StrToResName(vcl::TextOf(ui.eCreateName));
+  THeaderFields F;
+  if (!Type || !Name || !ReadHeaderFields(F))
+    return;
+  // A file of the other kind, chosen for the other import, is not offered.
+  if (vcl::ExtractFileExt(CreateDialog1.FileName) != How.Extension)
+    CreateDialog1.FileName.clear();
+  CreateDialog1.DefaultExt = How.DefaultExt;
+  CreateDialog1.Filter = How.Filter;
+  const std::optional<std::string> Chosen = vcl::Application->OpenFile(CreateDialog1);
+  if (!Chosen)
+    return;
+  CreateDialog1.FileName = *Chosen;
+  InspectEntry(How.Create(*Chosen, Name, F.Flags, F.LanguageId, F.DataVersion, F.Version, F.Characteristics),
+               How.Failure);
+}
+
+void TResourceFileForm::btnCreateBitmapClick(QObject *) {
+  Import({"RT_BITMAP", ".bmp", "bmp", "Bitmaps (*.bmp)|*.bmp", "Failed to create bitmap resource",
+          CreateBitmapResource});
+}
+
+void TResourceFileForm::btnCreateIconClick(QObject *) {
+  Import({"RT_ICON", ".ico", "ico", "Icons (*.ico)|*.ico", "Failed to create icon resource",
+          [](const std::string &FileName, ota::ResourceId Name, std::uint16_t Flags, std::uint16_t LanguageId,
+             std::int32_t DataVersion, std::int32_t Version, std::int32_t Characteristics) {
+            return CreateIconResource(FileName, Name, Flags, LanguageId, DataVersion, Version,
+                                      Characteristics);
+          }});
 }
