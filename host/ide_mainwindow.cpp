@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <tuple>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace ide {
 
@@ -322,23 +324,73 @@ void TMainWindow::ShowFormText() {
     FForm->setPlainText(Text);
 }
 
+namespace {
+
+// How a buffer reads in an editor view: its line breaks as the widget keeps them.
+QString ViewText(const TBuffer &B) { return vcl::FromAnsi(B.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+} // namespace
+
+QPlainTextEdit *TMainWindow::NewEditorView(const std::string &FileName) {
+  auto *View = new QPlainTextEdit;
+  View->setObjectName("EditorView");
+  View->setProperty("file", QString::fromStdString(FileName));
+  View->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  View->setUndoRedoEnabled(false); // Edit > Undo takes back whole changes of the buffer
+  auto *Pause = new QTimer(View);
+  Pause->setObjectName("EditPause");
+  Pause->setSingleShot(true);
+  Pause->setInterval(400);
+  // Typing becomes a change of the buffer once the typist pauses, so one Undo
+  // takes back one burst of typing.
+  connect(View, &QPlainTextEdit::textChanged, Pause, [this, Pause] {
+    if (!FRebuilding)
+      Pause->start();
+  });
+  connect(Pause, &QTimer::timeout, this, [this, View] { CommitTyping(View); });
+  return View;
+}
+
+void TMainWindow::CommitTyping(QPlainTextEdit *View) {
+  TBuffer *B = FModel.FindBuffer(View->property("file").toString().toStdString());
+  if (!B || View->toPlainText() == ViewText(*B))
+    return;
+  QString Text = View->toPlainText();
+  // Keep the file's own line breaks.
+  if (B->Text.find("\r\n") != std::string::npos)
+    Text.replace(QChar(u'\n'), QStringLiteral("\r\n"));
+  FModel.ChangeBuffer(*B, vcl::ToAnsi(Text));
+}
+
 void TMainWindow::RebuildTabs() {
   FRebuilding = true;
+  const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
+  // Views are kept across rebuilds, so typing and the cursor survive changes
+  // elsewhere; a view whose file is no longer shown goes.
+  std::map<QString, QPlainTextEdit *> Views;
   while (FTabs->count() > 0) {
-    QWidget *W = FTabs->widget(0);
+    auto *W = qobject_cast<QPlainTextEdit *>(FTabs->widget(0));
     FTabs->removeTab(0);
-    delete W;
+    if (W)
+      Views[W->property("file").toString()] = W;
   }
   int Front = -1;
-  const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
   for (std::size_t I = 0; I < Shown.size(); ++I) {
     const TBuffer &B = *Shown[I];
-    auto *View = new QPlainTextEdit;
-    View->setObjectName("EditorView");
-    View->setReadOnly(true);
-    View->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    View->setPlainText(vcl::FromAnsi(B.Text));
-    const QFileInfo Info(QString::fromStdString(B.FileName));
+    const QString File = QString::fromStdString(B.FileName);
+    QPlainTextEdit *View = nullptr;
+    if (auto It = Views.find(File); It != Views.end()) {
+      View = It->second;
+      Views.erase(It);
+    } else {
+      View = NewEditorView(B.FileName);
+    }
+    if (View->toPlainText() != ViewText(B)) {
+      // The buffer changed under the view (a writer, a reload): the buffer wins.
+      View->findChild<QTimer *>("EditPause")->stop();
+      View->setPlainText(ViewText(B));
+    }
+    const QFileInfo Info(File);
     QString Name = Info.fileName();
     // Two open files of one name (from two projects) show their folders.
     for (const TBuffer *Other : Shown)
@@ -347,10 +399,12 @@ void TMainWindow::RebuildTabs() {
         break;
       }
     FTabs->addTab(View, B.Modified ? Name + " *" : Name);
-    FTabs->setTabToolTip(int(I), QString::fromStdString(B.FileName));
+    FTabs->setTabToolTip(int(I), File);
     if (&B == FModel.FrontBuffer())
       Front = int(I);
   }
+  for (auto &[File, View] : Views)
+    delete View;
   if (Front >= 0)
     FTabs->setCurrentIndex(Front);
   FRebuilding = false;

@@ -51,6 +51,9 @@ private:
   QAction *AddItem(QMenu *Menu, const QString &Name, const QString &Caption, const QString &Hint,
                    const QKeySequence &Shortcut = {});
   void RebuildTabs();
+  QPlainTextEdit *NewEditorView(const std::string &FileName);
+  // What the user typed into a view becomes a change of its buffer.
+  void CommitTyping(QPlainTextEdit *View);
   void UpdateTitle();
   void FileOpenClick();
   void ProjectOpenClick();
