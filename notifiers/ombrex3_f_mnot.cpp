@@ -3,6 +3,9 @@
 #include "vcl_cp1252.h"
 #include "vcl_win32.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
+
 // The design's outer size of 282 x 269 is held in the .ui as its client area:
 // less a frame of 8 x 27 pixels (a 4-pixel border each side and a 19-pixel
 // caption).
@@ -27,15 +30,32 @@ const char *ModuleNotifyCodeText(ota::TNotifyCode Code) {
   return Code < std::size(Texts) ? Texts[Code] : "unknown code";
 }
 
-TModuleNotifierForm::TModuleNotifierForm(QObject *AOwner) : vcl::TForm(AOwner) {
-  ui.setupUi(this);
-  InitDesign();
+void TNotifierLogForm::InitLog(QPlainTextEdit *Log, QPushButton *RemoveNotifier, QPushButton *ClearLog) {
+  FLog = Log;
   // The log has no size limit; its undo history must not grow with it, a
   // step for every line appended.
-  ui.Log->setUndoRedoEnabled(false);
-  vcl::OnEvent(ui.btnRemoveNotifier, &QPushButton::clicked, this,
-               &TModuleNotifierForm::btnRemoveNotifierClick);
-  vcl::OnEvent(ui.btnClearLog, &QPushButton::clicked, this, &TModuleNotifierForm::btnClearLogClick);
+  FLog->setUndoRedoEnabled(false);
+  vcl::OnEvent(RemoveNotifier, &QPushButton::clicked, this, &TNotifierLogForm::btnRemoveNotifierClick);
+  vcl::OnEvent(ClearLog, &QPushButton::clicked, this, &TNotifierLogForm::btnClearLogClick);
+}
+
+void TNotifierLogForm::AddLine(const std::string &Line) {
+  // Appends a block without laying out the text before it.
+  FLog->appendPlainText(vcl::FromAnsi(Line));
+}
+
+void TNotifierLogForm::FormClose(vcl::TCloseAction &Action) {
+  Action = vcl::caFree;
+  DetachNotifier();
+}
+
+void TNotifierLogForm::btnRemoveNotifierClick(QObject *) { Close(); }
+void TNotifierLogForm::btnClearLogClick(QObject *) { FLog->clear(); }
+
+TModuleNotifierForm::TModuleNotifierForm(QObject *AOwner) : TNotifierLogForm(AOwner) {
+  ui.setupUi(this);
+  InitDesign();
+  InitLog(ui.Log, ui.btnRemoveNotifier, ui.btnClearLog);
 }
 
 TModuleNotifierForm::~TModuleNotifierForm() {
@@ -60,16 +80,13 @@ void TModuleNotifierForm::AttachToModule(const std::string &Caption, ota::TIModu
 }
 
 void TModuleNotifierForm::DetachNotifier() {
+  if (!Notifier)
+    return;
   ModuleIntf->RemoveNotifier(Notifier);
   ModuleIntf->Release();
   ModuleIntf = nullptr;
   delete Notifier;
   Notifier = nullptr;
-}
-
-void TModuleNotifierForm::AddLine(const std::string &Line) {
-  // Appends a block without laying out the text before it.
-  ui.Log->appendPlainText(vcl::FromAnsi(Line));
 }
 
 void TModuleNotifierForm::LogNotify(TMyNot *, ota::TNotifyCode Code) {
@@ -88,12 +105,3 @@ void TModuleNotifierForm::LogRename(TMyNot *, std::uint32_t, const std::string &
     return;
   AddLine("rename: " + OldName + " --> " + NewName);
 }
-
-void TModuleNotifierForm::FormClose(vcl::TCloseAction &Action) {
-  Action = vcl::caFree;
-  if (Notifier)
-    DetachNotifier();
-}
-
-void TModuleNotifierForm::btnRemoveNotifierClick(QObject *) { Close(); }
-void TModuleNotifierForm::btnClearLogClick(QObject *) { ui.Log->clear(); }

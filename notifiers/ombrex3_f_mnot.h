@@ -10,6 +10,33 @@
 #include <functional>
 #include <string>
 
+class QPlainTextEdit;
+class QPushButton;
+
+// What both notifier log windows share: a log that only grows until Clear
+// log, and closing (by RemoveNotifier, Esc or the close box) that unregisters
+// the notifier and frees the window.
+class TNotifierLogForm : public vcl::TForm {
+  Q_OBJECT
+public:
+  void btnRemoveNotifierClick(QObject *Sender);
+  void btnClearLogClick(QObject *Sender);
+
+protected:
+  explicit TNotifierLogForm(QObject *AOwner) : vcl::TForm(AOwner) {}
+  // Once the design is loaded.
+  void InitLog(QPlainTextEdit *Log, QPushButton *RemoveNotifier, QPushButton *ClearLog);
+  void AddLine(const std::string &Line);
+  void FormClose(vcl::TCloseAction &Action) override;
+  // Unregisters and deletes the notifier, once; later calls do nothing. Each
+  // window's own destructor calls it too: by the time this base's destructor
+  // runs, the window's notifier state is gone.
+  virtual void DetachNotifier() = 0;
+
+private:
+  QPlainTextEdit *FLog = nullptr;
+};
+
 class TMyNot;
 
 using TModuleNotifyEvent = std::function<void(TMyNot *Sender, ota::TNotifyCode Code)>;
@@ -33,7 +60,7 @@ public:
 // The text logged for a notification code.
 const char *ModuleNotifyCodeText(ota::TNotifyCode Code);
 
-class TModuleNotifierForm : public vcl::TForm {
+class TModuleNotifierForm : public TNotifierLogForm {
   Q_OBJECT
 public:
   explicit TModuleNotifierForm(QObject *AOwner);
@@ -53,13 +80,7 @@ public:
   void LogNotify(TMyNot *Sender, ota::TNotifyCode Code);
   void LogRename(TMyNot *Sender, std::uint32_t Handle, const std::string &OldName,
                  const std::string &NewName);
-  void btnRemoveNotifierClick(QObject *Sender);
-  void btnClearLogClick(QObject *Sender);
 
 protected:
-  void FormClose(vcl::TCloseAction &Action) override;
-
-private:
-  void DetachNotifier();
-  void AddLine(const std::string &Line);
+  void DetachNotifier() override;
 };

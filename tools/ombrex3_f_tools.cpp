@@ -1,11 +1,17 @@
 #include "ombrex3_f_tools.h"
 
 #include "ombrex3_dialogs.h"
+#include "ombrex3_f_mainm.h"
 #include "ombrex3_f_module.h"
+#include "ombrex3_f_pnot.h"
+#include "ombrex3_f_resform.h"
+#include "vcl_compstream.h"
 #include "vcl_cp1252.h"
 #include "vcl_listbox.h"
 #include "vcl_sysutils.h"
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 using vcl::IntToStr;
@@ -66,11 +72,17 @@ TToolsForm::TToolsForm(QObject *AOwner) : vcl::TForm(AOwner) {
   OnEvent(ui.GetModuleName, &QPushButton::clicked, this, &TToolsForm::GetModuleNameClick);
   OnEvent(ui.GetComponentCount, &QPushButton::clicked, this, &TToolsForm::GetComponentCountClick);
   OnEvent(ui.GetComponentName, &QPushButton::clicked, this, &TToolsForm::GetComponentNameClick);
+  OnEvent(ui.CreateModule, &QPushButton::clicked, this, &TToolsForm::CreateModuleClick);
+  OnEvent(ui.CreateModuleEx, &QPushButton::clicked, this, &TToolsForm::CreateModuleExClick);
+  OnEvent(ui.CreateCppModule, &QPushButton::clicked, this, &TToolsForm::CreateCppModuleClick);
   OnEvent(ui.EnumProjectUnits, &QPushButton::clicked, this, &TToolsForm::EnumProjectUnitsClick);
   vcl::OnClick(ui.rEnumProjectUnits, this, &TToolsForm::rEnumProjectUnitsClick);
   vcl::OnDblClick(ui.rEnumProjectUnits, this, &TToolsForm::rEnumProjectUnitsDblClick);
   OnEvent(ui.GetModuleInterface, &QPushButton::clicked, this, &TToolsForm::GetModuleInterfaceClick);
   OnEvent(ui.GetFormModuleInterface, &QPushButton::clicked, this, &TToolsForm::GetFormModuleInterfaceClick);
+  OnEvent(ui.GetMainMenu, &QPushButton::clicked, this, &TToolsForm::GetMainMenuClick);
+  OnEvent(ui.btnAddNotifier, &QPushButton::clicked, this, &TToolsForm::btnAddNotifierClick);
+  OnEvent(ui.btnResources, &QPushButton::clicked, this, &TToolsForm::btnResourcesClick);
   FormCreate(this);
 }
 
@@ -149,6 +161,133 @@ void TToolsForm::GetComponentNameClick(QObject *) {
   SetCaption(ui.rGetComponentName, ToolServicesIntf->GetComponentName(ModIndex, CompIndex));
 }
 
+namespace {
+
+// A stream argument of the creation operations: a memory stream that the
+// handler fills, then wraps for the API.
+class TCreationStream {
+public:
+  TCreationStream() = default;
+  TCreationStream(const TCreationStream &) = delete;
+  TCreationStream &operator=(const TCreationStream &) = delete;
+  ~TCreationStream() {
+    if (!FAdapter)
+      return;
+    // Destroyed directly, with its stream, whatever the IDE did with the
+    // references it was given: nothing of the handler's outlives it.
+    FAdapter->OwnStream = true;
+    FMemory.release();
+    delete FAdapter;
+  }
+
+  vcl::TMemoryStream &Memory() { return *FMemory; }
+
+  // The extra reference keeps the adapter alive through an IDE that releases
+  // a stream it was passed.
+  void Wrap() {
+    FAdapter = new ota::TIMemoryStream(FMemory.get());
+    FAdapter->AddRef();
+  }
+  ota::TIStream *Arg(const QCheckBox *Enable) const { return Enable->isChecked() ? FAdapter : nullptr; }
+
+private:
+  std::unique_ptr<vcl::TMemoryStream> FMemory = std::make_unique<vcl::TMemoryStream>();
+  ota::TIMemoryStream *FAdapter = nullptr;
+};
+
+// What the three creation handlers pass besides the names. Declared in
+// reverse, so that the streams go source, form, then header.
+struct TCreationArgs {
+  std::optional<TCreationStream> Header;
+  TCreationStream Form, Source;
+  ota::TCreateModuleFlags Flags = 0;
+};
+
+// A memo's lines as the library saves them, each followed by CR LF.
+void SaveLines(const QWidget *Memo, vcl::TMemoryStream &Stream) {
+  std::string Text = TextOf(Memo);
+  if (!Text.empty() && !Text.ends_with("\r\n"))
+    Text += "\r\n";
+  Stream.WriteBuffer(Text.data(), int(Text.size()));
+}
+
+// Everything up to the call: flags, texts and the generated form, rewound
+// and wrapped. The Form memo is not read: the form stream always holds the
+// generated form. Raises before any stream is handed out.
+void PrepareCreation(const Ui::TToolsForm &ui, TCreationArgs &Args, bool WithHeader) {
+  for (auto [Box, Flag] : {std::pair{ui.cAddToProject, ota::cmAddToProject},
+                           {ui.cShowSource, ota::cmShowSource},
+                           {ui.cShowForm, ota::cmShowForm},
+                           {ui.cUnNamed, ota::cmUnNamed},
+                           {ui.cNewUnit, ota::cmNewUnit},
+                           {ui.cNewForm, ota::cmNewForm},
+                           {ui.cMainForm, ota::cmMainForm},
+                           {ui.cMarkModified, ota::cmMarkModified},
+                           {ui.cExisting, ota::cmExisting}})
+    if (Box->isChecked())
+      Args.Flags |= Flag;
+  if (WithHeader)
+    Args.Header.emplace();
+  SaveLines(ui.Source, Args.Source.Memory());
+  if (WithHeader)
+    SaveLines(ui.HeaderSource, Args.Header->Memory());
+
+  const std::string FormName = TextOf(ui.FormName);
+  vcl::TComponentImage Form = vcl::CreateSubClass("T" + FormName);
+  vcl::SetComponentName(Form, FormName);
+  // In the order the library streams a form's properties.
+  Form.Properties = {{"Width", vcl::TComponentImage::IntValue(200)},
+                     {"Height", vcl::TComponentImage::IntValue(150)},
+                     {"Caption", vcl::TComponentImage::StringValue(FormName)},
+                     {"Position", vcl::TComponentImage::IdentValue("poDefaultPosOnly")}};
+  vcl::WriteComponentRes(&Args.Form.Memory(), FormName, Form);
+
+  for (TCreationStream *S : {&Args.Source, &Args.Form})
+    S->Memory().SetPosition(0);
+  if (WithHeader)
+    Args.Header->Memory().SetPosition(0);
+  Args.Source.Wrap();
+  Args.Form.Wrap();
+  if (WithHeader)
+    Args.Header->Wrap();
+}
+
+} // namespace
+
+void TToolsForm::CreateModuleClick(QObject *) {
+  TCreationArgs Args;
+  PrepareCreation(ui, Args, false);
+  SetCaption(ui.rCreateModule,
+             BoolText(ToolServicesIntf->CreateModule(TextOf(ui.ModuleName), Args.Source.Arg(ui.cSource),
+                                                     Args.Form.Arg(ui.cForm), Args.Flags)));
+}
+
+void TToolsForm::CreateModuleExClick(QObject *) {
+  const std::string ModuleName = TextOf(ui.ModuleName);
+  ota::TIModuleInterface *Module;
+  {
+    TCreationArgs Args;
+    PrepareCreation(ui, Args, false);
+    Module = ToolServicesIntf->CreateModuleEx(ModuleName, TextOf(ui.FormName), TextOf(ui.AncestorClass),
+                                              TextOf(ui.FileSystem), Args.Source.Arg(ui.cSource),
+                                              Args.Form.Arg(ui.cForm), Args.Flags);
+  }
+  InspectModule(Module, ModuleName);
+}
+
+void TToolsForm::CreateCppModuleClick(QObject *) {
+  const std::string ModuleName = TextOf(ui.ModuleName);
+  ota::TIModuleInterface *Module;
+  {
+    TCreationArgs Args;
+    PrepareCreation(ui, Args, true);
+    Module = ToolServicesIntf->CreateCppModule(
+        ModuleName, TextOf(ui.FormName), TextOf(ui.AncestorClass), TextOf(ui.FileSystem),
+        Args.Header->Arg(ui.cHeaderSource), Args.Source.Arg(ui.cSource), Args.Form.Arg(ui.cForm), Args.Flags);
+  }
+  InspectModule(Module, ModuleName);
+}
+
 void TToolsForm::EnumProjectUnitsClick(QObject *) {
   std::vector<std::string> Lines;
   ToolServicesIntf->EnumProjectUnits(EnumProjectUnitsCallback, &Lines);
@@ -184,4 +323,57 @@ void TToolsForm::GetFormModuleInterfaceClick(QObject *) {
 void TToolsForm::InspectModule(ota::TIModuleInterface *Module, const std::string &Caption) {
   InspectModally(this, Module, &TModuleForm::ModuleIntf, "Module interface doesn't exist",
                  [&Caption](TModuleForm &Form) { SetCaption(&Form, Caption); });
+}
+
+void TToolsForm::GetMainMenuClick(QObject *) {
+  InspectModally(this, ToolServicesIntf->GetMainMenu(), &TMainMenuForm::MainMenuIntf,
+                 "Main menu doesn't exist");
+}
+
+void TToolsForm::btnAddNotifierClick(QObject *) {
+  // Owned by the application, not by this dialog: the log outlives it.
+  (new TProjectNotifierForm(vcl::Application))->Show();
+}
+
+namespace {
+// Releases the interface once when the scope ends, also by an exception, and
+// clears the dialog's field so that the hidden dialog never uses it again.
+template <typename TIntf> struct TReleaseAtEnd {
+  TIntf *&Field;
+  ~TReleaseAtEnd() {
+    TIntf *Intf = Field;
+    Field = nullptr;
+    Intf->Release();
+  }
+};
+} // namespace
+
+void TToolsForm::btnResourcesClick(QObject *) {
+  // The global services object, which may differ from the one this dialog
+  // was given.
+  ota::TIModuleInterface *Module = ota::ToolServices->GetModuleInterface(ota::ToolServices->GetProjectName());
+  if (!Module) {
+    vcl::Application->MessageBox("Main project module not found", "Error", 0);
+    return;
+  }
+  ota::TIResourceFile *Resources = Module->GetProjectResource();
+  if (!Resources) {
+    vcl::Application->MessageBox("Project Resource not found", "Error", 0);
+    Module->Release();
+    return;
+  }
+  // Both dialogs are this dialog's to destroy; they stay hidden until then.
+  auto *ModuleForm = new TModuleForm(this);
+  ModuleForm->ModuleIntf = Module;
+  TReleaseAtEnd<ota::TIModuleInterface> ReleaseModule{ModuleForm->ModuleIntf};
+  ModuleForm->Show();
+  auto *ResourceForm = new TResourceFileForm(this);
+  ResourceForm->ResourceFileIntf = Resources;
+  {
+    TReleaseAtEnd<ota::TIResourceFile> ReleaseResources{ResourceForm->ResourceFileIntf};
+    ResourceForm->ShowModal();
+  }
+  // A shown form cannot be made modal.
+  ModuleForm->Hide();
+  ModuleForm->ShowModal();
 }

@@ -47,11 +47,19 @@ public:
   void GetComponentCountClick(QObject *Sender);
   void GetComponentNameClick(QObject *Sender);
 
+  void CreateModuleClick(QObject *Sender);
+  void CreateModuleExClick(QObject *Sender);
+  void CreateCppModuleClick(QObject *Sender);
+
   void EnumProjectUnitsClick(QObject *Sender);
   void rEnumProjectUnitsClick(QObject *Sender);
   void rEnumProjectUnitsDblClick(QObject *Sender);
   void GetModuleInterfaceClick(QObject *Sender);
   void GetFormModuleInterfaceClick(QObject *Sender);
+
+  void GetMainMenuClick(QObject *Sender);
+  void btnAddNotifierClick(QObject *Sender);
+  void btnResourcesClick(QObject *Sender);
 
 private:
   // Inspects Module, named Caption, in a Module Interface dialog, then

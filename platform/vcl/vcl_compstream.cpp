@@ -3,6 +3,7 @@
 #include "vcl_cp1252.h"
 #include "vcl_resformat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vcl {
@@ -563,6 +564,23 @@ std::string ComponentToText(const TComponentImage &Root) {
   std::string Out;
   ComponentText(Root, "", Out);
   return Out;
+}
+
+TComponentImage CreateSubClass(const std::string &ClassName) {
+  TComponentImage Form;
+  Form.ClassName = ClassName;
+  return Form;
+}
+
+void SetComponentName(TComponentImage &Component, const std::string &Name) {
+  const auto Letter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
+  const bool Valid =
+      Name.empty() || (Letter(Name[0]) && std::all_of(Name.begin() + 1, Name.end(), [&](char C) {
+                         return Letter(C) || (C >= '0' && C <= '9');
+                       }));
+  if (!Valid)
+    throw EComponentError("\"" + Name + "\" is not a valid component name");
+  Component.Name = Name;
 }
 
 } // namespace vcl

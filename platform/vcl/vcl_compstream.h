@@ -40,6 +40,18 @@ struct TComponentImage {
   static TPropValue IdentValue(std::string S);
 };
 
+class EComponentError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A new empty form given a class of its own derived from TForm, as the
+// library's CreateSubClass makes one, ready to be streamed.
+TComponentImage CreateSubClass(const std::string &ClassName);
+// Names a component as the library does: empty or an identifier (a letter or
+// '_', then letters, digits or '_'); anything else raises EComponentError.
+void SetComponentName(TComponentImage &Component, const std::string &Name);
+
 // The binary stream, starting with the "TPF0" signature.
 std::vector<std::uint8_t> WriteComponentStream(const TComponentImage &Root);
 TComponentImage ReadComponentStream(const std::uint8_t *Bytes, std::size_t Size);

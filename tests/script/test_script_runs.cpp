@@ -117,3 +117,26 @@ TEST_F(ScriptRun, FailMakesAnOperationAnswerNothingUntilTurnedOff) {
   EXPECT_EQ(Bad.Status, 1);
   EXPECT_NE(Bad.Output.find(":1: fail: no API operation NoSuchOperation"), std::string::npos) << Bad.Output;
 }
+
+TEST_F(ScriptRun, MainMenuFromTheIdePageReachesAnItemAndClicksIt) {
+  const std::string S = Script("menu.ombx", "menu \"Help|&Ombrex...\"\n"
+                                            "page \"IDE\"\n"
+                                            "fail GetMainMenu\n"
+                                            "click GetMainMenu\n"
+                                            "expect-message \"Error\" \"Main menu doesn't exist\"\n"
+                                            "fail GetMainMenu off\n"
+                                            "click GetMainMenu\n"
+                                            "form \"Main Menu Interface\"\n"
+                                            "set tFindMenuItem \"HelpAboutItem\"\n"
+                                            "click FindMenuItem\n"
+                                            "form \"*&About... [HelpAboutItem]\"\n"
+                                            "expect tCaption \"&About...\"\n"
+                                            "click ClickIt\n"
+                                            "expect-message \"About IDE\" \"*\"\n"
+                                            "close\n"
+                                            "close\n"
+                                            "key Esc\n");
+  const TRun R = RunIde("--script " + S + " " + Project.Dir().string(), Project.Path(""));
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_EQ(R.Output.find("interfaces at exit"), std::string::npos) << "nothing leaked: " << R.Output;
+}
