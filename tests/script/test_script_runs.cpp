@@ -92,6 +92,15 @@ TEST_F(ScriptRun, InspectWalksDownToTheBufferAndSavesTheInsertedLine) {
   EXPECT_EQ(R.Output.find("interfaces at exit"), std::string::npos) << "nothing leaked: " << R.Output;
 }
 
+TEST_F(ScriptRun, ResourcesShowsTheFirstEntrysPictureAndLeavesTheResourcesAlone) {
+  const std::string Before = Project.Read("Project1.res");
+  const TRun R = RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/resources.ombx " + Project.Dir().string(),
+                        Project.Path(""));
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_EQ(Project.Read("Project1.res"), Before);
+  EXPECT_EQ(R.Output.find("interfaces at exit"), std::string::npos) << "nothing leaked: " << R.Output;
+}
+
 TEST_F(ScriptRun, FailMakesAnOperationAnswerNothingUntilTurnedOff) {
   const std::string Trace = Project.Path("calls.trace");
   const std::string S = Script("fail.ombx", "menu \"Help|&Ombrex...\"\n"
