@@ -49,9 +49,6 @@ public:
   void btnGetDataClick(QObject *Sender);
   void btnSetDataClick(QObject *Sender);
 
-  // The icon shown in DataImage, owned by the picture; null when none is.
-  HICON PictureIcon() const { return FIcon; }
-
 private:
   // The header value chosen in cbHeaderValue; beeps and answers false when
   // none is.
@@ -59,6 +56,7 @@ private:
   void ShowBitmap(const std::uint8_t *Data, std::size_t Size);
   void ShowIcon(std::uint8_t *Data, std::size_t Size, bool Icon);
   void ShowDump(TResourceDataStream &Stream, std::size_t Size);
+  // The picture takes over Icon, destroying the one it showed.
   void SetIcon(HICON Icon);
   HICON FIcon = nullptr;
 };
