@@ -523,6 +523,9 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
           }
           FormName = Image.Name;
         }
+        // A form file needs a form with a name and a class to read back.
+        if (Image.Name.empty() || Image.ClassName.size() < 2)
+          return Refuse("the form in the form stream has no name or class");
         FormText = vcl::ComponentToText(Image);
       } catch (const vcl::Exception &E) {
         return Refuse("the form stream is not a component resource: " + std::string(E.what()));

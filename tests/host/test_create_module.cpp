@@ -110,6 +110,11 @@ TEST_F(HostTest, AMalformedFormStreamIsRefusedAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(P.Dir() / "Broken.dfm"));
   }
   EXPECT_EQ(Services.GetUnitCount(), 3);
+  // A form without a name would give a form file that does not read back.
+  TStreamArg Src("// s\r\n"), Nameless(FormResource(""));
+  EXPECT_EQ(Services.CreateModuleEx("Nameless", "", "TForm", "", Src.Adapter, Nameless.Adapter, 0), nullptr);
+  EXPECT_TRUE(LastMessageHas("no name or class"));
+  EXPECT_FALSE(fs::exists(P.Dir() / "Nameless.cpp"));
 }
 
 TEST_F(HostTest, MainFormIsCreatedFirst) {
