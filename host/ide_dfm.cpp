@@ -44,7 +44,9 @@ public:
     }
   }
 
-  bool Object(TDfmObject &O, std::string &Error) {
+  bool Object(TDfmObject &O, std::string &Error, int Depth = 0) {
+    if (Depth > 64)
+      return Fail("objects nested too deeply", Error);
     SkipBlank();
     if (Line >= Lines.size())
       return Fail("the form is empty", Error);
@@ -72,7 +74,7 @@ public:
       }
       if (L.rfind("object ", 0) == 0 || L.rfind("inherited ", 0) == 0 || L.rfind("inline ", 0) == 0) {
         TDfmObject Child;
-        if (!Object(Child, Error))
+        if (!Object(Child, Error, Depth + 1))
           return false;
         O.Children.push_back(std::move(Child));
         continue;

@@ -7,6 +7,7 @@
 #include "vcl_win32.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QActionGroup>
 
 #include <algorithm>
@@ -52,6 +53,7 @@ TMainWindow::TMainWindow(TIdeModel &Model)
   resize(900, 640);
   BuildMenus();
 
+  FModel.BeforeChange = [this] { FlushTyping(); };
   connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::RebuildTabs);
   connect(&FModel, &TIdeModel::ProjectChanged, this, &TMainWindow::UpdateTitle);
   connect(&FModel, &TIdeModel::MessageAdded, FMessages, &QPlainTextEdit::appendPlainText);
@@ -362,7 +364,47 @@ void TMainWindow::CommitTyping(QPlainTextEdit *View) {
   FModel.ChangeBuffer(*B, vcl::ToAnsi(Text));
 }
 
+void TMainWindow::FlushTyping() {
+  for (int I = 0; I < FTabs->count(); ++I)
+    if (auto *View = qobject_cast<QPlainTextEdit *>(FTabs->widget(I)))
+      if (auto *Pause = View->findChild<QTimer *>("EditPause"); Pause && Pause->isActive()) {
+        Pause->stop();
+        CommitTyping(View);
+      }
+}
+
+void TMainWindow::closeEvent(QCloseEvent *Event) {
+  FlushTyping();
+  std::string Names;
+  for (const auto &B : FModel.Buffers())
+    if (B->Modified)
+      Names += (Names.empty() ? "" : ", ") + std::filesystem::path(B->FileName).filename().string();
+  if (FModel.ResourcesModified())
+    Names += (Names.empty() ? "" : ", ") + std::string("the project's resources");
+  if (Names.empty()) {
+    Event->accept();
+    return;
+  }
+  // Leaving with unsaved changes is the user's choice, never a silent loss.
+  switch (vcl::Application->MessageBox("Save changes to " + Names + "?", "IDE", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+  case IDYES:
+    if (FModel.SaveProject() || !FModel.Project()) {
+      Event->accept();
+      return;
+    }
+    break;
+  case IDNO:
+    FModel.DiscardChanges();
+    Event->accept();
+    return;
+  default:
+    break;
+  }
+  Event->ignore();
+}
+
 void TMainWindow::RebuildTabs() {
+  FlushTyping();
   FRebuilding = true;
   const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
   // Views are kept across rebuilds, so typing and the cursor survive changes

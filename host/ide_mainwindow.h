@@ -32,6 +32,9 @@ public:
   QTabWidget *EditorTabs() const { return FTabs; }
   QPlainTextEdit *MessagePane() const { return FMessages; }
   QPlainTextEdit *FormPane() const { return FForm; }
+  // Commits what was typed into the editor views and is still waiting for the
+  // typist's pause.
+  void FlushTyping();
   // Removes the menu items of these experts (their package is going).
   void RemoveExpertItems(const std::vector<ota::TIExpert *> &Experts);
 
@@ -45,6 +48,9 @@ public:
   // of the package loader. Each answers false when nothing changed.
   std::function<bool(const std::string &)> InstallPackage;
   std::function<bool(const std::string &)> RemovePackage;
+
+protected:
+  void closeEvent(QCloseEvent *Event) override;
 
 private:
   void BuildMenus();

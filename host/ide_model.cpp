@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -17,6 +18,13 @@ namespace ide {
 namespace fs = std::filesystem;
 
 namespace {
+
+bool IsIdentifier(const std::string &S) {
+  if (S.empty() || !(std::isalpha(static_cast<unsigned char>(S[0])) || S[0] == '_'))
+    return false;
+  return std::all_of(S.begin(), S.end(),
+                     [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; });
+}
 
 std::string FileOnly(const std::string &Path) { return fs::path(Path).filename().string(); }
 
@@ -97,13 +105,6 @@ void TIdeModel::Message(const std::string &Text) {
   emit MessageAdded(QString::fromStdString(Text));
 }
 
-bool TIdeModel::NothingUnsaved(const std::vector<TBuffer *> &Among, std::string &Names) const {
-  for (const TBuffer *B : Among)
-    if (B->Modified)
-      Names += (Names.empty() ? "" : ", ") + FileOnly(B->FileName);
-  return Names.empty();
-}
-
 void TIdeModel::DropBuffer(TBuffer *B) {
   B->Closed = true;
   const std::string File = B->FileName;
@@ -119,6 +120,7 @@ void TIdeModel::DropBuffer(TBuffer *B) {
 }
 
 void TIdeModel::ChangeBuffer(TBuffer &Buffer, std::string Text) {
+  Settle();
   if (Text == Buffer.Text)
     return;
   Buffer.UndoTexts.push_back(std::move(Buffer.Text));
@@ -129,11 +131,13 @@ void TIdeModel::ChangeBuffer(TBuffer &Buffer, std::string Text) {
 }
 
 bool TIdeModel::Undo(TBuffer &Buffer) {
+  Settle();
   if (Buffer.UndoTexts.empty())
     return false;
   Buffer.Text = std::move(Buffer.UndoTexts.back());
   Buffer.UndoTexts.pop_back();
   Buffer.Modified = true;
+  NotifyFile(Buffer.FileName, ota::ncEditorModified);
   emit BuffersChanged();
   return true;
 }
@@ -175,6 +179,7 @@ void TIdeModel::NotifyFile(const std::string &FileName, ota::TNotifyCode Code) {
 // --- project ---------------------------------------------------------------------
 
 bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles) {
+  Settle();
   const char *Op = OpenFiles ? "OpenProject" : "OpenProjectInfo";
   std::string Error;
   std::optional<TProject> P = TProject::Load(Resolve(Name), Error);
@@ -201,34 +206,80 @@ bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles) {
   return true;
 }
 
+bool TIdeModel::BelongsToProject(const std::string &File) const {
+  if (!FProject)
+    return false;
+  if (SameFolder(File, FProject->Folder))
+    return true;
+  for (const TProjectUnit &U : FProject->Units)
+    if (File == U.FileName || File == TProject::HeaderFileOf(U) || File == TProject::FormFileOf(U))
+      return true;
+  return false;
+}
+
+std::vector<std::string> TIdeModel::OpenFilesOf(const std::function<bool(const std::string &)> &Which) const {
+  std::vector<std::string> Files;
+  for (const auto &B : FBuffers)
+    if (Which(B->FileName))
+      Files.push_back(B->FileName);
+  return Files;
+}
+
+bool TIdeModel::AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op) {
+  std::string Names;
+  for (const std::string &F : Files)
+    if (const TBuffer *B = FindBuffer(F); B && B->Modified)
+      Names += (Names.empty() ? "" : ", ") + FileOnly(F);
+  if (Names.empty())
+    return false;
+  Message(Op + ": " + Names + " has unsaved changes; save or close it first");
+  return true;
+}
+
+void TIdeModel::Settle() {
+  if (!BeforeChange || FSettling)
+    return;
+  FSettling = true;
+  BeforeChange();
+  FSettling = false;
+}
+
 bool TIdeModel::CloseProject() {
+  Settle();
   if (!FProject) {
     Message("CloseProject: no project is open");
     return false;
   }
-  // The project's files are those in its folder; a modified one keeps the
-  // project open rather than lose the change.
-  std::vector<TBuffer *> Mine;
-  for (const auto &B : FBuffers)
-    if (SameFolder(B->FileName, FProject->Folder))
-      Mine.push_back(B.get());
-  std::string Unsaved;
-  if (!NothingUnsaved(Mine, Unsaved)) {
-    Message("CloseProject: " + Unsaved + " has unsaved changes; save or close it first");
+  auto Mine = [this] { return OpenFilesOf([this](const std::string &F) { return BelongsToProject(F); }); };
+  // A modified file or resource keeps the project open rather than lose the change.
+  auto Unsaved = [&] {
+    if (AnyUnsaved(Mine(), "CloseProject"))
+      return true;
+    if (FResources && FResources->Modified()) {
+      Message("CloseProject: the project's resources have unsaved changes; save the project first");
+      return true;
+    }
     return false;
-  }
-  if (FResources && FResources->Modified()) {
-    Message("CloseProject: the project's resources have unsaved changes; save the project first");
+  };
+  if (Unsaved())
     return false;
-  }
   const std::string Main = FProject->MainSource;
   SaveDesktop(ProjectDesktopFile(), ota::fnProjectDesktopSave);
   FileNotify(ota::fnProjectClosing, Main);
-  for (TBuffer *B : Mine)
-    FileNotify(ota::fnFileClosing, B->FileName);
-  DeleteAllModules();
-  for (TBuffer *B : Mine)
-    DropBuffer(B);
+  for (const std::string &F : Mine())
+    FileNotify(ota::fnFileClosing, F);
+  // A notifier may have changed files meanwhile (or closed the project).
+  if (!FProject || Unsaved())
+    return false;
+  std::vector<std::string> Modules;
+  for (const auto &[File, M] : FModules)
+    if (BelongsToProject(File))
+      Modules.push_back(File);
+  for (const std::string &F : Modules)
+    DeleteModule(F);
+  for (const std::string &F : Mine())
+    if (TBuffer *B = FindBuffer(F))
+      DropBuffer(B);
   FResources.reset();
   Message("CloseProject: closed " + FProject->Name);
   FProject.reset();
@@ -238,6 +289,7 @@ bool TIdeModel::CloseProject() {
 }
 
 bool TIdeModel::SaveProject() {
+  Settle();
   if (!FProject) {
     Message("SaveProject: no project is open");
     return false;
@@ -305,6 +357,7 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
 }
 
 bool TIdeModel::CloseFile(const std::string &Name) {
+  Settle();
   TBuffer *B = FindBuffer(Name);
   if (!B) {
     Message("CloseFile: " + (Name.empty() ? std::string("no file name given") : Name + " is not open"));
@@ -316,6 +369,8 @@ bool TIdeModel::CloseFile(const std::string &Name) {
   }
   const std::string File = B->FileName;
   FileNotify(ota::fnFileClosing, File);
+  if (AnyUnsaved({File}, "CloseFile"))
+    return false;
   DeleteModule(File);
   if (TBuffer *Still = FindBuffer(File))
     DropBuffer(Still);
@@ -324,6 +379,7 @@ bool TIdeModel::CloseFile(const std::string &Name) {
 }
 
 bool TIdeModel::ReloadFile(const std::string &Name) {
+  Settle();
   TBuffer *B = FindBuffer(Name);
   if (!B) {
     Message("ReloadFile: " + (Name.empty() ? std::string("no file name given") : Name + " is not open"));
@@ -348,7 +404,18 @@ bool TIdeModel::ReloadFile(const std::string &Name) {
   return true;
 }
 
+void TIdeModel::DiscardChanges() {
+  for (const auto &B : FBuffers)
+    B->Modified = false;
+  FResources.reset();
+  Message("Changes were discarded");
+  emit BuffersChanged();
+}
+
+bool TIdeModel::ResourcesModified() const { return FResources && FResources->Modified(); }
+
 bool TIdeModel::SaveFile(TBuffer &Buffer) {
+  Settle();
   std::string Error;
   if (!WriteFilesWhole({{Buffer.FileName, Buffer.Text}}, Error)) {
     Message("Save: nothing saved: " + Error);
@@ -412,6 +479,11 @@ bool TIdeModel::AddToProject(const std::string &FileName, const std::string &For
   Text.insert(Insert, Line + Eol);
   if (!WriteMainSource(Text, Error)) {
     Message("Add to Project: " + Error);
+    return false;
+  }
+  if (std::none_of(FProject->Units.begin(), FProject->Units.end(),
+                   [&Path](const TProjectUnit &U) { return U.FileName == Path; })) {
+    Message("Add to Project: the main source does not read back with " + Rel + " in it");
     return false;
   }
   FileNotify(ota::fnAddedToProject, Path);
@@ -497,6 +569,19 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
   if (!Source.has_extension())
     Source += ".cpp";
   const std::string Stem = Source.stem().string();
+  // New units go inside the project's folder (subfolders included), never
+  // beside or above it.
+  if (FProject) {
+    const std::string Rel = Source.lexically_normal().lexically_relative(FProject->Folder).string();
+    if (Rel.empty() || Rel.rfind("..", 0) == 0)
+      return Refuse(Source.string() + " is outside the project's folder, not a unit name");
+  }
+  // The unit's name is an identifier in the code made from it and in the
+  // project's main source; anything else would write a unit that does not build.
+  if (!IsIdentifier(Stem) || Source.extension() != ".cpp")
+    return Refuse(Source.filename().string() + " is not a unit name (an identifier, then .cpp)");
+  if (!FormName.empty() && !IsIdentifier(FormName))
+    return Refuse(FormName + " is not a form name (an identifier)");
   const std::string HeaderPath = fs::path(Source).replace_extension(".h").string();
   const std::string FormPath = fs::path(Source).replace_extension(".dfm").string();
 
@@ -524,8 +609,8 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
           FormName = Image.Name;
         }
         // A form file needs a form with a name and a class to read back.
-        if (Image.Name.empty() || Image.ClassName.size() < 2)
-          return Refuse("the form in the form stream has no name or class");
+        if (!IsIdentifier(Image.Name) || !IsIdentifier(Image.ClassName))
+          return Refuse("the form in the form stream has no name or class that is an identifier");
         FormText = vcl::ComponentToText(Image);
       } catch (const vcl::Exception &E) {
         return Refuse("the form stream is not a component resource: " + std::string(E.what()));
@@ -586,8 +671,9 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
   }
   if (!OpenFile(Source.string(), R.Flags & ota::cmShowSource))
     return nullptr;
+  // A notifier may have closed it again while it opened.
   TBuffer *B = FindBuffer(Source.string());
-  if (R.Flags & ota::cmMarkModified)
+  if (B && (R.Flags & ota::cmMarkModified))
     B->Modified = true;
   auto M = ModuleFor(Source.string(), Op.c_str());
   if (M && (R.Flags & ota::cmShowForm) && !FormName.empty())
@@ -730,35 +816,31 @@ void TIdeModel::DeleteModule(const std::string &FileName) {
   NotifyModule(*M, ota::ncModuleDeleted);
 }
 
-void TIdeModel::DeleteAllModules() {
-  while (!FModules.empty())
-    DeleteModule(FModules.begin()->first);
-}
-
 bool TIdeModel::CloseModule(TModule &M) {
+  Settle();
   if (IsProjectModule(M))
     return CloseProject();
-  std::vector<TBuffer *> Files;
-  for (const std::string &F : {M.FileName, fs::path(M.FileName).replace_extension(".h").string(),
-                               fs::path(M.FileName).replace_extension(".dfm").string()})
-    if (TBuffer *B = FindBuffer(F))
-      Files.push_back(B);
-  std::string Unsaved;
-  if (!NothingUnsaved(Files, Unsaved)) {
-    Message("Close: " + Unsaved + " has unsaved changes; save it first");
-    return false;
-  }
   const std::string File = M.FileName;
-  for (TBuffer *B : Files)
-    FileNotify(ota::fnFileClosing, B->FileName);
+  const std::vector<std::string> Own{File, fs::path(File).replace_extension(".h").string(),
+                                     fs::path(File).replace_extension(".dfm").string()};
+  auto Open = [&] { return OpenFilesOf([&Own](const std::string &F) { return std::find(Own.begin(), Own.end(), F) != Own.end(); }); };
+  if (AnyUnsaved(Open(), "Close"))
+    return false;
+  for (const std::string &F : Open())
+    FileNotify(ota::fnFileClosing, F);
+  // A notifier may have changed one of them meanwhile.
+  if (AnyUnsaved(Open(), "Close"))
+    return false;
   DeleteModule(File);
-  for (TBuffer *B : Files)
-    DropBuffer(B);
+  for (const std::string &F : Open())
+    if (TBuffer *B = FindBuffer(F))
+      DropBuffer(B);
   emit BuffersChanged();
   return true;
 }
 
 bool TIdeModel::SaveModule(TModule &M, bool Force) {
+  Settle();
   const TProjectUnit *U = UnitOf(M);
   std::vector<TFileWrite> Writes;
   std::vector<TBuffer *> Saved;
@@ -800,6 +882,7 @@ bool TIdeModel::SaveModule(TModule &M, bool Force) {
 }
 
 bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
+  Settle();
   if (NewName.empty()) {
     Message("Rename: no new name given");
     return false;
@@ -809,16 +892,17 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
     return false;
   }
   const fs::path Old(M.FileName);
-  fs::path New = fs::path(NewName).is_absolute() ? fs::path(NewName) : Old.parent_path() / NewName;
+  // A unit is renamed where it stands; it does not move to another folder.
+  if (fs::path(NewName).has_parent_path()) {
+    Message("Rename: " + NewName + " names a folder; give the unit's new name only");
+    return false;
+  }
+  fs::path New = Old.parent_path() / NewName;
   if (!New.has_extension())
     New += ".cpp";
   New = New.lexically_normal();
   const std::string NewStem = New.stem().string(), OldStem = Old.stem().string();
-  const bool IdentOk = !NewStem.empty() && (std::isalpha(static_cast<unsigned char>(NewStem[0])) || NewStem[0] == '_') &&
-                       std::all_of(NewStem.begin(), NewStem.end(), [](char C) {
-                         return std::isalnum(static_cast<unsigned char>(C)) || C == '_';
-                       });
-  if (!IdentOk || New.extension() != Old.extension()) {
+  if (!IsIdentifier(NewStem) || New.extension() != Old.extension()) {
     Message("Rename: " + NewName + " is not a unit name (letters, digits and _, and the same extension)");
     return false;
   }
@@ -905,9 +989,17 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
 }
 
 bool TIdeModel::ShowSource(TModule &M) {
+  const bool WasFront = FFront && FFront->FileName == M.FileName;
+  const bool WasOpen = FindBuffer(M.FileName) != nullptr;
   if (!OpenFile(M.FileName, true))
     return false;
-  if (TBuffer *B = FindBuffer(M.FileName))
+  TBuffer *B = FindBuffer(M.FileName);
+  if (!B)
+    return false;
+  // Brought to the front now, or already there: either way it is selected.
+  if (WasFront || !WasOpen || FFront == B)
+    NotifyModule(M, ota::ncEditorSelected);
+  else
     SetFront(B);
   return true;
 }

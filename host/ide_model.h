@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ public:
   bool OpenFile(const std::string &Name, bool Show = true);
   bool CloseFile(const std::string &Name);
   bool ReloadFile(const std::string &Name);
+  // Leaving without saving: every buffer and the resources count as unchanged.
+  void DiscardChanges();
+  bool ResourcesModified() const;
   // File > Save: the one buffer, whole or not at all.
   bool SaveFile(TBuffer &Buffer);
   // Replaces a buffer's text as one change that Undo takes back.
@@ -126,6 +130,11 @@ public:
   std::string DefaultDesktopFile() const;
   std::string ProjectDesktopFile() const;
 
+  // Called before the model changes or reads buffers for an operation, so that
+  // what the user typed and has not committed yet is in the buffers first.
+  std::function<void()> BeforeChange;
+  void Settle();
+
   void Message(const std::string &Text);
   const std::vector<std::string> &MessageLines() const { return FMessages; }
 
@@ -136,10 +145,14 @@ signals:
   void MessageAdded(const QString &Line);
 
 private:
-  bool NothingUnsaved(const std::vector<TBuffer *> &Among, std::string &Names) const;
+  // The project's files: its units' sources, headers and forms, and anything
+  // in its folder.
+  bool BelongsToProject(const std::string &File) const;
+  std::vector<std::string> OpenFilesOf(const std::function<bool(const std::string &)> &Which) const;
+  // True (with a message for Op) when one of these open files is modified.
+  bool AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op);
   void DropBuffer(TBuffer *B);
   void DeleteModule(const std::string &FileName);
-  void DeleteAllModules();
   void LoadDesktop(const std::string &File, ota::TFileNotification Code);
   bool SaveDesktop(const std::string &File, ota::TFileNotification Code);
   bool MakeMainForm(const std::string &FormName);
@@ -152,6 +165,7 @@ private:
   std::unique_ptr<TProjectResources> FResources;
   std::string FShownForm;
   std::vector<std::string> FMessages;
+  bool FSettling = false;
 };
 
 } // namespace ide

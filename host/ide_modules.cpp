@@ -112,12 +112,14 @@ THostEditor::THostEditor(TIdeModel &Model, std::shared_ptr<TBuffer> Buffer)
 ota::TIEditReader *THostEditor::CreateReader() {
   if (!FBuffer || FBuffer->Closed)
     return nullptr;
+  FModel.Settle();
   return new THostReader(FBuffer);
 }
 
 ota::TIEditWriter *THostEditor::CreateWriter() {
   if (!FBuffer || FBuffer->Closed)
     return nullptr;
+  FModel.Settle();
   // Two writers over one buffer would each rewrite the same original and the
   // second would silently undo the first; one at a time.
   if (FBuffer->Writers > 0) {
@@ -179,6 +181,14 @@ void THostWriter::LastRelease() {
   std::string Original = std::move(FOriginal);
   if (B->Closed)
     return;
+  FModel.Settle();
+  // The writer rewrote the text it started from; if the buffer changed since
+  // (typing, a reload, an undo), applying it would throw that change away.
+  if (B->Text != Original) {
+    FModel.Message("Edit writer: " + fs::path(B->FileName).filename().string() +
+                   " changed while the writer was open; the writer's changes were not applied");
+    return;
+  }
   FResult.append(Original, FPos, std::string::npos);
   FModel.ChangeBuffer(*B, std::move(FResult));
 }

@@ -23,8 +23,9 @@ namespace {
 std::string ReadAll(ota::TIStream *S) {
   std::string Bytes;
   char Chunk[65536];
+  // The stream is the add-in's: a count beyond what was asked is not believed.
   for (int N; (N = S->Read(Chunk, int(sizeof Chunk))) > 0;)
-    Bytes.append(Chunk, std::size_t(N));
+    Bytes.append(Chunk, std::min(std::size_t(N), sizeof Chunk));
   return Bytes;
 }
 

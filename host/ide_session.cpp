@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <filesystem>
 
 namespace ide {
@@ -21,6 +23,12 @@ TIdeSession::TIdeSession()
 }
 
 TIdeSession::~TIdeSession() {
+  // Leaving closes the project as the user would, so that its desktop is
+  // saved and the notifiers hear of it; unsaved changes keep it from closing
+  // (the main window asked about them already).
+  if (Model.Project() && !Model.ResourcesModified() &&
+      std::none_of(Model.Buffers().begin(), Model.Buffers().end(), [](const auto &B) { return B->Modified; }))
+    Model.CloseProject();
   Model.SaveDefaultDesktop();
   // Forms the add-ins left with the application go before the experts and
   // the services they point at.

@@ -49,9 +49,29 @@ int TQtDriver::MessageBox(const std::string &Text, const std::string &Caption, u
   default:
     Box.setIcon(QMessageBox::NoIcon);
   }
-  Box.setStandardButtons(QMessageBox::Ok);
-  Box.exec();
-  return IDOK;
+  switch (Flags & 0x0F) {
+  case MB_OKCANCEL:
+    Box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    break;
+  case MB_YESNOCANCEL:
+    Box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    break;
+  case MB_YESNO:
+    Box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    break;
+  default:
+    Box.setStandardButtons(QMessageBox::Ok);
+  }
+  switch (Box.exec()) {
+  case QMessageBox::Yes:
+    return IDYES;
+  case QMessageBox::No:
+    return IDNO;
+  case QMessageBox::Cancel:
+    return IDCANCEL;
+  default:
+    return IDOK;
+  }
 }
 
 void TQtDriver::ShowException(const std::string &Title, const std::string &Message) {

@@ -270,19 +270,32 @@ bool TScriptDriver::TakeAnswer(const QString &Kind, const QString &What, TArgs &
   return true;
 }
 
-int TScriptDriver::MessageBox(const std::string &Text, const std::string &Caption, unsigned) {
+int TScriptDriver::MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) {
   const QString T = FromAnsi(Text), C = FromAnsi(Caption);
+  // A box's buttons, the first of which answers when the script names none.
+  const unsigned Kind = Flags & 0x0F;
+  const std::vector<std::pair<QString, int>> Buttons =
+      Kind == MB_YESNOCANCEL ? std::vector<std::pair<QString, int>>{{"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}}
+      : Kind == MB_YESNO     ? std::vector<std::pair<QString, int>>{{"Yes", IDYES}, {"No", IDNO}}
+      : Kind == MB_OKCANCEL  ? std::vector<std::pair<QString, int>>{{"OK", IDOK}, {"Cancel", IDCANCEL}}
+                             : std::vector<std::pair<QString, int>>{{"OK", IDOK}};
   TArgs W;
   if (!TakeAnswer("expect-message", "message box " + Quote(C) + " " + Quote(T), W))
-    return IDOK;
-  if (W.size() != 3) {
-    Fail(FCurrentLine, "expect-message takes a caption and a text");
-    return IDOK;
+    return Buttons.back().second;
+  if (W.size() != 3 && W.size() != 4) {
+    Fail(FCurrentLine, "expect-message takes a caption, a text and, for a box that asks, a button");
+    return Buttons.back().second;
   }
   if (!GlobMatch(W[1], C) || !GlobMatch(W[2], T))
     Fail(FCurrentLine, "expected message box " + Quote(W[1]) + " " + Quote(W[2]) + " but found " + Quote(C) + " " +
                            Quote(T));
-  return IDOK;
+  if (W.size() == 3)
+    return Buttons.front().second;
+  for (const auto &[Name, Code] : Buttons)
+    if (Name.compare(W[3], Qt::CaseInsensitive) == 0)
+      return Code;
+  Fail(FCurrentLine, "the box " + Quote(C) + " has no button " + W[3]);
+  return Buttons.back().second;
 }
 
 void TScriptDriver::ShowException(const std::string &Title, const std::string &Message) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+using namespace ota;
+
 namespace fs = std::filesystem;
 
 TEST_F(HostTest, ModulesByFileNameAndFormName) {
@@ -201,5 +203,36 @@ TEST_F(HostTest, AModifiedModuleIsNotClosed) {
   EXPECT_FALSE(M->Close());
   EXPECT_TRUE(Services.IsFileOpen("Unit2.cpp"));
   ReleaseLast(E);
+  ReleaseLast(M);
+}
+
+TEST_F(HostTest, AWriterDoesNotUndoAChangeMadeWhileItWasOpen) {
+  ota::TIModuleInterface *M = Services.GetModuleInterface("Unit2.cpp");
+  ota::TIEditorInterface *E = M->GetEditorInterface();
+  ota::TIEditWriter *W = E->CreateWriter();
+  W->Insert("// from the writer\r\n");
+  ide::TBuffer *B = Model.FindBuffer("Unit2.cpp");
+  Model.ChangeBuffer(*B, B->Text + "// typed meanwhile\r\n");
+  ReleaseLast(W);
+  EXPECT_NE(B->Text.find("// typed meanwhile"), std::string::npos);
+  EXPECT_EQ(B->Text.find("// from the writer"), std::string::npos);
+  EXPECT_TRUE(LastMessageHas("not applied"));
+  EXPECT_TRUE(Model.Undo(*B));
+  ReleaseLast(E);
+  ReleaseLast(M);
+}
+
+TEST_F(HostTest, NamesThatAreNotIdentifiersOrLeaveTheFolderAreRefused) {
+  for (const char *Name : {"Un\"it9", "My Unit", "9Lives", "../Escaped"}) {
+    EXPECT_FALSE(Services.CreateModule(Name, nullptr, nullptr, cmNewUnit | cmAddToProject)) << Name;
+    EXPECT_TRUE(LastMessageHas("not a unit name")) << Model.MessageLines().back();
+  }
+  EXPECT_EQ(Services.GetUnitCount(), 3);
+  EXPECT_EQ(Services.CreateModuleEx("Good", "My Form", "TForm", "", nullptr, nullptr, cmNewUnit | cmNewForm), nullptr);
+  ota::TIModuleInterface *M = Services.GetModuleInterface("Unit2.cpp");
+  EXPECT_FALSE(M->Rename("../Escaped"));
+  EXPECT_FALSE(M->Rename(P.Path("Abs")));
+  EXPECT_FALSE(fs::exists(P.Dir().parent_path() / "Escaped.cpp"));
+  EXPECT_TRUE(fs::exists(P.Dir() / "Unit2.cpp"));
   ReleaseLast(M);
 }

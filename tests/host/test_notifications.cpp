@@ -52,6 +52,18 @@ TEST_F(HostTest, ProjectDesktopBringsBackTheOpenFiles) {
   EXPECT_EQ(Services.GetCurrentFile(), P.Path("Unit1.cpp"));
 }
 
+TEST_F(HostTest, MakeRefusesFormsNestedTooDeeplyWithoutCrashing) {
+  std::string Deep;
+  for (int I = 0; I < 100000; ++I)
+    Deep += "object Form1: TForm1\r\n";
+  P.Write("Unit1.dfm", Deep);
+  EXPECT_FALSE(Model.Make());
+  bool Said = false;
+  for (const std::string &L : Model.MessageLines())
+    Said |= L.find("nested too deeply") != std::string::npos;
+  EXPECT_TRUE(Said);
+}
+
 TEST_F(HostTest, MakeReportsItsOutcomeToNotifiers) {
   TRecordingAddIn N;
   Services.AddNotifier(&N);
@@ -158,4 +170,51 @@ TEST_F(HostTest, TheProjectModuleHandsOutTheProjectsResources) {
   }
   EXPECT_EQ(R2->Release(), 0);
   EXPECT_EQ(Again->Release(), 0);
+}
+
+TEST_F(HostTest, NotifiersThatActWhileTheProjectClosesCannotBreakIt) {
+  ASSERT_TRUE(Services.OpenFile("Unit1.cpp"));
+  ASSERT_TRUE(Services.OpenFile("Unit2.cpp"));
+  struct TMeddler : TRecordingAddIn {
+    ide::TIdeModel *Model = nullptr;
+    ide::THostServices *S = nullptr;
+    bool Edit = false;
+    void FileNotify(TFileNotification Code, const std::string &F, bool &C) override {
+      TRecordingAddIn::FileNotify(Code, F, C);
+      if (Code != fnProjectClosing)
+        return;
+      // Close one file and, the second time, change another.
+      S->CloseFile("Unit1.cpp");
+      if (Edit)
+        Model->ChangeBuffer(*Model->FindBuffer("Unit2.cpp"), "// changed while closing\r\n");
+    }
+  } N;
+  N.Model = &Model;
+  N.S = &Services;
+  Services.AddNotifier(&N);
+  N.Edit = true;
+  EXPECT_FALSE(Services.CloseProject()) << "a change made while closing keeps the project open";
+  EXPECT_TRUE(Model.FindBuffer("Unit2.cpp")->Modified);
+  EXPECT_FALSE(Services.IsFileOpen("Unit1.cpp"));
+  ASSERT_TRUE(Services.SaveProject());
+  N.Edit = false;
+  EXPECT_TRUE(Services.CloseProject());
+  EXPECT_EQ(P.Read("Unit2.cpp"), "// changed while closing\r\n");
+  Services.RemoveNotifier(&N);
+}
+
+TEST_F(HostTest, ShowSourceAndUndoTellTheModule) {
+  ota::TIModuleInterface *M = Services.GetModuleInterface("Unit2.cpp");
+  TRecordingModuleNotifier N;
+  M->AddNotifier(&N);
+  EXPECT_TRUE(M->ShowSource());
+  EXPECT_TRUE(M->ShowSource()) << "already in front: selected again";
+  ide::TBuffer *B = Model.FindBuffer("Unit2.cpp");
+  Model.ChangeBuffer(*B, "x");
+  ASSERT_TRUE(Model.Undo(*B));
+  EXPECT_EQ(N.Codes,
+            (std::vector<int>{ncEditorSelected, ncEditorSelected, ncEditorModified, ncEditorModified}));
+  M->RemoveNotifier(&N);
+  EXPECT_TRUE(Services.SaveProject());
+  EXPECT_EQ(M->Release(), 0);
 }
