@@ -59,7 +59,9 @@ bool WriteAll(int Fd, const std::string &Bytes) {
 
 } // namespace
 
-bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error) {
+bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, std::size_t *Landed) {
+  if (Landed)
+    *Landed = 0;
   std::vector<std::string> Temps;
   auto Abandon = [&Temps] {
     for (const std::string &T : Temps)
@@ -90,6 +92,8 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error) {
     }
   }
   for (std::size_t I = 0; I < Files.size(); ++I) {
+    if (Landed)
+      *Landed = I;
     if (::rename(Temps[I].c_str(), Files[I].Path.c_str()) != 0) {
       Error = Files[I].Path + ": " + std::strerror(errno);
       Temps.erase(Temps.begin(), Temps.begin() + long(I));
@@ -97,6 +101,8 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error) {
       return false;
     }
   }
+  if (Landed)
+    *Landed = Files.size();
   return true;
 }
 

@@ -16,7 +16,9 @@ struct TFileWrite {
   std::string Path;
   std::string Bytes;
 };
-bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error);
+// Landed, when given, counts the files (from the first) that did replace their
+// targets: only a failure between two renames leaves it between 0 and all.
+bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, std::size_t *Landed = nullptr);
 
 // Absolute, with "." and ".." resolved, without touching the disk.
 std::string CleanPath(const std::string &Path);

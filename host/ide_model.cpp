@@ -302,8 +302,16 @@ bool TIdeModel::SaveProject() {
       Saved.push_back(B.get());
     }
   std::string Error;
-  if (!WriteFilesWhole(Writes, Error)) {
-    Message("SaveProject: nothing saved: " + Error);
+  std::size_t Landed = 0;
+  if (!WriteFilesWhole(Writes, Error, &Landed)) {
+    // Only a rename failing after others succeeded leaves some saved.
+    for (std::size_t I = 0; I < Landed; ++I)
+      Saved[I]->Modified = false;
+    Message("SaveProject: " + (Landed ? std::to_string(Landed) + " of " + std::to_string(Writes.size()) +
+                                            " file(s) saved, the rest not: "
+                                      : std::string("nothing saved: ")) +
+            Error);
+    emit BuffersChanged();
     return false;
   }
   for (TBuffer *B : Saved)
@@ -865,8 +873,15 @@ bool TIdeModel::SaveModule(TModule &M, bool Force) {
       Writes.push_back({M.FileName, Text});
   }
   std::string Error;
-  if (!WriteFilesWhole(Writes, Error)) {
-    Message("Save: nothing saved: " + Error);
+  std::size_t Landed = 0;
+  if (!WriteFilesWhole(Writes, Error, &Landed)) {
+    for (std::size_t I = 0; I < Landed && I < Saved.size(); ++I)
+      Saved[I]->Modified = false;
+    Message("Save: " + (Landed ? std::to_string(Landed) + " of " + std::to_string(Writes.size()) +
+                                     " file(s) written, the rest not: "
+                               : std::string("nothing saved: ")) +
+            Error);
+    emit BuffersChanged();
     return false;
   }
   for (TBuffer *B : Saved)

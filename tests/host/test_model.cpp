@@ -138,3 +138,22 @@ TEST_F(ModelTest, InformationalAnswersAndOutOfRangeIndexes) {
   EXPECT_EQ(Unit, "Unit3");
   EXPECT_EQ(Form, "Form2");
 }
+
+TEST_F(ModelTest, ASaveThatLandsPartlySaysWhichAndKeepsTheRestModified) {
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  P.Write("Extra.cpp", "extra");
+  ASSERT_TRUE(Services.OpenFile("Unit1.cpp"));
+  ASSERT_TRUE(Services.OpenFile("Extra.cpp"));
+  for (const char *Name : {"Unit1.cpp", "Extra.cpp"}) {
+    Model.FindBuffer(Name)->Text = "new";
+    Model.FindBuffer(Name)->Modified = true;
+  }
+  // Its target turned into a folder: the last rename fails, the first has landed.
+  std::filesystem::remove(P.Dir() / "Extra.cpp");
+  std::filesystem::create_directories(P.Dir() / "Extra.cpp" / "inside");
+  EXPECT_FALSE(Services.SaveProject());
+  EXPECT_TRUE(LastMessageHas("1 of 2 file(s) saved")) << Model.MessageLines().back();
+  EXPECT_EQ(P.Read("Unit1.cpp"), "new");
+  EXPECT_FALSE(Model.FindBuffer("Unit1.cpp")->Modified);
+  EXPECT_TRUE(Model.FindBuffer("Extra.cpp")->Modified);
+}
