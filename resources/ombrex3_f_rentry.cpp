@@ -153,16 +153,16 @@ void BitmapFileHeader(const std::uint8_t *Data, std::size_t Size, std::uint8_t (
   PutU32(Out + 10, std::uint32_t(std::min<std::uint64_t>(OffBits, 0xFFFFFFFF)));
 }
 
-// Printable characters as they are and every other byte as '.', 48 to a line.
-// Each line holds 48 bytes of data, the later ones too, and ends with CR LF,
-// the last one also when it is full.
+// Printable characters as they are and every other byte as '.'. A line break
+// comes whenever the characters written so far, line breaks included, make a
+// multiple of 48: the first line holds 48 bytes and every later one 46.
 std::string DumpText(const std::uint8_t *Data, std::size_t Size) {
   constexpr std::size_t PerLine = 48;
   std::string Text;
-  Text.reserve(Size + Size / PerLine * 2);
+  Text.reserve(Size + Size / 46 * 2 + 2);
   for (std::size_t I = 0; I < Size; ++I) {
     Text += Data[I] >= 0x20 && Data[I] <= 0x7F ? char(Data[I]) : '.';
-    if ((I + 1) % PerLine == 0)
+    if (Text.size() % PerLine == 0)
       Text += "\r\n";
   }
   return Text;

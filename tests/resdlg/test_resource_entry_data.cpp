@@ -163,7 +163,7 @@ TEST_F(ResDlgTest, CursorsAreConvertedAsCursorsAndAFailedConversionShowsNothing)
        CloseResources());
 }
 
-TEST_F(ResDlgTest, OtherDataIsDumpedFortyEightCharactersToALine) {
+TEST_F(ResDlgTest, OtherDataIsDumpedWithABreakAtEveryFortyEighthCharacter) {
   const std::string A(48, 'a'), B(48, 'b');
   struct TCase {
     const char *What;
@@ -176,9 +176,11 @@ TEST_F(ResDlgTest, OtherDataIsDumpedFortyEightCharactersToALine) {
        QString::fromLatin1("... A~\x7F..")},
       {"one full line", "RT_RCDATA", A, QString::fromStdString(A) + "\n"},
       {"one more", "RT_RCDATA", A + "b", QString::fromStdString(A) + "\nb"},
-      {"the later lines are as long", "RT_RCDATA", A + B.substr(1),
-       QString::fromStdString(A) + "\n" + QString::fromStdString(B.substr(1))},
-      {"two full lines", "RT_RCDATA", A + B, QString::fromStdString(A + "\n" + B + "\n")},
+      // The line breaks count among the characters: later lines hold 46.
+      {"95 bytes: 48, 46 and 1", "RT_RCDATA", A + B.substr(1),
+       QString::fromStdString(A + "\n" + B.substr(0, 46) + "\n" + B.substr(46, 1))},
+      {"96 bytes: 48, 46 and 2", "RT_RCDATA", A + B,
+       QString::fromStdString(A + "\n" + B.substr(0, 46) + "\n" + B.substr(46))},
       {"a string type", "\\\"MYTYPE\\\"", "x\r\ny", "x..y"},
       {"the project's version", "RT_VERSION", "", ""},
   };
