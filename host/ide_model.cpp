@@ -288,6 +288,25 @@ bool TIdeModel::CloseProject() {
   return true;
 }
 
+bool TIdeModel::WriteBuffers(const char *Op, const std::vector<TFileWrite> &Writes,
+                             const std::vector<TBuffer *> &Saved) {
+  std::string Error;
+  std::size_t Landed = 0;
+  const bool Ok = WriteFilesWhole(Writes, Error, &Landed);
+  // Writes begin with the buffers' files; only a rename failing after others
+  // succeeded leaves some of them saved.
+  for (std::size_t I = 0; I < Landed && I < Saved.size(); ++I)
+    Saved[I]->Modified = false;
+  if (!Ok) {
+    Message(std::string(Op) + ": " +
+            (Landed ? std::to_string(Landed) + " of " + std::to_string(Writes.size()) + " file(s) saved, the rest not: "
+                    : std::string("nothing saved: ")) +
+            Error);
+    emit BuffersChanged();
+  }
+  return Ok;
+}
+
 bool TIdeModel::SaveProject() {
   Settle();
   if (!FProject) {
@@ -302,20 +321,8 @@ bool TIdeModel::SaveProject() {
       Saved.push_back(B.get());
     }
   std::string Error;
-  std::size_t Landed = 0;
-  if (!WriteFilesWhole(Writes, Error, &Landed)) {
-    // Only a rename failing after others succeeded leaves some saved.
-    for (std::size_t I = 0; I < Landed; ++I)
-      Saved[I]->Modified = false;
-    Message("SaveProject: " + (Landed ? std::to_string(Landed) + " of " + std::to_string(Writes.size()) +
-                                            " file(s) saved, the rest not: "
-                                      : std::string("nothing saved: ")) +
-            Error);
-    emit BuffersChanged();
+  if (!WriteBuffers("SaveProject", Writes, Saved))
     return false;
-  }
-  for (TBuffer *B : Saved)
-    B->Modified = false;
   if (FResources && !FResources->Save(Error)) {
     Message("SaveProject: the files were saved but the resources were not: " + Error);
     emit BuffersChanged();
@@ -873,19 +880,8 @@ bool TIdeModel::SaveModule(TModule &M, bool Force) {
       Writes.push_back({M.FileName, Text});
   }
   std::string Error;
-  std::size_t Landed = 0;
-  if (!WriteFilesWhole(Writes, Error, &Landed)) {
-    for (std::size_t I = 0; I < Landed && I < Saved.size(); ++I)
-      Saved[I]->Modified = false;
-    Message("Save: " + (Landed ? std::to_string(Landed) + " of " + std::to_string(Writes.size()) +
-                                     " file(s) written, the rest not: "
-                               : std::string("nothing saved: ")) +
-            Error);
-    emit BuffersChanged();
+  if (!WriteBuffers("Save", Writes, Saved))
     return false;
-  }
-  for (TBuffer *B : Saved)
-    B->Modified = false;
   if (IsProjectModule(M) && FResources && !FResources->Save(Error)) {
     Message("Save: the resources were not saved: " + Error);
     return false;

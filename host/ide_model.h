@@ -3,6 +3,7 @@
 // cannot act, says why in the message pane and changes nothing.
 #pragma once
 
+#include "ide_files.h"
 #include "ide_notifiers.h"
 #include "ide_project.h"
 #include "ota_notifiers.h"
@@ -156,6 +157,9 @@ private:
   void LoadDesktop(const std::string &File, ota::TFileNotification Code);
   bool SaveDesktop(const std::string &File, ota::TFileNotification Code);
   bool MakeMainForm(const std::string &FormName);
+  // Writes the files whole and clears the modified mark of the buffers whose
+  // files landed (Saved matches the first entries of Writes).
+  bool WriteBuffers(const char *Op, const std::vector<TFileWrite> &Writes, const std::vector<TBuffer *> &Saved);
   bool WriteMainSource(const std::string &Text, std::string &Error);
 
   std::optional<TProject> FProject;
