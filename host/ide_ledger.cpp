@@ -44,10 +44,13 @@ void TLedger::UseAfterRelease(TLedgerEntry *E, const char *Operation) {
                     (E->Origin().empty() ? "" : " from " + E->Origin()));
 }
 
-std::vector<TLedger::TLive> TLedger::Live() const {
+std::vector<TLedger::TLive> TLedger::Live(bool Everything) const {
   std::vector<TLive> V;
-  for (const auto &[Id, E] : FLive)
+  for (const auto &[Id, E] : FLive) {
+    if (!Everything && E->HolderId() && FLive.count(E->HolderId()))
+      continue;
     V.push_back({Id, E->Kind(), E->RefCount(), E->Origin()});
+  }
   std::sort(V.begin(), V.end(), [](const TLive &A, const TLive &B) { return A.Id < B.Id; });
   return V;
 }

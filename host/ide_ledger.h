@@ -22,6 +22,10 @@ public:
   const std::string &Origin() const { return FOrigin; }
   void SetOrigin(std::string Origin) { FOrigin = std::move(Origin); }
   bool Released() const { return FReleased; }
+  // The proxy that holds this object for a package, if any: the object lives
+  // exactly as long as its holder, so reports show the holder alone.
+  void SetHolder(const TLedgerEntry &Holder) { FHolderId = Holder.Id(); }
+  std::uint64_t HolderId() const { return FHolderId; }
   virtual int RefCount() const = 0;
 
 private:
@@ -30,6 +34,7 @@ private:
   const char *FKind;
   std::uint64_t FId = 0;
   std::string FOrigin;
+  std::uint64_t FHolderId = 0;
   bool FReleased = false;
 };
 
@@ -43,7 +48,10 @@ public:
     int Count;
     std::string Origin;
   };
-  std::vector<TLive> Live() const;
+  // The live objects, oldest first; those held by a live proxy are left out
+  // unless Everything is set.
+  std::vector<TLive> Live(bool Everything = false) const;
+  // Every live object, held ones included.
   std::size_t LiveCount() const { return FLive.size(); }
   // Releases past zero and calls on released objects, as report lines.
   const std::vector<std::string> &Faults() const { return FFaults; }

@@ -98,8 +98,10 @@ auto Traced(TApiLayer &L, const std::string &Who, const char *Iface, const char 
 template <typename Interface> class TProxy : public TCounted<Interface> {
 public:
   TProxy(const char *Kind, Interface *Inner, TApiLayer &Layer) : TCounted<Interface>(Kind), FInner(Inner), FLayer(Layer) {
-    if (auto *E = dynamic_cast<TLedgerEntry *>(Inner))
+    if (auto *E = dynamic_cast<TLedgerEntry *>(Inner)) {
       E->SetOrigin("held by " + LedgerName(*this));
+      E->SetHolder(*this);
+    }
   }
 
 protected:

@@ -62,6 +62,9 @@ TEST_F(LayerTest, TheLedgerReportsALeakAndAReleasePastZero) {
   EXPECT_NE(Report.find("module with 1 reference(s), from ToolServices.GetModuleInterface(\"Unit1.cpp\")"),
             std::string::npos)
       << Report;
+  // The host's module behind the proxy lives as long as the proxy: one line.
+  EXPECT_EQ(Report.find("leak: #", Report.find("leak: #") + 1), std::string::npos) << Report;
+  EXPECT_EQ(ide::TLedger::Instance().Live(true).size(), 2u);
 
   EXPECT_EQ(Leaked->Release(), 0);
   EXPECT_EQ(Leaked->Release(), 0) << "caught, not a crash";
