@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 void Wait(int Ms) {
@@ -18,15 +20,26 @@ void Wait(int Ms) {
   Loop.exec();
 }
 
+// A real IDE over a copy of the example project, with Unit2.h in the front tab.
+struct EditorPane : ::testing::Test {
+  testing_support::TTempProject P;
+  std::unique_ptr<ide::TIdeSession> Session;
+  void SetUp() override {
+    ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
+    Session = std::make_unique<ide::TIdeSession>();
+    ASSERT_TRUE(Session->Model.OpenProject(P.Dir().string(), true));
+    ASSERT_TRUE(Session->Model.OpenFile("Unit2.h"));
+  }
+  QPlainTextEdit *FrontView() const {
+    return qobject_cast<QPlainTextEdit *>(Session->Window->EditorTabs()->currentWidget());
+  }
+};
+
 } // namespace
 
-TEST(EditorPane, TypingBecomesOneUndoableChangeAndTheBufferWins) {
-  testing_support::TTempProject P;
-  ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
-  ide::TIdeSession S;
-  ASSERT_TRUE(S.Model.OpenProject(P.Dir().string(), true));
-  ASSERT_TRUE(S.Model.OpenFile("Unit2.h"));
-  auto *View = qobject_cast<QPlainTextEdit *>(S.Window->EditorTabs()->currentWidget());
+TEST_F(EditorPane, TypingBecomesOneUndoableChangeAndTheBufferWins) {
+  ide::TIdeSession &S = *Session;
+  QPlainTextEdit *View = FrontView();
   ASSERT_NE(View, nullptr);
   const std::string Original = P.Read("Unit2.h");
   QTextCursor C = View->textCursor();
@@ -40,17 +53,13 @@ TEST(EditorPane, TypingBecomesOneUndoableChangeAndTheBufferWins) {
   EXPECT_TRUE(S.Window->EditorTabs()->tabText(S.Window->EditorTabs()->currentIndex()).endsWith(" *"));
   ASSERT_TRUE(S.Model.Undo(*B));
   EXPECT_EQ(B->Text, Original);
-  EXPECT_EQ(qobject_cast<QPlainTextEdit *>(S.Window->EditorTabs()->currentWidget())->toPlainText().toStdString(),
+  EXPECT_EQ(FrontView()->toPlainText().toStdString(),
             QString::fromStdString(Original).replace("\r\n", "\n").toStdString());
 }
 
-TEST(EditorPane, SavingRightAfterTypingSavesWhatWasTyped) {
-  testing_support::TTempProject P;
-  ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
-  ide::TIdeSession S;
-  ASSERT_TRUE(S.Model.OpenProject(P.Dir().string(), true));
-  ASSERT_TRUE(S.Model.OpenFile("Unit2.h"));
-  auto *View = qobject_cast<QPlainTextEdit *>(S.Window->EditorTabs()->currentWidget());
+TEST_F(EditorPane, SavingRightAfterTypingSavesWhatWasTyped) {
+  ide::TIdeSession &S = *Session;
+  QPlainTextEdit *View = FrontView();
   QTextCursor C = View->textCursor();
   C.movePosition(QTextCursor::End);
   C.insertText("// typed just now\n");
@@ -60,12 +69,8 @@ TEST(EditorPane, SavingRightAfterTypingSavesWhatWasTyped) {
   EXPECT_FALSE(S.Model.FindBuffer("Unit2.h")->Modified);
 }
 
-TEST(EditorPane, LeavingWithUnsavedChangesAsksFirst) {
-  testing_support::TTempProject P;
-  ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
-  ide::TIdeSession S;
-  ASSERT_TRUE(S.Model.OpenProject(P.Dir().string(), true));
-  ASSERT_TRUE(S.Model.OpenFile("Unit2.h"));
+TEST_F(EditorPane, LeavingWithUnsavedChangesAsksFirst) {
+  ide::TIdeSession &S = *Session;
   ide::TBuffer *B = S.Model.FindBuffer("Unit2.h");
   S.Model.ChangeBuffer(*B, "// changed\r\n");
   testing_support::TRecordingDriver D("expect-message \"IDE\" \"Save changes to Unit2.h?\" Cancel\n"
