@@ -36,7 +36,8 @@ void TLedger::Bury(TLedgerEntry *E) {
 }
 
 void TLedger::OverRelease(TLedgerEntry *E) {
-  FFaults.push_back("released past zero: " + LedgerName(*E) + (E->Origin().empty() ? "" : " from " + E->Origin()));
+  FFaults.push_back("released past zero: " + LedgerName(*E) +
+                    (E->Origin().empty() ? "" : " from " + E->Origin()));
 }
 
 void TLedger::UseAfterRelease(TLedgerEntry *E, const char *Operation) {

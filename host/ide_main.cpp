@@ -23,7 +23,9 @@ struct TOptions {
   bool Ok = true;
 };
 
-void Usage() { std::fprintf(stderr, "usage: ide [--script FILE] [--package FILE]... [--trace FILE] [PROJECT]\n"); }
+void Usage() {
+  std::fprintf(stderr, "usage: ide [--script FILE] [--package FILE]... [--trace FILE] [PROJECT]\n");
+}
 
 TOptions ParseArgs(int Argc, char **Argv) {
   TOptions O;
@@ -94,8 +96,9 @@ int main(int Argc, char **Argv) {
       }
     }
     if (!Options.Script.empty())
-      QObject::connect(&Session.Model, &ide::TIdeModel::MessageAdded,
-                       [](const QString &Line) { std::fprintf(stderr, "ide: %s\n", Line.toLocal8Bit().constData()); });
+      QObject::connect(&Session.Model, &ide::TIdeModel::MessageAdded, [](const QString &Line) {
+        std::fprintf(stderr, "ide: %s\n", Line.toLocal8Bit().constData());
+      });
     const bool NamedProject = !Options.Project.empty();
     const std::string Project = NamedProject ? Options.Project : ide::DefaultProjectPath();
     if (!Session.Model.OpenProject(Project, true)) {

@@ -7,13 +7,9 @@
 #include "vcl_win32.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QActionGroup>
+#include <QCloseEvent>
 
-#include <algorithm>
-#include <filesystem>
-#include <map>
-#include <tuple>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -24,6 +20,10 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <tuple>
 
 namespace ide {
 
@@ -159,16 +159,18 @@ void TMainWindow::BuildMenus() {
     FMessages->setVisible(true);
     FMessages->setFocus();
   });
-  Enable(AddItem(View, "ViewTraceItem", "API &Trace", "Show every call the packages make into the API"), [this] {
-    if (TTraceWindow *W = TraceWindow())
-      W->show();
-  });
-  Enable(AddItem(View, "ViewLedgerItem", "Live &Interfaces", "Show the interfaces the packages hold"), [this] {
-    if (TLedgerWindow *W = LedgerWindow()) {
-      W->Refresh();
-      W->show();
-    }
-  });
+  Enable(AddItem(View, "ViewTraceItem", "API &Trace", "Show every call the packages make into the API"),
+         [this] {
+           if (TTraceWindow *W = TraceWindow())
+             W->show();
+         });
+  Enable(AddItem(View, "ViewLedgerItem", "Live &Interfaces", "Show the interfaces the packages hold"),
+         [this] {
+           if (TLedgerWindow *W = LedgerWindow()) {
+             W->Refresh();
+             W->show();
+           }
+         });
   View->addSeparator()->setObjectName("ViewN2");
   // Where the editor's tabs sit: a pair of radio items.
   auto *TabsGroup = new QActionGroup(View);
@@ -329,7 +331,9 @@ void TMainWindow::ShowFormText() {
 namespace {
 
 // How a buffer reads in an editor view: its line breaks as the widget keeps them.
-QString ViewText(const TBuffer &B) { return vcl::FromAnsi(B.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString ViewText(const TBuffer &B) {
+  return vcl::FromAnsi(B.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 } // namespace
 
@@ -386,7 +390,8 @@ void TMainWindow::closeEvent(QCloseEvent *Event) {
     return;
   }
   // Leaving with unsaved changes is the user's choice, never a silent loss.
-  switch (vcl::Application->MessageBox("Save changes to " + Names + "?", "IDE", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+  switch (vcl::Application->MessageBox("Save changes to " + Names + "?", "IDE",
+                                       MB_YESNOCANCEL | MB_ICONQUESTION)) {
   case IDYES:
     if (FModel.SaveProject() || !FModel.Project()) {
       Event->accept();

@@ -96,7 +96,9 @@ int THostMenuItem::GetIndex() {
     return -1;
   bool IsTop = false;
   QAction *Parent = ParentAction(IsTop);
-  const QList<QAction *> Siblings = IsTop ? FBar->actions() : Parent ? Parent->menu()->actions() : QList<QAction *>();
+  const QList<QAction *> Siblings = IsTop    ? FBar->actions()
+                                    : Parent ? Parent->menu()->actions()
+                                             : QList<QAction *>();
   return int(Siblings.indexOf(FAction.data()));
 }
 
@@ -157,7 +159,9 @@ ota::TIMenuFlags THostMenuItem::GetFlags() {
 
 int THostMenuItem::GetGroupIndex() { return Valid() && !FRoot ? FAction->property("groupIndex").toInt() : 0; }
 
-std::string THostMenuItem::GetHint() { return Valid() && !FRoot ? vcl::ToAnsi(FAction->statusTip()) : std::string(); }
+std::string THostMenuItem::GetHint() {
+  return Valid() && !FRoot ? vcl::ToAnsi(FAction->statusTip()) : std::string();
+}
 
 int THostMenuItem::GetContext() { return Valid() && !FRoot ? FAction->property("helpContext").toInt() : 0; }
 
@@ -179,10 +183,10 @@ int ShortCutOf(const QKeySequence &Keys) {
     Vk = 0x70 + (Key - Qt::Key_F1);
   else {
     static const std::map<int, int> Named = {
-        {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},     {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D},
-        {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},   {Qt::Key_PageUp, 0x21}, {Qt::Key_PageDown, 0x22},
-        {Qt::Key_End, 0x23},       {Qt::Key_Home, 0x24},    {Qt::Key_Left, 0x25},   {Qt::Key_Up, 0x26},
-        {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},    {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
+        {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},   {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D},
+        {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20}, {Qt::Key_PageUp, 0x21}, {Qt::Key_PageDown, 0x22},
+        {Qt::Key_End, 0x23},       {Qt::Key_Home, 0x24},  {Qt::Key_Left, 0x25},   {Qt::Key_Up, 0x26},
+        {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},  {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
     };
     auto It = Named.find(Key);
     if (It == Named.end())

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace ide {
@@ -299,7 +299,8 @@ bool TIdeModel::WriteBuffers(const char *Op, const std::vector<TFileWrite> &Writ
     Saved[I]->Modified = false;
   if (!Ok) {
     Message(std::string(Op) + ": " +
-            (Landed ? std::to_string(Landed) + " of " + std::to_string(Writes.size()) + " file(s) saved, the rest not: "
+            (Landed ? std::to_string(Landed) + " of " + std::to_string(Writes.size()) +
+                          " file(s) saved, the rest not: "
                     : std::string("nothing saved: ")) +
             Error);
     emit BuffersChanged();
@@ -479,7 +480,8 @@ bool TIdeModel::AddToProject(const std::string &FileName, const std::string &For
     return false;
   }
   std::string Rel = fs::path(Path).lexically_relative(FProject->Folder).string();
-  const std::string Line = FormName.empty() ? "USEUNIT(\"" + Rel + "\");" : "USEFORM(\"" + Rel + "\", " + FormName + ");";
+  const std::string Line =
+      FormName.empty() ? "USEUNIT(\"" + Rel + "\");" : "USEFORM(\"" + Rel + "\", " + FormName + ");";
   const std::string Eol = Text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   // After the last USE line, so the units stay in the order they were added.
   std::size_t At = std::string::npos;
@@ -608,7 +610,8 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
   } else {
     for (const std::string &F : {Source.string(), HeaderPath, FormPath})
       if (Exists(F))
-        return Refuse(fs::path(F).filename().string() + " exists already (cmExisting opens an existing unit)");
+        return Refuse(fs::path(F).filename().string() +
+                      " exists already (cmExisting opens an existing unit)");
 
     // The form: the stream's component, saved as a text form file.
     std::string FormText;
@@ -633,8 +636,9 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
     } else if (R.Flags & ota::cmNewForm) {
       if (FormName.empty())
         FormName = "Form" + Stem;
-      FormText = "object " + FormName + ": T" + FormName + "\r\n  Left = 200\r\n  Top = 120\r\n  Width = 400\r\n" +
-                 "  Height = 300\r\n  Caption = '" + FormName + "'\r\n  PixelsPerInch = 96\r\n  TextHeight = 13\r\nend\r\n";
+      FormText = "object " + FormName + ": T" + FormName +
+                 "\r\n  Left = 200\r\n  Top = 120\r\n  Width = 400\r\n" + "  Height = 300\r\n  Caption = '" +
+                 FormName + "'\r\n  PixelsPerInch = 96\r\n  TextHeight = 13\r\nend\r\n";
     }
     const bool HasForm = !FormText.empty();
     const std::string Ancestor = R.AncestorClass.empty() ? "TForm" : R.AncestorClass;
@@ -644,11 +648,14 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
       SourceText = *R.Source;
     else if (R.Flags & ota::cmNewUnit) {
       SourceText = "//---------------------------------------------------------------------------\r\n"
-                   "#include <vcl.h>\r\n#pragma hdrstop\r\n\r\n#include \"" + Stem + ".h\"\r\n";
+                   "#include <vcl.h>\r\n#pragma hdrstop\r\n\r\n#include \"" +
+                   Stem + ".h\"\r\n";
       if (HasForm)
-        SourceText += "#pragma resource \"*.dfm\"\r\nT" + FormName + " *" + FormName + ";\r\n"
+        SourceText += "#pragma resource \"*.dfm\"\r\nT" + FormName + " *" + FormName +
+                      ";\r\n"
                       "//---------------------------------------------------------------------------\r\n"
-                      "__fastcall T" + FormName + "::T" + FormName + "(TComponent* Owner)\r\n  : " + Ancestor +
+                      "__fastcall T" +
+                      FormName + "::T" + FormName + "(TComponent* Owner)\r\n  : " + Ancestor +
                       "(Owner)\r\n{\r\n}\r\n";
       HasHeader = true;
     } else {
@@ -658,8 +665,9 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
       HeaderText = *R.Header;
     else if (HasHeader) {
       const std::string Guard = Stem + "H";
-      HeaderText = "//---------------------------------------------------------------------------\r\n#ifndef " + Guard +
-                   "\r\n#define " + Guard + "\r\n";
+      HeaderText =
+          "//---------------------------------------------------------------------------\r\n#ifndef " +
+          Guard + "\r\n#define " + Guard + "\r\n";
       if (HasForm)
         HeaderText += "#include <Forms.hpp>\r\nclass T" + FormName + " : public " + Ancestor +
                       "\r\n{\r\n__published:\r\nprivate:\r\npublic:\r\n  __fastcall T" + FormName +
@@ -674,7 +682,8 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
     std::string Error;
     if (!WriteFilesWhole(Writes, Error))
       return Refuse(Error);
-    Message(Op + ": created " + Source.filename().string() + (HasForm ? " with form " + FormName : std::string()));
+    Message(Op + ": created " + Source.filename().string() +
+            (HasForm ? " with form " + FormName : std::string()));
     if (!HasForm)
       FormName.clear();
   }
@@ -765,8 +774,8 @@ bool TIdeModel::Make() {
         Message("Make: " + FileOnly(TProject::FormFileOf(U)) + ": " + Error);
         Ok = false;
       } else if (Root.Name != U.FormName) {
-        Message("Make: " + FileOnly(TProject::FormFileOf(U)) + ": the form is " + Root.Name + ", the project says " +
-                U.FormName);
+        Message("Make: " + FileOnly(TProject::FormFileOf(U)) + ": the form is " + Root.Name +
+                ", the project says " + U.FormName);
         Ok = false;
       }
     }
@@ -789,8 +798,9 @@ std::shared_ptr<TModule> TIdeModel::ModuleFor(const std::string &FileName, const
   if (Source.empty() && FindBuffer(Path))
     Source = Path;
   if (Source.empty()) {
-    Message(std::string(Operation) + ": " + (FileName.empty() ? std::string("no file name given")
-                                                              : FileName + " is neither a unit of the project nor open"));
+    Message(std::string(Operation) + ": " +
+            (FileName.empty() ? std::string("no file name given")
+                              : FileName + " is neither a unit of the project nor open"));
     return nullptr;
   }
   auto &Slot = FModules[Source];
@@ -819,7 +829,9 @@ const TProjectUnit *TIdeModel::UnitOf(const TModule &M) const {
   return nullptr;
 }
 
-bool TIdeModel::IsProjectModule(const TModule &M) const { return FProject && M.FileName == FProject->MainSource; }
+bool TIdeModel::IsProjectModule(const TModule &M) const {
+  return FProject && M.FileName == FProject->MainSource;
+}
 
 void TIdeModel::DeleteModule(const std::string &FileName) {
   auto It = FModules.find(FileName);
@@ -838,7 +850,10 @@ bool TIdeModel::CloseModule(TModule &M) {
   const std::string File = M.FileName;
   const std::vector<std::string> Own{File, fs::path(File).replace_extension(".h").string(),
                                      fs::path(File).replace_extension(".dfm").string()};
-  auto Open = [&] { return OpenFilesOf([&Own](const std::string &F) { return std::find(Own.begin(), Own.end(), F) != Own.end(); }); };
+  auto Open = [&] {
+    return OpenFilesOf(
+        [&Own](const std::string &F) { return std::find(Own.begin(), Own.end(), F) != Own.end(); });
+  };
   if (AnyUnsaved(Open(), "Close"))
     return false;
   for (const std::string &F : Open())
@@ -970,7 +985,8 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
       // The old files are still there; take the new ones back.
       for (const TMove &Mv : Moves)
         fs::remove(Mv.To);
-      Message("Rename: nothing renamed: " + (Error.empty() ? "the main source does not name " + OldRel : Error));
+      Message("Rename: nothing renamed: " +
+              (Error.empty() ? "the main source does not name " + OldRel : Error));
       return false;
     }
   }

@@ -159,7 +159,8 @@ private:
   bool MakeMainForm(const std::string &FormName);
   // Writes the files whole and clears the modified mark of the buffers whose
   // files landed (Saved matches the first entries of Writes).
-  bool WriteBuffers(const char *Op, const std::vector<TFileWrite> &Writes, const std::vector<TBuffer *> &Saved);
+  bool WriteBuffers(const char *Op, const std::vector<TFileWrite> &Writes,
+                    const std::vector<TBuffer *> &Saved);
   bool WriteMainSource(const std::string &Text, std::string &Error);
 
   std::optional<TProject> FProject;

@@ -22,8 +22,8 @@ THostModule::THostModule(TIdeModel &Model, std::shared_ptr<TModule> Module)
 
 TModule *THostModule::Live(const char *Operation) {
   if (FModule->Deleted) {
-    FModel.Message(std::string(Operation) + ": the module " + fs::path(FModule->FileName).filename().string() +
-                   " was closed");
+    FModel.Message(std::string(Operation) + ": the module " +
+                   fs::path(FModule->FileName).filename().string() + " was closed");
     return nullptr;
   }
   return FModule.get();
@@ -130,7 +130,9 @@ ota::TIEditWriter *THostEditor::CreateWriter() {
   return new THostWriter(FModel, FBuffer);
 }
 
-std::string THostEditor::FileName() { return !FBuffer || FBuffer->Closed ? std::string() : FBuffer->FileName; }
+std::string THostEditor::FileName() {
+  return !FBuffer || FBuffer->Closed ? std::string() : FBuffer->FileName;
+}
 
 int THostEditor::LinesInBuffer() {
   if (!FBuffer || FBuffer->Closed)
@@ -194,7 +196,8 @@ void THostWriter::LastRelease() {
 }
 
 bool THostWriter::Advance(int Pos, bool Copy) {
-  if (!FBuffer || FBuffer->Closed || Pos < 0 || std::size_t(Pos) < FPos || std::size_t(Pos) > FOriginal.size())
+  if (!FBuffer || FBuffer->Closed || Pos < 0 || std::size_t(Pos) < FPos ||
+      std::size_t(Pos) > FOriginal.size())
     return false;
   if (Copy)
     FResult.append(FOriginal, FPos, std::size_t(Pos) - FPos);

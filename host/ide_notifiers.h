@@ -41,7 +41,8 @@ public:
   template <typename F> void ForEach(F &&Visit) const {
     const std::vector<TEntry> Snapshot = FEntries;
     for (const TEntry &S : Snapshot) {
-      const bool Still = std::any_of(FEntries.begin(), FEntries.end(), [&S](const TEntry &E) { return E.Id == S.Id; });
+      const bool Still =
+          std::any_of(FEntries.begin(), FEntries.end(), [&S](const TEntry &E) { return E.Id == S.Id; });
       if (Still)
         Visit(S.Ptr);
     }

@@ -11,7 +11,8 @@ namespace ide {
 namespace fs = std::filesystem;
 
 std::vector<TUseLine> ParseUseLines(const std::string &Text) {
-  static const std::regex Use(R"re(^\s*(USEUNIT|USEFORM|USERES)\s*\(\s*"([^"]*)"\s*(?:,\s*([A-Za-z_][A-Za-z_0-9]*)\s*)?\))re");
+  static const std::regex Use(
+      R"re(^\s*(USEUNIT|USEFORM|USERES)\s*\(\s*"([^"]*)"\s*(?:,\s*([A-Za-z_][A-Za-z_0-9]*)\s*)?\))re");
   std::vector<TUseLine> Lines;
   std::size_t Start = 0;
   while (Start <= Text.size()) {
@@ -22,8 +23,10 @@ std::vector<TUseLine> ParseUseLines(const std::string &Text) {
     std::smatch M;
     if (std::regex_search(Line, M, Use)) {
       const std::string Kind = M[1];
-      TUseLine U{Kind == "USEUNIT" ? TUseLine::Unit : Kind == "USEFORM" ? TUseLine::Form : TUseLine::Res, M[2],
-                 M[3]};
+      TUseLine U{Kind == "USEUNIT"   ? TUseLine::Unit
+                 : Kind == "USEFORM" ? TUseLine::Form
+                                     : TUseLine::Res,
+                 M[2], M[3]};
       // A USEFORM line without a form name is not a form.
       if (U.Kind == TUseLine::Form && U.FormName.empty())
         U.Kind = TUseLine::Unit;

@@ -39,7 +39,9 @@ std::string Show(unsigned int V) { return Hex(V, 8); }
 std::string Show(unsigned long V) { return Hex(V, V > 0xFFFFFFFFul ? 16 : 8); }
 std::string Show(std::uint8_t V) { return Hex(V, 2); }
 std::string Show(std::uint16_t V) { return Hex(V, 4); }
-std::string Show(const void *P) { return P ? Hex(reinterpret_cast<std::uintptr_t>(P), 16) : std::string("nil"); }
+std::string Show(const void *P) {
+  return P ? Hex(reinterpret_cast<std::uintptr_t>(P), 16) : std::string("nil");
+}
 std::string Show(const ota::TInterface *I) {
   if (!I)
     return "nil";
@@ -66,8 +68,8 @@ template <typename R> R FaultValue() {
 
 // One traced, possibly faulted call on behalf of Who.
 template <typename F>
-auto Traced(TApiLayer &L, const std::string &Who, const char *Iface, const char *Op, const std::string &ArgText,
-            F &&Do) {
+auto Traced(TApiLayer &L, const std::string &Who, const char *Iface, const char *Op,
+            const std::string &ArgText, F &&Do) {
   using R = decltype(Do());
   if (L.Faults.Fails(Iface, Op)) {
     if constexpr (std::is_void_v<R>) {
@@ -97,7 +99,8 @@ auto Traced(TApiLayer &L, const std::string &Who, const char *Iface, const char 
 
 template <typename Interface> class TProxy : public TCounted<Interface> {
 public:
-  TProxy(const char *Kind, Interface *Inner, TApiLayer &Layer) : TCounted<Interface>(Kind), FInner(Inner), FLayer(Layer) {
+  TProxy(const char *Kind, Interface *Inner, TApiLayer &Layer)
+      : TCounted<Interface>(Kind), FInner(Inner), FLayer(Layer) {
     if (auto *E = dynamic_cast<TLedgerEntry *>(Inner)) {
       E->SetOrigin("held by " + LedgerName(*this));
       E->SetHolder(*this);
@@ -153,31 +156,51 @@ public:
 class TWriterProxy : public TProxy<ota::TIEditWriter> {
 public:
   TWriterProxy(ota::TIEditWriter *I, TApiLayer &L) : TProxy("writer", I, L) {}
-  bool CopyTo(int Pos) override { return Call("CopyTo", Args(Pos), [&] { return FInner->CopyTo(Pos); }); }
-  bool DeleteTo(int Pos) override { return Call("DeleteTo", Args(Pos), [&] { return FInner->DeleteTo(Pos); }); }
-  bool Insert(const char *Text) override { return Call("Insert", Args(Text), [&] { return FInner->Insert(Text); }); }
-  int Position() override { return Call("Position", "", [&] { return FInner->Position(); }); }
+  bool CopyTo(int Pos) override {
+    return Call("CopyTo", Args(Pos), [&] { return FInner->CopyTo(Pos); });
+  }
+  bool DeleteTo(int Pos) override {
+    return Call("DeleteTo", Args(Pos), [&] { return FInner->DeleteTo(Pos); });
+  }
+  bool Insert(const char *Text) override {
+    return Call("Insert", Args(Text), [&] { return FInner->Insert(Text); });
+  }
+  int Position() override {
+    return Call("Position", "", [&] { return FInner->Position(); });
+  }
 };
 
 class TEditorProxy : public TProxy<ota::TIEditorInterface> {
 public:
   TEditorProxy(ota::TIEditorInterface *I, TApiLayer &L) : TProxy("editor", I, L) {}
   ota::TIEditReader *CreateReader() override {
-    return Call("CreateReader", "", [&] { return Wrap<TReaderProxy>(FInner->CreateReader(), "CreateReader", ""); });
+    return Call("CreateReader", "",
+                [&] { return Wrap<TReaderProxy>(FInner->CreateReader(), "CreateReader", ""); });
   }
   ota::TIEditWriter *CreateWriter() override {
-    return Call("CreateWriter", "", [&] { return Wrap<TWriterProxy>(FInner->CreateWriter(), "CreateWriter", ""); });
+    return Call("CreateWriter", "",
+                [&] { return Wrap<TWriterProxy>(FInner->CreateWriter(), "CreateWriter", ""); });
   }
-  std::string FileName() override { return Call("FileName", "", [&] { return FInner->FileName(); }); }
-  int LinesInBuffer() override { return Call("LinesInBuffer", "", [&] { return FInner->LinesInBuffer(); }); }
-  bool MarkModified() override { return Call("MarkModified", "", [&] { return FInner->MarkModified(); }); }
-  int GetViewCount() override { return Call("GetViewCount", "", [&] { return FInner->GetViewCount(); }); }
+  std::string FileName() override {
+    return Call("FileName", "", [&] { return FInner->FileName(); });
+  }
+  int LinesInBuffer() override {
+    return Call("LinesInBuffer", "", [&] { return FInner->LinesInBuffer(); });
+  }
+  bool MarkModified() override {
+    return Call("MarkModified", "", [&] { return FInner->MarkModified(); });
+  }
+  int GetViewCount() override {
+    return Call("GetViewCount", "", [&] { return FInner->GetViewCount(); });
+  }
 };
 
 class TFormProxy : public TProxy<ota::TIFormInterface> {
 public:
   TFormProxy(ota::TIFormInterface *I, TApiLayer &L) : TProxy("form", I, L) {}
-  std::string GetFileName() override { return Call("GetFileName", "", [&] { return FInner->GetFileName(); }); }
+  std::string GetFileName() override {
+    return Call("GetFileName", "", [&] { return FInner->GetFileName(); });
+  }
 };
 
 class TEntryProxy : public TProxy<ota::TIResourceEntry> {
@@ -199,10 +222,15 @@ public:
     });
   }
   bool SetHeaderValue(ota::TResHeaderValue Kind, std::int32_t Value) override {
-    return Call("SetHeaderValue", Args(Kind, unsigned(Value)), [&] { return FInner->SetHeaderValue(Kind, Value); });
+    return Call("SetHeaderValue", Args(Kind, unsigned(Value)),
+                [&] { return FInner->SetHeaderValue(Kind, Value); });
   }
-  void *GetData() override { return Call("GetData", "", [&] { return FInner->GetData(); }); }
-  std::int32_t GetDataSize() override { return Call("GetDataSize", "", [&] { return FInner->GetDataSize(); }); }
+  void *GetData() override {
+    return Call("GetData", "", [&] { return FInner->GetData(); });
+  }
+  std::int32_t GetDataSize() override {
+    return Call("GetDataSize", "", [&] { return FInner->GetDataSize(); });
+  }
   bool SetDataSize(std::int32_t NewSize) override {
     return Call("SetDataSize", Args(NewSize), [&] { return FInner->SetDataSize(NewSize); });
   }
@@ -214,8 +242,12 @@ public:
 class TResFileProxy : public TProxy<ota::TIResourceFile> {
 public:
   TResFileProxy(ota::TIResourceFile *I, TApiLayer &L) : TProxy("resource file", I, L) {}
-  std::string FileName() override { return Call("FileName", "", [&] { return FInner->FileName(); }); }
-  std::int32_t GetEntryCount() override { return Call("GetEntryCount", "", [&] { return FInner->GetEntryCount(); }); }
+  std::string FileName() override {
+    return Call("FileName", "", [&] { return FInner->FileName(); });
+  }
+  std::int32_t GetEntryCount() override {
+    return Call("GetEntryCount", "", [&] { return FInner->GetEntryCount(); });
+  }
   ota::TIResourceEntry *GetEntry(std::int32_t Index) override {
     const std::string A = Args(Index);
     return Call("GetEntry", A, [&] { return Wrap<TEntryProxy>(FInner->GetEntry(Index), "GetEntry", A); });
@@ -232,8 +264,8 @@ public:
   bool DeleteHandle(ota::TResHandle H) override {
     return Call("DeleteHandle", Args(H), [&] { return FInner->DeleteHandle(H); });
   }
-  ota::TIResourceEntry *CreateEntry(ota::ResourceId T, ota::ResourceId N, std::uint16_t Flags, std::uint16_t Lang,
-                                    std::int32_t DataVersion, std::int32_t Version,
+  ota::TIResourceEntry *CreateEntry(ota::ResourceId T, ota::ResourceId N, std::uint16_t Flags,
+                                    std::uint16_t Lang, std::int32_t DataVersion, std::int32_t Version,
                                     std::int32_t Characteristics) override {
     const std::string A =
         Args(T, N, Flags, Lang, unsigned(DataVersion), unsigned(Version), unsigned(Characteristics));
@@ -259,39 +291,70 @@ public:
     return Call("GetProjectResource", "",
                 [&] { return Wrap<TResFileProxy>(FInner->GetProjectResource(), "GetProjectResource", ""); });
   }
-  bool IsProjectModule() override { return Call("IsProjectModule", "", [&] { return FInner->IsProjectModule(); }); }
-  bool Close() override { return Call("Close", "", [&] { return FInner->Close(); }); }
-  bool Save(bool Force) override { return Call("Save", Args(Force), [&] { return FInner->Save(Force); }); }
-  bool Rename(const std::string &N) override { return Call("Rename", Args(N), [&] { return FInner->Rename(N); }); }
-  bool ShowSource() override { return Call("ShowSource", "", [&] { return FInner->ShowSource(); }); }
-  bool ShowForm() override { return Call("ShowForm", "", [&] { return FInner->ShowForm(); }); }
+  bool IsProjectModule() override {
+    return Call("IsProjectModule", "", [&] { return FInner->IsProjectModule(); });
+  }
+  bool Close() override {
+    return Call("Close", "", [&] { return FInner->Close(); });
+  }
+  bool Save(bool Force) override {
+    return Call("Save", Args(Force), [&] { return FInner->Save(Force); });
+  }
+  bool Rename(const std::string &N) override {
+    return Call("Rename", Args(N), [&] { return FInner->Rename(N); });
+  }
+  bool ShowSource() override {
+    return Call("ShowSource", "", [&] { return FInner->ShowSource(); });
+  }
+  bool ShowForm() override {
+    return Call("ShowForm", "", [&] { return FInner->ShowForm(); });
+  }
   bool AddNotifier(ota::TIModuleNotifier *N) override {
     return Call("AddNotifier", Args(static_cast<const void *>(N)), [&] { return FInner->AddNotifier(N); });
   }
   bool RemoveNotifier(ota::TIModuleNotifier *N) override {
-    return Call("RemoveNotifier", Args(static_cast<const void *>(N)), [&] { return FInner->RemoveNotifier(N); });
+    return Call("RemoveNotifier", Args(static_cast<const void *>(N)),
+                [&] { return FInner->RemoveNotifier(N); });
   }
 };
 
 class TMenuItemProxy : public TProxy<ota::TIMenuItemIntf> {
 public:
   TMenuItemProxy(ota::TIMenuItemIntf *I, TApiLayer &L) : TProxy("menu item", I, L) {}
-  int GetIndex() override { return Call("GetIndex", "", [&] { return FInner->GetIndex(); }); }
-  int GetItemCount() override { return Call("GetItemCount", "", [&] { return FInner->GetItemCount(); }); }
+  int GetIndex() override {
+    return Call("GetIndex", "", [&] { return FInner->GetIndex(); });
+  }
+  int GetItemCount() override {
+    return Call("GetItemCount", "", [&] { return FInner->GetItemCount(); });
+  }
   ota::TIMenuItemIntf *GetItem(int Index) override {
     const std::string A = Args(Index);
     return Call("GetItem", A, [&] { return Wrap<TMenuItemProxy>(FInner->GetItem(Index), "GetItem", A); });
   }
-  std::string GetName() override { return Call("GetName", "", [&] { return FInner->GetName(); }); }
+  std::string GetName() override {
+    return Call("GetName", "", [&] { return FInner->GetName(); });
+  }
   ota::TIMenuItemIntf *GetParent() override {
     return Call("GetParent", "", [&] { return Wrap<TMenuItemProxy>(FInner->GetParent(), "GetParent", ""); });
   }
-  std::string GetCaption() override { return Call("GetCaption", "", [&] { return FInner->GetCaption(); }); }
-  int GetShortCut() override { return Call("GetShortCut", "", [&] { return FInner->GetShortCut(); }); }
-  ota::TIMenuFlags GetFlags() override { return Call("GetFlags", "", [&] { return FInner->GetFlags(); }); }
-  int GetGroupIndex() override { return Call("GetGroupIndex", "", [&] { return FInner->GetGroupIndex(); }); }
-  std::string GetHint() override { return Call("GetHint", "", [&] { return FInner->GetHint(); }); }
-  int GetContext() override { return Call("GetContext", "", [&] { return FInner->GetContext(); }); }
+  std::string GetCaption() override {
+    return Call("GetCaption", "", [&] { return FInner->GetCaption(); });
+  }
+  int GetShortCut() override {
+    return Call("GetShortCut", "", [&] { return FInner->GetShortCut(); });
+  }
+  ota::TIMenuFlags GetFlags() override {
+    return Call("GetFlags", "", [&] { return FInner->GetFlags(); });
+  }
+  int GetGroupIndex() override {
+    return Call("GetGroupIndex", "", [&] { return FInner->GetGroupIndex(); });
+  }
+  std::string GetHint() override {
+    return Call("GetHint", "", [&] { return FInner->GetHint(); });
+  }
+  int GetContext() override {
+    return Call("GetContext", "", [&] { return FInner->GetContext(); });
+  }
   ota::TIMenuClickEvent GetMenuClick() override {
     return Call("GetMenuClick", "", [&] { return FInner->GetMenuClick(); });
   }
@@ -301,7 +364,8 @@ class TMainMenuProxy : public TProxy<ota::TIMainMenuIntf> {
 public:
   TMainMenuProxy(ota::TIMainMenuIntf *I, TApiLayer &L) : TProxy("main menu", I, L) {}
   ota::TIMenuItemIntf *GetMenuItems() override {
-    return Call("GetMenuItems", "", [&] { return Wrap<TMenuItemProxy>(FInner->GetMenuItems(), "GetMenuItems", ""); });
+    return Call("GetMenuItems", "",
+                [&] { return Wrap<TMenuItemProxy>(FInner->GetMenuItems(), "GetMenuItems", ""); });
   }
   ota::TIMenuItemIntf *FindMenuItem(const std::string &Name) override {
     const std::string A = Args(Name);
@@ -312,7 +376,8 @@ public:
 
 const char *const Services = "ToolServices";
 
-template <typename P, typename I> I *WrapService(I *Inner, TApiLayer &L, const char *Op, const std::string &A) {
+template <typename P, typename I>
+I *WrapService(I *Inner, TApiLayer &L, const char *Op, const std::string &A) {
   if (!Inner)
     return nullptr;
   auto *Proxy = new P(Inner, L);
@@ -324,7 +389,8 @@ template <typename P, typename I> I *WrapService(I *Inner, TApiLayer &L, const c
 
 // --- the services object --------------------------------------------------------
 
-#define SERVICE_CALL(Op, ArgText, Expr) Traced(FLayer, Services, "ToolServices", Op, ArgText, [&] { return Expr; })
+#define SERVICE_CALL(Op, ArgText, Expr)                                                                      \
+  Traced(FLayer, Services, "ToolServices", Op, ArgText, [&] { return Expr; })
 
 int TServicesProxy::AddRef() { return SERVICE_CALL("AddRef", "", ++FCount); }
 int TServicesProxy::Release() { return SERVICE_CALL("Release", "", FCount > 1 ? --FCount : FCount); }
@@ -336,34 +402,49 @@ bool TServicesProxy::OpenProjectInfo(const std::string &N) {
   return SERVICE_CALL("OpenProjectInfo", Args(N), FInner.OpenProjectInfo(N));
 }
 bool TServicesProxy::SaveProject() { return SERVICE_CALL("SaveProject", "", FInner.SaveProject()); }
-bool TServicesProxy::CloseFile(const std::string &N) { return SERVICE_CALL("CloseFile", Args(N), FInner.CloseFile(N)); }
-bool TServicesProxy::OpenFile(const std::string &N) { return SERVICE_CALL("OpenFile", Args(N), FInner.OpenFile(N)); }
+bool TServicesProxy::CloseFile(const std::string &N) {
+  return SERVICE_CALL("CloseFile", Args(N), FInner.CloseFile(N));
+}
+bool TServicesProxy::OpenFile(const std::string &N) {
+  return SERVICE_CALL("OpenFile", Args(N), FInner.OpenFile(N));
+}
 bool TServicesProxy::ReloadFile(const std::string &N) {
   return SERVICE_CALL("ReloadFile", Args(N), FInner.ReloadFile(N));
 }
 bool TServicesProxy::CreateModule(const std::string &M, ota::TIStream *S, ota::TIStream *F,
                                   ota::TCreateModuleFlags Flags) {
-  return SERVICE_CALL("CreateModule", Args(M, static_cast<const void *>(S), static_cast<const void *>(F), Flags),
+  return SERVICE_CALL("CreateModule",
+                      Args(M, static_cast<const void *>(S), static_cast<const void *>(F), Flags),
                       FInner.CreateModule(M, S, F, Flags));
 }
 ota::TIModuleInterface *TServicesProxy::CreateModuleEx(const std::string &M, const std::string &Fn,
-                                                       const std::string &A, const std::string &Fs, ota::TIStream *S,
-                                                       ota::TIStream *F, ota::TCreateModuleFlags Flags) {
+                                                       const std::string &A, const std::string &Fs,
+                                                       ota::TIStream *S, ota::TIStream *F,
+                                                       ota::TCreateModuleFlags Flags) {
   const std::string T = Args(M, Fn, A, Fs, static_cast<const void *>(S), static_cast<const void *>(F), Flags);
   return SERVICE_CALL("CreateModuleEx", T,
                       WrapService<TModuleProxy>(FInner.CreateModuleEx(M, Fn, A, Fs, S, F, Flags), FLayer,
                                                 "CreateModuleEx", T));
 }
-std::string TServicesProxy::GetProjectName() { return SERVICE_CALL("GetProjectName", "", FInner.GetProjectName()); }
+std::string TServicesProxy::GetProjectName() {
+  return SERVICE_CALL("GetProjectName", "", FInner.GetProjectName());
+}
 int TServicesProxy::GetUnitCount() { return SERVICE_CALL("GetUnitCount", "", FInner.GetUnitCount()); }
-std::string TServicesProxy::GetUnitName(int I) { return SERVICE_CALL("GetUnitName", Args(I), FInner.GetUnitName(I)); }
+std::string TServicesProxy::GetUnitName(int I) {
+  return SERVICE_CALL("GetUnitName", Args(I), FInner.GetUnitName(I));
+}
 bool TServicesProxy::EnumProjectUnits(ota::TProjectEnumProc P, void *Param) {
-  return SERVICE_CALL("EnumProjectUnits", Args(reinterpret_cast<const void *>(P), static_cast<const void *>(Param)),
+  return SERVICE_CALL("EnumProjectUnits",
+                      Args(reinterpret_cast<const void *>(P), static_cast<const void *>(Param)),
                       FInner.EnumProjectUnits(P, Param));
 }
 int TServicesProxy::GetFormCount() { return SERVICE_CALL("GetFormCount", "", FInner.GetFormCount()); }
-std::string TServicesProxy::GetFormName(int I) { return SERVICE_CALL("GetFormName", Args(I), FInner.GetFormName(I)); }
-std::string TServicesProxy::GetCurrentFile() { return SERVICE_CALL("GetCurrentFile", "", FInner.GetCurrentFile()); }
+std::string TServicesProxy::GetFormName(int I) {
+  return SERVICE_CALL("GetFormName", Args(I), FInner.GetFormName(I));
+}
+std::string TServicesProxy::GetCurrentFile() {
+  return SERVICE_CALL("GetCurrentFile", "", FInner.GetCurrentFile());
+}
 bool TServicesProxy::IsFileOpen(const std::string &N) {
   return SERVICE_CALL("IsFileOpen", Args(N), FInner.IsFileOpen(N));
 }
@@ -385,16 +466,19 @@ std::string TServicesProxy::GetComponentName(int M, int C) {
 }
 ota::TIModuleInterface *TServicesProxy::GetModuleInterface(const std::string &N) {
   const std::string A = Args(N);
-  return SERVICE_CALL("GetModuleInterface", A,
-                      WrapService<TModuleProxy>(FInner.GetModuleInterface(N), FLayer, "GetModuleInterface", A));
+  return SERVICE_CALL(
+      "GetModuleInterface", A,
+      WrapService<TModuleProxy>(FInner.GetModuleInterface(N), FLayer, "GetModuleInterface", A));
 }
 ota::TIModuleInterface *TServicesProxy::GetFormModuleInterface(const std::string &N) {
   const std::string A = Args(N);
-  return SERVICE_CALL("GetFormModuleInterface", A,
-                      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(N), FLayer, "GetFormModuleInterface", A));
+  return SERVICE_CALL(
+      "GetFormModuleInterface", A,
+      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(N), FLayer, "GetFormModuleInterface", A));
 }
 ota::TIMainMenuIntf *TServicesProxy::GetMainMenu() {
-  return SERVICE_CALL("GetMainMenu", "", WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, "GetMainMenu", ""));
+  return SERVICE_CALL("GetMainMenu", "",
+                      WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, "GetMainMenu", ""));
 }
 bool TServicesProxy::AddNotifier(ota::TIAddInNotifier *N) {
   return SERVICE_CALL("AddNotifier", Args(static_cast<const void *>(N)), FInner.AddNotifier(N));
@@ -403,8 +487,8 @@ bool TServicesProxy::RemoveNotifier(ota::TIAddInNotifier *N) {
   return SERVICE_CALL("RemoveNotifier", Args(static_cast<const void *>(N)), FInner.RemoveNotifier(N));
 }
 ota::TIModuleInterface *TServicesProxy::CreateCppModule(const std::string &M, const std::string &Fn,
-                                                        const std::string &A, const std::string &Fs, ota::TIStream *H,
-                                                        ota::TIStream *S, ota::TIStream *F,
+                                                        const std::string &A, const std::string &Fs,
+                                                        ota::TIStream *H, ota::TIStream *S, ota::TIStream *F,
                                                         ota::TCreateModuleFlags Flags) {
   const std::string T = Args(M, Fn, A, Fs, static_cast<const void *>(H), static_cast<const void *>(S),
                              static_cast<const void *>(F), Flags);

@@ -11,7 +11,9 @@ namespace ide {
 
 bool THostServices::CloseProject() { return FModel.CloseProject(); }
 bool THostServices::OpenProject(const std::string &ProjName) { return FModel.OpenProject(ProjName, true); }
-bool THostServices::OpenProjectInfo(const std::string &ProjName) { return FModel.OpenProject(ProjName, false); }
+bool THostServices::OpenProjectInfo(const std::string &ProjName) {
+  return FModel.OpenProject(ProjName, false);
+}
 bool THostServices::SaveProject() { return FModel.SaveProject(); }
 bool THostServices::CloseFile(const std::string &FileName) { return FModel.CloseFile(FileName); }
 bool THostServices::OpenFile(const std::string &FileName) { return FModel.OpenFile(FileName); }
@@ -53,17 +55,19 @@ struct TStreamTexts {
 
 bool THostServices::CreateModule(const std::string &ModuleName, ota::TIStream *Source, ota::TIStream *Form,
                                  ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts T({"CreateModule", ModuleName, "", "", "", nullptr, nullptr, nullptr, CreateFlags}, nullptr, Source,
-                 Form);
+  TStreamTexts T({"CreateModule", ModuleName, "", "", "", nullptr, nullptr, nullptr, CreateFlags}, nullptr,
+                 Source, Form);
   return FModel.CreateUnit(T.Request) != nullptr;
 }
 
-ota::TIModuleInterface *THostServices::CreateModuleEx(const std::string &ModuleName, const std::string &FormName,
-                                                      const std::string &AncestorClass, const std::string &FileSystem,
-                                                      ota::TIStream *Source, ota::TIStream *Form,
+ota::TIModuleInterface *THostServices::CreateModuleEx(const std::string &ModuleName,
+                                                      const std::string &FormName,
+                                                      const std::string &AncestorClass,
+                                                      const std::string &FileSystem, ota::TIStream *Source,
+                                                      ota::TIStream *Form,
                                                       ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts T({"CreateModuleEx", ModuleName, FormName, AncestorClass, FileSystem, nullptr, nullptr, nullptr,
-                  CreateFlags},
+  TStreamTexts T({"CreateModuleEx", ModuleName, FormName, AncestorClass, FileSystem, nullptr, nullptr,
+                  nullptr, CreateFlags},
                  nullptr, Source, Form);
   return NewModuleInterface(FModel, FModel.CreateUnit(T.Request));
 }
@@ -182,12 +186,13 @@ bool THostServices::RemoveNotifier(ota::TIAddInNotifier *AddInNotifier) {
   return FModel.AddInNotifiers.Remove(AddInNotifier);
 }
 
-ota::TIModuleInterface *THostServices::CreateCppModule(const std::string &ModuleName, const std::string &FormName,
-                                                       const std::string &AncestorClass, const std::string &FileSystem,
-                                                       ota::TIStream *HdrSource, ota::TIStream *Source,
-                                                       ota::TIStream *Form, ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts T({"CreateCppModule", ModuleName, FormName, AncestorClass, FileSystem, nullptr, nullptr, nullptr,
-                  CreateFlags},
+ota::TIModuleInterface *
+THostServices::CreateCppModule(const std::string &ModuleName, const std::string &FormName,
+                               const std::string &AncestorClass, const std::string &FileSystem,
+                               ota::TIStream *HdrSource, ota::TIStream *Source, ota::TIStream *Form,
+                               ota::TCreateModuleFlags CreateFlags) {
+  TStreamTexts T({"CreateCppModule", ModuleName, FormName, AncestorClass, FileSystem, nullptr, nullptr,
+                  nullptr, CreateFlags},
                  HdrSource, Source, Form);
   return NewModuleInterface(FModel, FModel.CreateUnit(T.Request));
 }

@@ -56,8 +56,8 @@ public:
   bool RemoveNotifier(ota::TIAddInNotifier *AddInNotifier) override;
   ota::TIModuleInterface *CreateCppModule(const std::string &ModuleName, const std::string &FormName,
                                           const std::string &AncestorClass, const std::string &FileSystem,
-                                          ota::TIStream *HdrSource, ota::TIStream *Source, ota::TIStream *Form,
-                                          ota::TCreateModuleFlags CreateFlags) override;
+                                          ota::TIStream *HdrSource, ota::TIStream *Source,
+                                          ota::TIStream *Form, ota::TCreateModuleFlags CreateFlags) override;
 
 private:
   TIdeModel &FModel;

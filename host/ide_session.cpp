@@ -11,7 +11,8 @@
 namespace ide {
 
 TIdeSession::TIdeSession()
-    : Window(std::make_unique<TMainWindow>(Model)), Packages(std::make_unique<TPackageLoader>(&ServicesProxy)) {
+    : Window(std::make_unique<TMainWindow>(Model)),
+      Packages(std::make_unique<TPackageLoader>(&ServicesProxy)) {
   Services.SetMenuBar(Window->menuBar());
   Window->SetApiLayer(&Api);
   Window->InstallPackage = [this](const std::string &Path) {

@@ -112,8 +112,8 @@ void TLedgerWindow::Refresh() {
   FTable->setRowCount(int(Live.size()));
   for (int R = 0; R < int(Live.size()); ++R) {
     const auto &E = Live[std::size_t(R)];
-    const QStringList Cells = {"#" + QString::number(E.Id), QString::fromStdString(E.Kind), QString::number(E.Count),
-                               QString::fromStdString(E.Origin)};
+    const QStringList Cells = {"#" + QString::number(E.Id), QString::fromStdString(E.Kind),
+                               QString::number(E.Count), QString::fromStdString(E.Origin)};
     for (int C = 0; C < 4; ++C)
       FTable->setItem(R, C, new QTableWidgetItem(Cells[C]));
   }

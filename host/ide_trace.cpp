@@ -71,21 +71,21 @@ const std::set<std::string> &TFaults::Known() {
       "CloseProject", "OpenProject", "OpenProjectInfo", "SaveProject", "CloseFile", "OpenFile", "ReloadFile",
       "CreateModule", "CreateModuleEx", "GetProjectName", "GetUnitCount", "GetUnitName", "EnumProjectUnits",
       "GetFormCount", "GetFormName", "GetCurrentFile", "IsFileOpen", "GetNewModuleName", "GetModuleCount",
-      "GetModuleName", "GetComponentCount", "GetComponentName", "GetModuleInterface", "GetFormModuleInterface",
-      "GetMainMenu", "AddNotifier", "RemoveNotifier", "CreateCppModule",
+      "GetModuleName", "GetComponentCount", "GetComponentName", "GetModuleInterface",
+      "GetFormModuleInterface", "GetMainMenu", "AddNotifier", "RemoveNotifier", "CreateCppModule",
       // module
-      "GetEditorInterface", "GetFormInterface", "GetProjectResource", "IsProjectModule", "Close", "Save", "Rename",
-      "ShowSource", "ShowForm",
+      "GetEditorInterface", "GetFormInterface", "GetProjectResource", "IsProjectModule", "Close", "Save",
+      "Rename", "ShowSource", "ShowForm",
       // editor, reader, writer, form
       "CreateReader", "CreateWriter", "FileName", "LinesInBuffer", "MarkModified", "GetViewCount", "GetText",
       "CopyTo", "DeleteTo", "Insert", "Position", "GetFileName",
       // menus
-      "GetMenuItems", "FindMenuItem", "GetIndex", "GetItemCount", "GetItem", "GetName", "GetParent", "GetCaption",
-      "GetShortCut", "GetFlags", "GetGroupIndex", "GetHint", "GetContext", "GetMenuClick",
+      "GetMenuItems", "FindMenuItem", "GetIndex", "GetItemCount", "GetItem", "GetName", "GetParent",
+      "GetCaption", "GetShortCut", "GetFlags", "GetGroupIndex", "GetHint", "GetContext", "GetMenuClick",
       // resources
       "GetEntryCount", "GetEntry", "GetEntryFromHandle", "FindEntry", "DeleteHandle", "CreateEntry",
-      "GetResourceType", "GetResourceName", "Change", "GetHeaderValue", "SetHeaderValue", "GetData", "GetDataSize",
-      "SetDataSize", "GetEntryHandle"};
+      "GetResourceType", "GetResourceName", "Change", "GetHeaderValue", "SetHeaderValue", "GetData",
+      "GetDataSize", "SetDataSize", "GetEntryHandle"};
   return K;
 }
 

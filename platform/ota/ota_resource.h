@@ -42,8 +42,8 @@ public:
   virtual TIResourceEntry *FindEntry(ResourceId ResType, ResourceId Name) = 0;
   virtual bool DeleteHandle(TResHandle EntryHandle) = 0;
   virtual TIResourceEntry *CreateEntry(ResourceId ResType, ResourceId Name, std::uint16_t Flags,
-                                       std::uint16_t LanguageId, std::int32_t DataVersion, std::int32_t Version,
-                                       std::int32_t Characteristics) = 0;
+                                       std::uint16_t LanguageId, std::int32_t DataVersion,
+                                       std::int32_t Version, std::int32_t Characteristics) = 0;
 };
 
 } // namespace ota

@@ -41,7 +41,8 @@ public:
                             TCreateModuleFlags CreateFlags) = 0;
   virtual TIModuleInterface *CreateModuleEx(const std::string &ModuleName, const std::string &FormName,
                                             const std::string &AncestorClass, const std::string &FileSystem,
-                                            TIStream *Source, TIStream *Form, TCreateModuleFlags CreateFlags) = 0;
+                                            TIStream *Source, TIStream *Form,
+                                            TCreateModuleFlags CreateFlags) = 0;
   virtual std::string GetProjectName() = 0;
   virtual int GetUnitCount() = 0;
   virtual std::string GetUnitName(int Index) = 0;

@@ -33,8 +33,27 @@ TPropValue TComponentImage::IdentValue(std::string S) {
 namespace {
 
 enum : std::uint8_t {
-  vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue, vaBinary, vaSet,
-  vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString, vaInt64, vaUTF8String
+  vaNull,
+  vaList,
+  vaInt8,
+  vaInt16,
+  vaInt32,
+  vaExtended,
+  vaString,
+  vaIdent,
+  vaFalse,
+  vaTrue,
+  vaBinary,
+  vaSet,
+  vaLString,
+  vaNil,
+  vaCollection,
+  vaSingle,
+  vaCurrency,
+  vaDate,
+  vaWString,
+  vaInt64,
+  vaUTF8String
 };
 
 class TOut {
@@ -47,7 +66,8 @@ public:
   }
   void Short(const std::string &S) {
     if (S.size() > 255)
-      throw Exception("component stream: the name or text '" + S.substr(0, 40) + "...' is longer than 255 bytes");
+      throw Exception("component stream: the name or text '" + S.substr(0, 40) +
+                      "...' is longer than 255 bytes");
     U8(std::uint8_t(S.size()));
     B.insert(B.end(), S.begin(), S.end());
   }
@@ -108,8 +128,8 @@ void TOut::Value(const TPropValue &V) {
     const std::size_t Need = V.Kind == TPropValue::Extended ? 10 : V.Kind == TPropValue::Single ? 4 : 8;
     if (V.Raw.size() != Need)
       throw Exception("component stream: a floating-point value of the wrong size");
-    U8(V.Kind == TPropValue::Extended ? vaExtended
-       : V.Kind == TPropValue::Single ? vaSingle
+    U8(V.Kind == TPropValue::Extended   ? vaExtended
+       : V.Kind == TPropValue::Single   ? vaSingle
        : V.Kind == TPropValue::Currency ? vaCurrency
                                         : vaDate);
     B.insert(B.end(), V.Raw.begin(), V.Raw.end());
@@ -277,8 +297,8 @@ TPropValue TIn::Value(int Depth) {
   case vaCurrency:
   case vaDate: {
     const std::size_t N = Type == vaExtended ? 10 : Type == vaSingle ? 4 : 8;
-    V.Kind = Type == vaExtended ? TPropValue::Extended
-             : Type == vaSingle ? TPropValue::Single
+    V.Kind = Type == vaExtended   ? TPropValue::Extended
+             : Type == vaSingle   ? TPropValue::Single
              : Type == vaCurrency ? TPropValue::Currency
                                   : TPropValue::Date;
     Need(N);
@@ -550,7 +570,8 @@ TComponentImage ReadComponentRes(const std::uint8_t *Bytes, std::size_t Size) {
   try {
     Records = ParseResFile(File.data(), File.size());
   } catch (const EResFormatError &E) {
-    throw EComponentStreamError("bad resource header: " + std::string(E.what()), E.Offset >= 32 ? E.Offset - 32 : 0);
+    throw EComponentStreamError("bad resource header: " + std::string(E.what()),
+                                E.Offset >= 32 ? E.Offset - 32 : 0);
   }
   if (Records.empty())
     throw EComponentStreamError("no resource in the component resource", 0);

@@ -18,14 +18,31 @@ public:
 };
 
 struct TPropValue {
-  enum TKind { Null, List, Int, Extended, String, Ident, False, True, Binary, Set, Nil, Collection, Single, Currency,
-               Date, WString, Int64 };
+  enum TKind {
+    Null,
+    List,
+    Int,
+    Extended,
+    String,
+    Ident,
+    False,
+    True,
+    Binary,
+    Set,
+    Nil,
+    Collection,
+    Single,
+    Currency,
+    Date,
+    WString,
+    Int64
+  };
   TKind Kind = Null;
-  std::int64_t Integer = 0;          // Int, Int64
-  std::string Text;              // String, Ident, WString (as Windows-1252), Binary bytes
-  std::vector<std::uint8_t> Raw; // Extended (10 bytes), Single, Currency, Date: stored as read
-  std::vector<std::string> Names;            // Set
-  std::vector<TPropValue> Items;             // List
+  std::int64_t Integer = 0;       // Int, Int64
+  std::string Text;               // String, Ident, WString (as Windows-1252), Binary bytes
+  std::vector<std::uint8_t> Raw;  // Extended (10 bytes), Single, Currency, Date: stored as read
+  std::vector<std::string> Names; // Set
+  std::vector<TPropValue> Items;  // List
   std::vector<std::vector<std::pair<std::string, TPropValue>>> CollectionItems;
 };
 

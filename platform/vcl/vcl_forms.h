@@ -13,7 +13,16 @@ class QAbstractButton;
 
 namespace vcl {
 
-enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
+};
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 // Design properties a form's .ui may set on itself or its controls, read by
@@ -71,7 +80,8 @@ private:
 // stays usable.
 template <typename Sender, typename Signal, typename Obj>
 void OnEvent(Sender *Control, Signal Sig, Obj *Target, void (Obj::*Handler)(QObject *)) {
-  QObject::connect(Control, Sig, Target, [Control, Target, Handler] { Guarded([&] { (Target->*Handler)(Control); }); });
+  QObject::connect(Control, Sig, Target,
+                   [Control, Target, Handler] { Guarded([&] { (Target->*Handler)(Control); }); });
 }
 
 // The 8-bit text of an edit or memo, and captions set from 8-bit text.

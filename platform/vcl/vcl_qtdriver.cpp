@@ -118,12 +118,12 @@ unsigned short TQtDriver::UserDefaultLangID() {
     unsigned short Primary;
   };
   static const TEntry Table[] = {
-      {QLocale::English, 0x09},    {QLocale::German, 0x07},   {QLocale::French, 0x0C},
-      {QLocale::Spanish, 0x0A},    {QLocale::Italian, 0x10},  {QLocale::Dutch, 0x13},
-      {QLocale::Portuguese, 0x16}, {QLocale::Swedish, 0x1D},  {QLocale::Danish, 0x06},
-      {QLocale::Finnish, 0x0B},    {QLocale::Polish, 0x15},   {QLocale::Czech, 0x05},
-      {QLocale::Russian, 0x19},    {QLocale::Japanese, 0x11}, {QLocale::Chinese, 0x04},
-      {QLocale::Korean, 0x12},     {QLocale::Hungarian, 0x0E}, {QLocale::Greek, 0x08},
+      {QLocale::English, 0x09},    {QLocale::German, 0x07},          {QLocale::French, 0x0C},
+      {QLocale::Spanish, 0x0A},    {QLocale::Italian, 0x10},         {QLocale::Dutch, 0x13},
+      {QLocale::Portuguese, 0x16}, {QLocale::Swedish, 0x1D},         {QLocale::Danish, 0x06},
+      {QLocale::Finnish, 0x0B},    {QLocale::Polish, 0x15},          {QLocale::Czech, 0x05},
+      {QLocale::Russian, 0x19},    {QLocale::Japanese, 0x11},        {QLocale::Chinese, 0x04},
+      {QLocale::Korean, 0x12},     {QLocale::Hungarian, 0x0E},       {QLocale::Greek, 0x08},
       {QLocale::Turkish, 0x1F},    {QLocale::NorwegianBokmal, 0x14},
   };
   unsigned short Primary = 0x09;

@@ -275,10 +275,11 @@ int TScriptDriver::MessageBox(const std::string &Text, const std::string &Captio
   // A box's buttons, the first of which answers when the script names none.
   const unsigned Kind = Flags & 0x0F;
   const std::vector<std::pair<QString, int>> Buttons =
-      Kind == MB_YESNOCANCEL ? std::vector<std::pair<QString, int>>{{"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}}
-      : Kind == MB_YESNO     ? std::vector<std::pair<QString, int>>{{"Yes", IDYES}, {"No", IDNO}}
-      : Kind == MB_OKCANCEL  ? std::vector<std::pair<QString, int>>{{"OK", IDOK}, {"Cancel", IDCANCEL}}
-                             : std::vector<std::pair<QString, int>>{{"OK", IDOK}};
+      Kind == MB_YESNOCANCEL
+          ? std::vector<std::pair<QString, int>>{{"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}}
+      : Kind == MB_YESNO    ? std::vector<std::pair<QString, int>>{{"Yes", IDYES}, {"No", IDNO}}
+      : Kind == MB_OKCANCEL ? std::vector<std::pair<QString, int>>{{"OK", IDOK}, {"Cancel", IDCANCEL}}
+                            : std::vector<std::pair<QString, int>>{{"OK", IDOK}};
   TArgs W;
   if (!TakeAnswer("expect-message", "message box " + Quote(C) + " " + Quote(T), W))
     return Buttons.back().second;
@@ -287,8 +288,8 @@ int TScriptDriver::MessageBox(const std::string &Text, const std::string &Captio
     return Buttons.back().second;
   }
   if (!GlobMatch(W[1], C) || !GlobMatch(W[2], T))
-    Fail(FCurrentLine, "expected message box " + Quote(W[1]) + " " + Quote(W[2]) + " but found " + Quote(C) + " " +
-                           Quote(T));
+    Fail(FCurrentLine, "expected message box " + Quote(W[1]) + " " + Quote(W[2]) + " but found " + Quote(C) +
+                           " " + Quote(T));
   if (W.size() == 3)
     return Buttons.front().second;
   for (const auto &[Name, Code] : Buttons)

@@ -8,7 +8,8 @@
 
 namespace vcl {
 
-TUpDown::TUpDown(QWidget *Parent) : QWidget(Parent), FUp(new QToolButton(this)), FDown(new QToolButton(this)) {
+TUpDown::TUpDown(QWidget *Parent)
+    : QWidget(Parent), FUp(new QToolButton(this)), FDown(new QToolButton(this)) {
   auto *Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);

@@ -22,7 +22,8 @@ namespace vcl {
 namespace {
 
 std::uint32_t U32At(const std::uint8_t *P) {
-  return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
+  return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 |
+         std::uint32_t(P[3]) << 24;
 }
 std::uint16_t U16At(const std::uint8_t *P) { return std::uint16_t(P[0] | P[1] << 8); }
 void PutU16(QByteArray &A, std::uint16_t V) {
@@ -148,7 +149,8 @@ HICON LoadIconA(HINSTANCE Instance, LPCSTR IconName) {
   const TResRecord *Image = Find(Records, 3, TResIdent::FromOrdinal(Id));
   if (!Image)
     return nullptr;
-  return CreateIconFromResource(const_cast<PBYTE>(Image->Data.data()), DWORD(Image->Data.size()), 1, 0x00030000);
+  return CreateIconFromResource(const_cast<PBYTE>(Image->Data.data()), DWORD(Image->Data.size()), 1,
+                                0x00030000);
 }
 
 HICON CreateIconFromResource(PBYTE Bits, DWORD Size, BOOL Icon, DWORD) {

@@ -31,7 +31,9 @@ constexpr int VK_SHIFT = 0x10;
 constexpr int VK_CONTROL = 0x11;
 constexpr int VK_MENU = 0x12;
 
-inline LPCSTR MAKEINTRESOURCE(std::uint16_t Id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(Id)); }
+inline LPCSTR MAKEINTRESOURCE(std::uint16_t Id) {
+  return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(Id));
+}
 
 namespace vcl {
 // The instance handle of the loaded module that holds Address (the main program

@@ -80,8 +80,11 @@ TEST_F(MenuTest, TheWholeTreeMatchesTheMenuBar) {
   struct {
     const char *Name;
     int ShortCut;
-  } Keys[] = {{"FileOpenItem", 0x4000 | 'O'}, {"ProjectMakeItem", 0x4000 | 0x78}, {"ProjectAddItem", 0x2000 | 0x7A},
-              {"SearchGotoItem", 0x8000 | 'G'}, {"KELMAR_OMBREX3Item", 0}};
+  } Keys[] = {{"FileOpenItem", 0x4000 | 'O'},
+              {"ProjectMakeItem", 0x4000 | 0x78},
+              {"ProjectAddItem", 0x2000 | 0x7A},
+              {"SearchGotoItem", 0x8000 | 'G'},
+              {"KELMAR_OMBREX3Item", 0}};
   for (const auto &K : Keys) {
     ota::TIMenuItemIntf *Item = Main->FindMenuItem(K.Name);
     ASSERT_NE(Item, nullptr) << K.Name;
@@ -169,9 +172,13 @@ TEST_F(MenuTest, ComponentMenuInstallsAndRemovesPackages) {
   S->ServicesProxy.AddNotifier(&W);
   const QString Pkg = OMBREX_PACKAGE_PATH;
   testing_support::TRecordingDriver D("menu \"Component|Install Package...\"\n"
-                                      "answer-file \"" + Pkg + "\"\n"
+                                      "answer-file \"" +
+                                      Pkg +
+                                      "\"\n"
                                       "menu \"Component|Remove Package...\"\n"
-                                      "answer-file \"" + Pkg + "\"\n"
+                                      "answer-file \"" +
+                                      Pkg +
+                                      "\"\n"
                                       "menu \"Component|Remove Package...\"\n"
                                       "answer-file cancel\n");
   D.SetMainWindow(S->Window.get());

@@ -41,8 +41,9 @@ TEST_F(HostTest, CreateCppModuleWritesTheUnitFromItsStreams) {
   TRecordingAddIn N;
   Services.AddNotifier(&N);
   TStreamArg Header("// header\r\n"), Source("// source\r\n"), Form(FormResource("Dialog"));
-  TIModuleInterface *M = Services.CreateCppModule("Dialog1", "Dialog", "TForm", "", Header.Adapter, Source.Adapter,
-                                                  Form.Adapter, cmAddToProject | cmShowSource | cmMarkModified);
+  TIModuleInterface *M =
+      Services.CreateCppModule("Dialog1", "Dialog", "TForm", "", Header.Adapter, Source.Adapter, Form.Adapter,
+                               cmAddToProject | cmShowSource | cmMarkModified);
   ASSERT_NE(M, nullptr) << Model.MessageLines().back();
   EXPECT_EQ(P.Read("Dialog1.h"), "// header\r\n");
   EXPECT_EQ(P.Read("Dialog1.cpp"), "// source\r\n");
@@ -75,7 +76,8 @@ TEST_F(HostTest, CreationFlagsAndRefusals) {
 
   // An existing unit is only opened with cmExisting.
   EXPECT_FALSE(Services.CreateModule("Unit2", nullptr, nullptr, cmNewUnit));
-  EXPECT_EQ(P.Read("Unit2.cpp").find("#pragma hdrstop\r\n\r\n#include \"Unit2.h\"\r\n#pragma"), std::string::npos);
+  EXPECT_EQ(P.Read("Unit2.cpp").find("#pragma hdrstop\r\n\r\n#include \"Unit2.h\"\r\n#pragma"),
+            std::string::npos);
   TIModuleInterface *Existing = Services.CreateModuleEx("Unit2", "", "", "", nullptr, nullptr, cmExisting);
   ASSERT_NE(Existing, nullptr);
   EXPECT_TRUE(Services.IsFileOpen("Unit2.cpp"));
@@ -103,8 +105,9 @@ TEST_F(HostTest, AMalformedFormStreamIsRefusedAndNothingIsWritten) {
   };
   for (const std::string &Bytes : Cases) {
     TStreamArg Src("// s\r\n"), Form(Bytes);
-    EXPECT_EQ(Services.CreateModuleEx("Broken", "Broken", "TForm", "", Src.Adapter, Form.Adapter, cmAddToProject),
-              nullptr);
+    EXPECT_EQ(
+        Services.CreateModuleEx("Broken", "Broken", "TForm", "", Src.Adapter, Form.Adapter, cmAddToProject),
+        nullptr);
     EXPECT_TRUE(LastMessageHas("not a component resource")) << Model.MessageLines().back();
     EXPECT_FALSE(fs::exists(P.Dir() / "Broken.cpp"));
     EXPECT_FALSE(fs::exists(P.Dir() / "Broken.dfm"));

@@ -39,8 +39,8 @@ TEST(DfmText, MalformedFormsNameTheLine) {
   }
   ide::TDfmObject Root;
   std::string Error;
-  EXPECT_TRUE(ide::ParseDfmText("object F: TF\n  Lines.Strings = (\n    'a'\n    'b)')\n  Font.Style = [fsBold]\nend\n",
-                                Root, Error))
+  EXPECT_TRUE(ide::ParseDfmText(
+      "object F: TF\n  Lines.Strings = (\n    'a'\n    'b)')\n  Font.Style = [fsBold]\nend\n", Root, Error))
       << Error;
   EXPECT_EQ(Root.Properties.size(), 2u);
 }

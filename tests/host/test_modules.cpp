@@ -11,8 +11,8 @@ TEST_F(HostTest, ModulesByFileNameAndFormName) {
     std::string Name;
     bool Found, Project;
   } Cases[] = {
-      {"Unit1.cpp", true, false},      {P.Path("Unit2.cpp"), true, false}, {"Unit1.h", true, false},
-      {"Unit1.dfm", true, false},      {"Project1.cpp", true, true},      {"Nowhere.cpp", false, false},
+      {"Unit1.cpp", true, false}, {P.Path("Unit2.cpp"), true, false}, {"Unit1.h", true, false},
+      {"Unit1.dfm", true, false}, {"Project1.cpp", true, true},       {"Nowhere.cpp", false, false},
       {"", false, false},
   };
   for (const auto &C : Cases) {
@@ -49,7 +49,8 @@ TEST_F(HostTest, ReaderCopiesWhatIsThere) {
   struct {
     int Pos, Count, Expect;
   } Cases[] = {
-      {0, 40, 40}, {0, 0, 0}, {int(Text.size()) - 5, 40, 5}, {int(Text.size()), 10, 0}, {-1, 10, 0}, {3, -2, 0},
+      {0, 40, 40}, {0, 0, 0},  {int(Text.size()) - 5, 40, 5}, {int(Text.size()), 10, 0},
+      {-1, 10, 0}, {3, -2, 0},
   };
   for (const auto &C : Cases) {
     std::string Buf(64, '\x7f');
@@ -228,7 +229,8 @@ TEST_F(HostTest, NamesThatAreNotIdentifiersOrLeaveTheFolderAreRefused) {
     EXPECT_TRUE(LastMessageHas("not a unit name")) << Model.MessageLines().back();
   }
   EXPECT_EQ(Services.GetUnitCount(), 3);
-  EXPECT_EQ(Services.CreateModuleEx("Good", "My Form", "TForm", "", nullptr, nullptr, cmNewUnit | cmNewForm), nullptr);
+  EXPECT_EQ(Services.CreateModuleEx("Good", "My Form", "TForm", "", nullptr, nullptr, cmNewUnit | cmNewForm),
+            nullptr);
   ota::TIModuleInterface *M = Services.GetModuleInterface("Unit2.cpp");
   EXPECT_FALSE(M->Rename("../Escaped"));
   EXPECT_FALSE(M->Rename(P.Path("Abs")));

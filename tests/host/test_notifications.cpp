@@ -18,8 +18,9 @@ TEST_F(HostTest, FileAndProjectNotificationsComeAtTheirMoments) {
   N.Files.clear();
   ASSERT_TRUE(Services.CloseProject());
   ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
-  EXPECT_EQ(N.Codes(), (std::vector<int>{fnProjectDesktopSave, fnProjectClosing, fnFileClosing, fnProjectOpening,
-                                         fnFileOpening, fnFileOpened, fnProjectDesktopLoad, fnProjectOpened}));
+  EXPECT_EQ(N.Codes(),
+            (std::vector<int>{fnProjectDesktopSave, fnProjectClosing, fnFileClosing, fnProjectOpening,
+                              fnFileOpening, fnFileOpened, fnProjectDesktopLoad, fnProjectOpened}));
   EXPECT_TRUE(fs::exists(P.Dir() / "Project1.dsk"));
 
   N.Files.clear();

@@ -20,14 +20,20 @@ public:
   std::vector<std::pair<std::string, std::string>> Calls;
 
   bool CloseProject() override { return Record("CloseProject", "", THostServices::CloseProject()); }
-  bool OpenProject(const std::string &N) override { return Record("OpenProject", N, THostServices::OpenProject(N)); }
+  bool OpenProject(const std::string &N) override {
+    return Record("OpenProject", N, THostServices::OpenProject(N));
+  }
   bool OpenProjectInfo(const std::string &N) override {
     return Record("OpenProjectInfo", N, THostServices::OpenProjectInfo(N));
   }
   bool SaveProject() override { return Record("SaveProject", "", THostServices::SaveProject()); }
-  bool CloseFile(const std::string &N) override { return Record("CloseFile", N, THostServices::CloseFile(N)); }
+  bool CloseFile(const std::string &N) override {
+    return Record("CloseFile", N, THostServices::CloseFile(N));
+  }
   bool OpenFile(const std::string &N) override { return Record("OpenFile", N, THostServices::OpenFile(N)); }
-  bool ReloadFile(const std::string &N) override { return Record("ReloadFile", N, THostServices::ReloadFile(N)); }
+  bool ReloadFile(const std::string &N) override {
+    return Record("ReloadFile", N, THostServices::ReloadFile(N));
+  }
 
 private:
   bool Record(const char *Op, const std::string &Arg, bool Result) {

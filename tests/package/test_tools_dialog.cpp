@@ -9,7 +9,8 @@ TEST_F(PackageTest, DialogOpensOnQuickWithItsDesignedFrame) {
 }
 
 TEST_F(PackageTest, EscClosesTheDialogFromEveryPage) {
-  for (const char *Page : {"Actions", "Informational", "Creation", "Palette", "IDE", "Inspect", "Notify", "Quick!"}) {
+  for (const char *Page :
+       {"Actions", "Informational", "Creation", "Palette", "IDE", "Inspect", "Notify", "Quick!"}) {
     SCOPED_TRACE(Page);
     const QString Script = QString("page \"%1\"\nexpect-page \"%1\"\nkey Esc\n").arg(Page);
     Play(Script.toUtf8().constData());
@@ -45,10 +46,14 @@ TEST_F(PackageTest, ActionsPassTheirTextsExactlyAsTyped) {
        "expect rCloseProject \"<result>\"\n"
        "key Esc\n");
   const std::vector<std::pair<std::string, std::string>> Expected = {
-      {"OpenProject", "tOpenProject"}, {"OpenProjectInfo", "tOpenProjectInfo"},
-      {"CloseFile", ""},               {"OpenFile", " Unit2.cpp "},
-      {"OpenFile", "Unit2.cpp"},       {"ReloadFile", "Unit2.cpp"},
-      {"SaveProject", ""},             {"CloseProject", ""},
+      {"OpenProject", "tOpenProject"},
+      {"OpenProjectInfo", "tOpenProjectInfo"},
+      {"CloseFile", ""},
+      {"OpenFile", " Unit2.cpp "},
+      {"OpenFile", "Unit2.cpp"},
+      {"ReloadFile", "Unit2.cpp"},
+      {"SaveProject", ""},
+      {"CloseProject", ""},
   };
   EXPECT_EQ(Services.Calls, Expected);
   // And the host did what was asked: the project is closed now.

@@ -9,11 +9,21 @@ TEST(ScriptGlob, StarsAndEscapedStars) {
     const char *Pattern, *Text;
     bool Match;
   } Cases[] = {
-      {"abc", "abc", true},          {"abc", "abcd", false},     {"*", "", true},
-      {"*", "anything", true},       {"a*c", "abbbc", true},     {"a*c", "abbb", false},
-      {"*.cpp", "Unit1.cpp", true},  {"*.cpp", "Unit1.h", false}, {"a*b*c", "a-b-b-c", true},
-      {"\\*", "*", true},            {"\\*", "x", false},        {"a\\*b", "a*b", true},
-      {"a\\*b", "axb", false},       {"x\\y", "x\\y", true},     {"unit:*", "unit:", true},
+      {"abc", "abc", true},
+      {"abc", "abcd", false},
+      {"*", "", true},
+      {"*", "anything", true},
+      {"a*c", "abbbc", true},
+      {"a*c", "abbb", false},
+      {"*.cpp", "Unit1.cpp", true},
+      {"*.cpp", "Unit1.h", false},
+      {"a*b*c", "a-b-b-c", true},
+      {"\\*", "*", true},
+      {"\\*", "x", false},
+      {"a\\*b", "a*b", true},
+      {"a\\*b", "axb", false},
+      {"x\\y", "x\\y", true},
+      {"unit:*", "unit:", true},
       {"*line*", "one\nline\ntwo", true},
   };
   for (const auto &C : Cases)

@@ -16,7 +16,8 @@ struct TRun {
 
 TRun RunIde(const std::string &Args, const std::string &ConfigDir = "/tmp") {
   // The IDE keeps its desktop in the folder named here, not in the user's home.
-  const std::string Command = "OMBREX_IDE_CONFIG='" + ConfigDir + "' " + std::string(OMBREX_IDE_PATH) + " " + Args + " 2>&1";
+  const std::string Command =
+      "OMBREX_IDE_CONFIG='" + ConfigDir + "' " + std::string(OMBREX_IDE_PATH) + " " + Args + " 2>&1";
   FILE *P = popen(Command.c_str(), "r");
   TRun R{-1, {}};
   if (!P)
@@ -41,7 +42,8 @@ struct ScriptRun : ::testing::Test {
 
 TEST_F(ScriptRun, TheTourPassesAndLeavesTheProjectAlone) {
   const std::string Before = Project.Read("Unit2.cpp");
-  const TRun R = RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/tour.ombx " + Project.Dir().string());
+  const TRun R =
+      RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/tour.ombx " + Project.Dir().string());
   EXPECT_EQ(R.Status, 0) << R.Output;
   EXPECT_EQ(Project.Read("Unit2.cpp"), Before);
 }
@@ -85,8 +87,9 @@ TEST_F(ScriptRun, BadCommandLinesNameTheFileAndExitNonZero) {
 }
 
 TEST_F(ScriptRun, InspectWalksDownToTheBufferAndSavesTheInsertedLine) {
-  const TRun R = RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/inspect.ombx " + Project.Dir().string(),
-                        Project.Path(""));
+  const TRun R =
+      RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/inspect.ombx " + Project.Dir().string(),
+             Project.Path(""));
   EXPECT_EQ(R.Status, 0) << R.Output;
   EXPECT_EQ(Project.Read("Unit1.cpp").rfind("// inserted by the Edit Writer\r\n//----", 0), 0u);
   EXPECT_EQ(R.Output.find("interfaces at exit"), std::string::npos) << "nothing leaked: " << R.Output;
@@ -94,8 +97,9 @@ TEST_F(ScriptRun, InspectWalksDownToTheBufferAndSavesTheInsertedLine) {
 
 TEST_F(ScriptRun, ResourcesShowsTheFirstEntrysPictureAndLeavesTheResourcesAlone) {
   const std::string Before = Project.Read("Project1.res");
-  const TRun R = RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/resources.ombx " + Project.Dir().string(),
-                        Project.Path(""));
+  const TRun R =
+      RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/resources.ombx " + Project.Dir().string(),
+             Project.Path(""));
   EXPECT_EQ(R.Status, 0) << R.Output;
   EXPECT_EQ(Project.Read("Project1.res"), Before);
   EXPECT_EQ(R.Output.find("interfaces at exit"), std::string::npos) << "nothing leaked: " << R.Output;
@@ -114,15 +118,18 @@ TEST_F(ScriptRun, FailMakesAnOperationAnswerNothingUntilTurnedOff) {
                                             "form \"*Unit2.cpp\"\n"
                                             "key Esc\n"
                                             "key Esc\n");
-  const TRun R = RunIde("--trace " + Trace + " --script " + S + " " + Project.Dir().string(), Project.Path(""));
+  const TRun R =
+      RunIde("--trace " + Trace + " --script " + S + " " + Project.Dir().string(), Project.Path(""));
   EXPECT_EQ(R.Status, 0) << R.Output;
   const std::string Calls = Project.Read("calls.trace");
-  EXPECT_NE(Calls.find("ToolServices.GetModuleInterface(\"" + Project.Path("Unit2.cpp") + "\") -> nil (fault)"),
-            std::string::npos)
+  EXPECT_NE(
+      Calls.find("ToolServices.GetModuleInterface(\"" + Project.Path("Unit2.cpp") + "\") -> nil (fault)"),
+      std::string::npos)
       << Calls;
   EXPECT_NE(Calls.find(".Release() -> 0"), std::string::npos) << Calls;
-  const TRun Bad = RunIde("--script " + Script("bad.ombx", "fail NoSuchOperation\n") + " " + Project.Dir().string(),
-                          Project.Path(""));
+  const TRun Bad =
+      RunIde("--script " + Script("bad.ombx", "fail NoSuchOperation\n") + " " + Project.Dir().string(),
+             Project.Path(""));
   EXPECT_EQ(Bad.Status, 1);
   EXPECT_NE(Bad.Output.find(":1: fail: no API operation NoSuchOperation"), std::string::npos) << Bad.Output;
 }
