@@ -13,16 +13,23 @@
 namespace vcl {
 
 QString QtFilterFromVcl(const std::string &Filter) {
-  // Pairs of "description|pattern"; Qt wants "description (patterns)" per line,
-  // and the description here already names the patterns.
+  // Pairs of "description|patterns", patterns separated by ';'. Qt wants one
+  // "description (patterns)" per filter with the patterns separated by spaces,
+  // and reads them from the last parenthesized group: a description that
+  // already names its patterns ("C++ files (*.cpp;*.h)") has that note replaced
+  // by the real list, since Qt would take "*.cpp;*.h" for a single pattern.
   const QStringList Parts = FromAnsi(Filter).split('|');
   QStringList Lines;
   for (int I = 0; I + 1 < Parts.size(); I += 2) {
-    QString Desc = Parts[I];
-    const QString Patterns = QString(Parts[I + 1]).replace(';', ' ');
-    if (!Desc.contains('('))
-      Desc += " (" + Patterns + ")";
-    Lines << Desc;
+    QString Desc = Parts[I].trimmed();
+    QStringList Patterns;
+    for (const QString &P : Parts[I + 1].split(';'))
+      if (!P.trimmed().isEmpty())
+        Patterns << P.trimmed();
+    const qsizetype Open = Desc.lastIndexOf('(');
+    if (Desc.endsWith(')') && Open >= 0 && Desc.indexOf('*', Open) >= 0)
+      Desc = Desc.left(Open).trimmed();
+    Lines << Desc + " (" + Patterns.join(' ') + ")";
   }
   return Lines.join(";;");
 }
