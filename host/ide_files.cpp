@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace ide {
 
@@ -44,7 +47,7 @@ bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Err
 
 namespace {
 
-bool WriteAll(int Fd, const std::string &Bytes) {
+bool WriteAll(int Fd, std::string_view Bytes) {
   std::size_t Done = 0;
   while (Done < Bytes.size()) {
     const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
@@ -53,6 +56,35 @@ bool WriteAll(int Fd, const std::string &Bytes) {
     if (N <= 0)
       return false;
     Done += std::size_t(N);
+  }
+  return true;
+}
+
+// Many small pieces go out a batch per call; a short write finishes its
+// piece alone and the batch goes on from the next.
+bool WriteContent(int Fd, const TFileWrite &F) {
+  if (F.Pieces.empty())
+    return WriteAll(Fd, F.Bytes);
+  constexpr std::size_t Batch = 512;
+  iovec Vec[Batch];
+  for (std::size_t I = 0; I < F.Pieces.size();) {
+    const std::size_t N = std::min(Batch, F.Pieces.size() - I);
+    std::size_t Want = 0;
+    for (std::size_t J = 0; J < N; ++J) {
+      Vec[J].iov_base = const_cast<char *>(F.Pieces[I + J].data());
+      Vec[J].iov_len = F.Pieces[I + J].size();
+      Want += Vec[J].iov_len;
+    }
+    const ssize_t Did = ::writev(Fd, Vec, int(N));
+    if (Did < 0 && errno == EINTR)
+      continue;
+    if (Did <= 0 && Want > 0)
+      return false;
+    std::size_t Left = std::size_t(Did);
+    for (; I < F.Pieces.size() && Left >= F.Pieces[I].size(); ++I)
+      Left -= F.Pieces[I].size();
+    if (Left > 0 && !WriteAll(Fd, F.Pieces[I++].substr(Left)))
+      return false;
   }
   return true;
 }
@@ -82,7 +114,7 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
       ::fchmod(Fd, St.st_mode & 07777);
     else
       ::fchmod(Fd, 0644);
-    const bool Ok = WriteAll(Fd, F.Bytes) && ::fsync(Fd) == 0;
+    const bool Ok = WriteContent(Fd, F) && ::fsync(Fd) == 0;
     const int SavedErrno = errno;
     ::close(Fd);
     if (!Ok) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ide {
@@ -15,6 +16,9 @@ bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Err
 struct TFileWrite {
   std::string Path;
   std::string Bytes;
+  // When not empty, written one after another instead of Bytes: a large file
+  // goes out from where its parts already are, without a copy of the whole.
+  std::vector<std::string_view> Pieces = {};
 };
 // Landed, when given, counts the files (from the first) that did replace their
 // targets: only a failure between two renames leaves it between 0 and all.

@@ -2,17 +2,10 @@
 
 #include "ide_counted.h"
 #include "ide_files.h"
+#include "ide_resstore.h"
 #include "vcl_cp1252.h"
-#include "vcl_resformat.h"
 
-#include <QString>
-#include <QStringView>
-
-#include <algorithm>
-#include <cerrno>
-#include <limits>
-#include <sys/stat.h>
-#include <unordered_map>
+#include <new>
 #include <vector>
 
 namespace ide {
@@ -20,75 +13,7 @@ namespace ide {
 using ota::ResourceId;
 using ota::TResHandle;
 
-// An entry outlives its place in the file for as long as an interface holds
-// it, so that a stale interface, and any pointer it handed out, stays safe.
-struct TResEntry {
-  vcl::TResRecord Rec;
-  TResHandle Handle = 0;
-  // Null once the entry was deleted or its file closed.
-  TResFileCore *Owner = nullptr;
-  // The 8-bit forms of string identifiers, made when first asked for. They sit
-  // behind pointers so that their addresses survive a change of identifier.
-  std::unique_ptr<std::string> TypeText, NameText;
-  // Texts and data blocks that were replaced while callers may still point
-  // into them: texts for the entry's life, blocks while an interface is held.
-  std::vector<std::unique_ptr<std::string>> OldTexts;
-  std::vector<std::vector<std::uint8_t>> OldBlocks;
-  int Interfaces = 0;
-  // Its block was handed out writable; writes into it cannot be seen.
-  bool Exposed = false;
-};
-
-struct TResFileCore {
-  std::string Path;
-  bool Exists = false;
-  bool Closed = false;
-  bool Changed = false;
-  int ExposedEntries = 0;
-  std::vector<std::shared_ptr<TResEntry>> Entries;
-  std::unordered_map<TResHandle, std::shared_ptr<TResEntry>> ByHandle;
-  TResHandle NextHandle = 1;
-  std::function<void()> Listener;
-
-  void Notify() {
-    Changed = true;
-    // The listener may replace itself while it runs.
-    const std::function<void()> L = Listener;
-    if (L)
-      L();
-  }
-  std::shared_ptr<TResEntry> Add(vcl::TResRecord Rec) {
-    while (NextHandle == 0 || ByHandle.count(NextHandle))
-      ++NextHandle;
-    auto E = std::make_shared<TResEntry>();
-    E->Rec = std::move(Rec);
-    E->Handle = NextHandle++;
-    E->Owner = this;
-    ByHandle.emplace(E->Handle, E);
-    Entries.push_back(E);
-    return E;
-  }
-  void Unexpose(TResEntry &E) {
-    if (!E.Exposed)
-      return;
-    E.Exposed = false;
-    --ExposedEntries;
-    // Whatever was written into the block is now part of the file.
-    Changed = true;
-  }
-  void Detach(TResEntry &E) {
-    Unexpose(E);
-    E.Owner = nullptr;
-    ByHandle.erase(E.Handle);
-  }
-  void Close() {
-    for (const auto &E : Entries)
-      Detach(*E);
-    Entries.clear();
-    Closed = true;
-    Listener = nullptr;
-  }
-};
+struct TResFileCore : TResStore {};
 
 namespace {
 
@@ -120,18 +45,6 @@ vcl::TResIdent IdentFrom(ResourceId Id, const vcl::TResIdent &Current) {
   return vcl::TResIdent::FromName(vcl::FromAnsi(Text).toStdU16String());
 }
 
-bool Matches(const vcl::TResIdent &Stored, ResourceId Id, const QString &Text) {
-  if (Id <= 0xFFFF)
-    return Stored.IsOrdinal && Stored.Ordinal == Id;
-  return !Stored.IsOrdinal &&
-         QStringView(Stored.Name.data(), qsizetype(Stored.Name.size())).compare(Text, Qt::CaseInsensitive) ==
-             0;
-}
-
-QString QueryText(ResourceId Id) {
-  return Id <= 0xFFFF ? QString() : vcl::FromAnsi(reinterpret_cast<const char *>(Id));
-}
-
 class TEntryIntf : public TCounted<ota::TIResourceEntry> {
 public:
   explicit TEntryIntf(std::shared_ptr<TResEntry> Entry)
@@ -157,6 +70,7 @@ public:
       return true;
     Replace(E->Rec.Type, E->TypeText, std::move(Type));
     Replace(E->Rec.Name, E->NameText, std::move(Name));
+    E->HeaderChanged = true;
     E->Owner->Notify();
     return true;
   }
@@ -210,35 +124,27 @@ public:
   }
   void *GetData() override {
     TResEntry *E = Live();
-    if (!E || E->Rec.Data.empty())
+    if (!E || E->DataSize() == 0)
       return nullptr;
-    if (!E->Exposed) {
-      E->Exposed = true;
-      ++E->Owner->ExposedEntries;
-    }
-    return E->Rec.Data.data();
+    E->Owner->Expose(*E);
+    return E->Data();
   }
   std::int32_t GetDataSize() override {
     TResEntry *E = Live();
-    return E ? std::int32_t(E->Rec.Data.size()) : 0;
+    return E ? std::int32_t(E->DataSize()) : 0;
   }
   bool SetDataSize(std::int32_t NewSize) override {
     TResEntry *E = Live();
     if (!E || NewSize < 0)
       return false;
-    std::vector<std::uint8_t> &Data = E->Rec.Data;
     const auto Size = std::size_t(NewSize);
-    if (Size == Data.size())
+    if (Size == E->DataSize())
       return true;
-    if (Size <= Data.capacity()) {
-      // In place: a stream made before still points into allocated memory.
-      Data.resize(Size);
-    } else {
-      std::vector<std::uint8_t> Grown(Size);
-      std::copy(Data.begin(), Data.end(), Grown.begin());
-      // The old block may still be spanned by a stream made before the change.
-      E->OldBlocks.push_back(std::move(Data));
-      Data = std::move(Grown);
+    try {
+      E->ResizeData(Size);
+    } catch (const std::bad_alloc &) {
+      // The entry keeps its data; the answer says it was not resized.
+      return false;
     }
     E->Owner->Notify();
     return true;
@@ -248,15 +154,10 @@ public:
     return E ? E->Handle : 0;
   }
 
+protected:
   // The entry's bookkeeping for its interfaces is done at the last release,
   // however long the object itself is kept afterwards.
-  int Release() override {
-    if (RefCount() == 1)
-      LetGo();
-    return TCounted::Release();
-  }
-
-protected:
+  void LastRelease() override { LetGo(); }
   ~TEntryIntf() override { LetGo(); }
 
 private:
@@ -268,7 +169,7 @@ private:
       return;
     FEntry->OldBlocks.clear();
     if (FEntry->Owner)
-      FEntry->Owner->Unexpose(*FEntry);
+      FEntry->Owner->LetGo(*FEntry);
   }
   TResEntry *Live() const { return FEntry->Owner ? FEntry.get() : nullptr; }
   // A text handed out before goes to the entry's keep, so that its address
@@ -283,6 +184,7 @@ private:
   template <typename T> bool Set(T &Field, T Value) {
     if (Field != Value) {
       Field = Value;
+      FEntry->HeaderChanged = true;
       FEntry->Owner->Notify();
     }
     return true;
@@ -291,42 +193,29 @@ private:
   bool FLetGo = false;
 };
 
+ota::TIResourceEntry *NewEntryIntf(std::shared_ptr<TResEntry> E) {
+  return E ? new TEntryIntf(std::move(E)) : nullptr;
+}
+
 class TFileIntf : public TCounted<ota::TIResourceFile> {
 public:
   explicit TFileIntf(std::shared_ptr<TResFileCore> Core)
       : TCounted("resource file"), FCore(std::move(Core)) {}
 
   std::string FileName() override { return FCore->Closed ? std::string() : FCore->Path; }
-  std::int32_t GetEntryCount() override { return std::int32_t(FCore->Entries.size()); }
+  std::int32_t GetEntryCount() override { return std::int32_t(FCore->Count()); }
   ota::TIResourceEntry *GetEntry(std::int32_t Index) override {
-    if (Index < 0 || std::size_t(Index) >= FCore->Entries.size())
-      return nullptr;
-    return new TEntryIntf(FCore->Entries[std::size_t(Index)]);
+    return Index < 0 ? nullptr : NewEntryIntf(FCore->At(std::size_t(Index)));
   }
   ota::TIResourceEntry *GetEntryFromHandle(TResHandle Handle) override {
-    const auto It = FCore->ByHandle.find(Handle);
-    return It == FCore->ByHandle.end() ? nullptr : new TEntryIntf(It->second);
+    return NewEntryIntf(FCore->WithHandle(Handle));
   }
   ota::TIResourceEntry *FindEntry(ResourceId Type, ResourceId Name) override {
     if (Type == 0 || Name == 0)
       return nullptr;
-    const QString TypeText = QueryText(Type), NameText = QueryText(Name);
-    for (const auto &E : FCore->Entries)
-      if (Matches(E->Rec.Type, Type, TypeText) && Matches(E->Rec.Name, Name, NameText))
-        return new TEntryIntf(E);
-    return nullptr;
+    return NewEntryIntf(FCore->Find(TIdentQuery(Type), TIdentQuery(Name)));
   }
-  bool DeleteHandle(TResHandle Handle) override {
-    const auto It = FCore->ByHandle.find(Handle);
-    if (It == FCore->ByHandle.end())
-      return false;
-    const std::shared_ptr<TResEntry> E = It->second;
-    FCore->Detach(*E);
-    auto &Entries = FCore->Entries;
-    Entries.erase(std::find(Entries.begin(), Entries.end(), E));
-    FCore->Notify();
-    return true;
-  }
+  bool DeleteHandle(TResHandle Handle) override { return FCore->Delete(Handle); }
   ota::TIResourceEntry *CreateEntry(ResourceId Type, ResourceId Name, std::uint16_t Flags,
                                     std::uint16_t LanguageId, std::int32_t DataVersion, std::int32_t Version,
                                     std::int32_t Characteristics) override {
@@ -340,9 +229,7 @@ public:
     Rec.DataVersion = std::uint32_t(DataVersion);
     Rec.Version = std::uint32_t(Version);
     Rec.Characteristics = std::uint32_t(Characteristics);
-    auto *Intf = new TEntryIntf(FCore->Add(std::move(Rec)));
-    FCore->Notify();
-    return Intf;
+    return NewEntryIntf(FCore->Create(std::move(Rec)));
   }
 
 private:
@@ -358,37 +245,14 @@ TProjectResources::~TProjectResources() { FCore->Close(); }
 std::unique_ptr<TProjectResources> TProjectResources::Open(const std::string &Path, std::string &Error) {
   std::unique_ptr<TProjectResources> Res(new TProjectResources);
   Res->FCore->Path = Path;
-  struct stat St {};
-  if (::stat(Path.c_str(), &St) != 0 && errno == ENOENT)
-    return Res;
-  std::string Bytes;
-  if (!ReadWholeFile(Path, Bytes, Error))
+  if (!Res->FCore->Load(Error))
     return nullptr;
-  std::vector<vcl::TResRecord> Records;
-  try {
-    Records = vcl::ParseResFile(reinterpret_cast<const std::uint8_t *>(Bytes.data()), Bytes.size());
-  } catch (const vcl::EResFormatError &E) {
-    Error = Path + ": " + E.what();
-    return nullptr;
-  }
-  Res->FCore->Exists = true;
-  Res->FCore->Entries.reserve(Records.size());
-  Res->FCore->ByHandle.reserve(Records.size());
-  for (vcl::TResRecord &Rec : Records) {
-    // The API counts data in signed 32 bits.
-    if (Rec.Data.size() > std::size_t(std::numeric_limits<std::int32_t>::max())) {
-      Error = Path + ": data size " + std::to_string(Rec.Data.size()) + " is too large at offset " +
-              std::to_string(Rec.Offset);
-      return nullptr;
-    }
-    Res->FCore->Add(std::move(Rec));
-  }
   return Res;
 }
 
 const std::string &TProjectResources::Path() const { return FCore->Path; }
 
-bool TProjectResources::Modified() const { return FCore->Changed || FCore->ExposedEntries > 0; }
+bool TProjectResources::Modified() const { return FCore->Modified(); }
 
 void TProjectResources::SetChangeListener(std::function<void()> Listener) {
   FCore->Listener = std::move(Listener);
@@ -399,23 +263,21 @@ ota::TIResourceFile *TProjectResources::NewInterface() { return new TFileIntf(FC
 bool TProjectResources::Save(std::string &Error) {
   if (FCore->Exists && !Modified())
     return true;
-  std::vector<const vcl::TResRecord *> Records;
-  Records.reserve(FCore->Entries.size());
-  for (const auto &E : FCore->Entries)
-    Records.push_back(&E->Rec);
   std::vector<TFileWrite> Files(1);
   Files[0].Path = FCore->Path;
+  std::string Headers;
   try {
-    vcl::WriteResFile(Records, Files[0].Bytes);
+    FCore->Pieces(Headers, Files[0].Pieces);
   } catch (const vcl::Exception &E) {
     Error = FCore->Path + ": " + E.what();
+    return false;
+  } catch (const std::bad_alloc &) {
+    Error = FCore->Path + ": not enough memory to save it";
     return false;
   }
   if (!WriteFilesWhole(Files, Error))
     return false;
-  FCore->Exists = true;
-  // A block still handed out may yet be written; it keeps the file modified.
-  FCore->Changed = false;
+  FCore->Saved();
   return true;
 }
 

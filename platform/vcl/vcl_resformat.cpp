@@ -1,7 +1,6 @@
 #include "vcl_resformat.h"
 
 #include <cstring>
-#include <limits>
 
 namespace vcl {
 
@@ -10,13 +9,14 @@ EResFormatError::EResFormatError(const std::string &What, std::size_t At)
 
 namespace {
 
+constexpr std::size_t Padded(std::size_t N) { return (N + 3) & ~std::size_t(3); }
+
 // Little-endian reads with a bounds check on every access.
 class TReader {
 public:
   TReader(const std::uint8_t *B, std::size_t S) : Bytes(B), Size(S) {}
   std::size_t Pos = 0;
 
-  bool AtEnd() const { return Pos >= Size; }
   std::size_t Left() const { return Size - Pos; }
   void Need(std::size_t N, const char *What) const {
     if (N > Left())
@@ -36,161 +36,216 @@ public:
     return V;
   }
   // A type or name, which must end before Limit (the end of the header).
-  TResIdent Ident(std::size_t Limit, const char *What) {
+  TResIdentView Ident(std::size_t Limit, const char *What) {
     const std::size_t Start = Pos;
-    if (Limit - Pos < 2)
-      throw EResFormatError(std::string(What) + " runs past the header", Start);
-    std::uint16_t First = U16(What);
-    if (First == 0xFFFF) {
+    auto Fits = [&] {
       if (Limit - Pos < 2)
         throw EResFormatError(std::string(What) + " runs past the header", Start);
-      return TResIdent::FromOrdinal(U16(What));
+    };
+    Fits();
+    TResIdentView Id;
+    std::uint16_t C = U16(What);
+    if (C == 0xFFFF) {
+      Fits();
+      Id.Ordinal = U16(What);
+      return Id;
     }
-    std::u16string S;
-    for (std::uint16_t C = First; C != 0;) {
-      S.push_back(char16_t(C));
-      if (Limit - Pos < 2)
-        throw EResFormatError(std::string(What) + " runs past the header", Start);
+    Id.IsOrdinal = false;
+    Id.Chars = Bytes + Start;
+    for (; C != 0; ++Id.Length) {
+      Fits();
       C = U16(What);
     }
-    return TResIdent::FromName(std::move(S));
+    return Id;
   }
-  void AlignTo4() { Pos = (Pos + 3) & ~std::size_t(3); }
 
   const std::uint8_t *Bytes;
   std::size_t Size;
 };
 
-// Fills a buffer that was sized for the whole image beforehand, so that a
-// large file is written with one allocation and one copy of each data block.
-class TWriter {
-public:
-  explicit TWriter(std::string &O) : Out(O) {}
-  void U16(std::uint16_t V) {
-    Out[Pos++] = char(V & 0xFF);
-    Out[Pos++] = char(V >> 8);
-  }
-  void U32(std::uint32_t V) {
-    for (int I = 0; I < 4; ++I)
-      Out[Pos++] = char((V >> (8 * I)) & 0xFF);
-  }
-  void Ident(const TResIdent &Id) {
-    if (Id.IsOrdinal) {
-      U16(0xFFFF);
-      U16(Id.Ordinal);
-      return;
-    }
-    for (char16_t C : Id.Name)
-      U16(std::uint16_t(C));
-    U16(0);
-  }
-  void Bytes(const std::vector<std::uint8_t> &B) {
-    if (!B.empty())
-      std::memcpy(Out.data() + Pos, B.data(), B.size());
-    Pos += B.size();
-  }
-  // The buffer starts zeroed, so padding only moves the position.
-  void AlignTo4() { Pos = (Pos + 3) & ~std::size_t(3); }
+// The record at Pos of a file of Size bytes, whose header (as far as the file
+// goes) is in Bytes.
+TResRecordView RecordAt(const std::uint8_t *Bytes, std::size_t Size, std::size_t Pos) {
+  TReader R(Bytes, Size);
+  R.Pos = Pos;
+  TResRecordView V;
+  V.Offset = Pos;
+  V.DataSize = R.U32("record header");
+  const std::uint32_t HeaderSize = R.U32("record header");
+  // The fixed part alone is 32 bytes with the shortest type and name.
+  if (HeaderSize < 32 || HeaderSize % 4 != 0)
+    throw EResFormatError("bad header size " + std::to_string(HeaderSize), Pos + 4);
+  if (HeaderSize > Size - Pos)
+    throw EResFormatError("header size " + std::to_string(HeaderSize) + " runs past the end of the file",
+                          Pos + 4);
+  const std::size_t HeaderEnd = Pos + HeaderSize;
+  V.Type = R.Ident(HeaderEnd, "resource type");
+  V.Name = R.Ident(HeaderEnd, "resource name");
+  R.Pos = Padded(R.Pos);
+  if (HeaderEnd < R.Pos || HeaderEnd - R.Pos != 16)
+    throw EResFormatError("header size " + std::to_string(HeaderSize) + " does not match its contents",
+                          Pos + 4);
+  V.DataVersion = R.U32("record header");
+  V.MemoryFlags = R.U16("record header");
+  V.LanguageId = R.U16("record header");
+  V.Version = R.U32("record header");
+  V.Characteristics = R.U32("record header");
+  if (V.DataSize > R.Left())
+    throw EResFormatError("data size " + std::to_string(V.DataSize) + " runs past the end of the file", Pos);
+  V.DataOffset = R.Pos;
+  // The padding after the last record may be missing.
+  V.End = std::min(Padded(R.Pos + V.DataSize), Size);
+  return V;
+}
 
-  std::string &Out;
-  std::size_t Pos = 0;
-};
+bool IsLeading(const TResRecordView &V) {
+  return V.DataSize == 0 && V.Type.IsOrdinal && V.Type.Ordinal == 0 && V.Name.IsOrdinal &&
+         V.Name.Ordinal == 0;
+}
+
+std::uint32_t U32At(const std::uint8_t *B) {
+  return std::uint32_t(B[0]) | std::uint32_t(B[1]) << 8 | std::uint32_t(B[2]) << 16 |
+         std::uint32_t(B[3]) << 24;
+}
+
+void PutU16(std::string &Out, std::uint16_t V) {
+  Out.push_back(char(V & 0xFF));
+  Out.push_back(char(V >> 8));
+}
+
+void PutU32(std::string &Out, std::uint32_t V) {
+  for (int I = 0; I < 4; ++I)
+    Out.push_back(char((V >> (8 * I)) & 0xFF));
+}
+
+void PutIdent(std::string &Out, const TResIdent &Id) {
+  if (Id.IsOrdinal) {
+    PutU16(Out, 0xFFFF);
+    PutU16(Out, Id.Ordinal);
+    return;
+  }
+  for (char16_t C : Id.Name)
+    PutU16(Out, std::uint16_t(C));
+  PutU16(Out, 0);
+}
 
 std::size_t IdentSize(const TResIdent &Id) { return Id.IsOrdinal ? 4 : 2 * (Id.Name.size() + 1); }
 
-std::size_t StoredHeaderSize(const TResRecord &Rec) {
-  return ((8 + IdentSize(Rec.Type) + IdentSize(Rec.Name) + 3) & ~std::size_t(3)) + 16;
+} // namespace
+
+TResIdent TResIdentView::ToIdent() const {
+  if (IsOrdinal)
+    return TResIdent::FromOrdinal(Ordinal);
+  std::u16string S(Length, u'\0');
+  for (std::size_t I = 0; I < Length; ++I)
+    S[I] = char16_t(Chars[2 * I] | (Chars[2 * I + 1] << 8));
+  return TResIdent::FromName(std::move(S));
 }
 
-} // namespace
+TResRecord TResRecordView::ToRecord(const std::uint8_t *Bytes) const {
+  TResRecord Rec;
+  Rec.Type = Type.ToIdent();
+  Rec.Name = Name.ToIdent();
+  Rec.DataVersion = DataVersion;
+  Rec.MemoryFlags = MemoryFlags;
+  Rec.LanguageId = LanguageId;
+  Rec.Version = Version;
+  Rec.Characteristics = Characteristics;
+  Rec.Data.assign(Bytes + DataOffset, Bytes + DataOffset + DataSize);
+  Rec.Offset = Offset;
+  return Rec;
+}
+
+TResScanner::TResScanner(std::size_t FileSize, std::uint32_t MaxDataSize)
+    : FSize(FileSize), FMaxData(MaxDataSize) {}
+
+bool TResScanner::HeaderArrived(const std::uint8_t *Bytes, std::size_t Available) const {
+  if (Available >= FSize)
+    return true;
+  if (Available - FPos < 8)
+    return false;
+  const std::uint32_t HeaderSize = U32At(Bytes + FPos + 4);
+  // A header that cannot fit the file is refused from what is here.
+  return HeaderSize > FSize - FPos || Available - FPos >= HeaderSize;
+}
+
+void TResScanner::Advance(const std::uint8_t *Bytes, std::size_t Available, const TVisit &Visit) {
+  while (FPos < FSize && FPos < Available && HeaderArrived(Bytes, Available)) {
+    const TResRecordView V = RecordAt(Bytes, FSize, FPos);
+    FPos = V.End;
+    if (FFirst) {
+      FFirst = false;
+      if (!IsLeading(V))
+        throw EResFormatError("not a 32-bit resource file (the leading empty entry is missing)", V.Offset);
+      FLeadingEnd = V.End;
+      continue;
+    }
+    if (V.DataSize > FMaxData)
+      throw EResFormatError("data size " + std::to_string(V.DataSize) + " is too large", V.Offset);
+    Visit(V);
+  }
+}
+
+void TResScanner::Finish() const {
+  if (FFirst)
+    throw EResFormatError("not a 32-bit resource file (empty)", 0);
+}
+
+TResRecordView ReadResRecord(const std::uint8_t *Bytes, std::size_t Size, std::size_t Offset) {
+  if (Offset > Size)
+    throw EResFormatError("no record", Offset);
+  return RecordAt(Bytes, Size, Offset);
+}
 
 std::vector<TResRecord> ParseResFile(const std::uint8_t *Bytes, std::size_t Size) {
   std::vector<TResRecord> Records;
-  TReader R(Bytes, Size);
-  bool First = true;
-  while (!R.AtEnd()) {
-    const std::size_t Start = R.Pos;
-    const std::uint32_t DataSize = R.U32("record header");
-    const std::uint32_t HeaderSize = R.U32("record header");
-    // The fixed part alone is 32 bytes with the shortest type and name.
-    if (HeaderSize < 32 || HeaderSize % 4 != 0)
-      throw EResFormatError("bad header size " + std::to_string(HeaderSize), Start + 4);
-    if (HeaderSize > R.Size - Start)
-      throw EResFormatError("header size " + std::to_string(HeaderSize) + " runs past the end of the file",
-                            Start + 4);
-    const std::size_t HeaderEnd = Start + HeaderSize;
-    TResRecord Rec;
-    Rec.Offset = Start;
-    Rec.Type = R.Ident(HeaderEnd, "resource type");
-    Rec.Name = R.Ident(HeaderEnd, "resource name");
-    R.AlignTo4();
-    if (HeaderEnd < R.Pos || HeaderEnd - R.Pos != 16)
-      throw EResFormatError("header size " + std::to_string(HeaderSize) + " does not match its contents",
-                            Start + 4);
-    Rec.DataVersion = R.U32("record header");
-    Rec.MemoryFlags = R.U16("record header");
-    Rec.LanguageId = R.U16("record header");
-    Rec.Version = R.U32("record header");
-    Rec.Characteristics = R.U32("record header");
-    if (DataSize > R.Left())
-      throw EResFormatError("data size " + std::to_string(DataSize) + " runs past the end of the file",
-                            Start);
-    Rec.Data.assign(Bytes + R.Pos, Bytes + R.Pos + DataSize);
-    R.Pos += DataSize;
-    // The padding after the last record may be missing.
-    R.AlignTo4();
-    if (R.Pos > Size)
-      R.Pos = Size;
-    if (First) {
-      First = false;
-      const bool Empty =
-          DataSize == 0 && Rec.Type == TResIdent::FromOrdinal(0) && Rec.Name == TResIdent::FromOrdinal(0);
-      if (!Empty)
-        throw EResFormatError("not a 32-bit resource file (the leading empty entry is missing)", Start);
-      continue;
-    }
-    Records.push_back(std::move(Rec));
-  }
-  if (First)
-    throw EResFormatError("not a 32-bit resource file (empty)", 0);
+  TResScanner Scanner(Size);
+  Scanner.Advance(Bytes, Size, [&](const TResRecordView &V) { Records.push_back(V.ToRecord(Bytes)); });
+  Scanner.Finish();
   return Records;
 }
 
-void WriteResFile(std::span<const TResRecord *const> Records, std::string &Out) {
-  static const TResRecord Leading;
-  auto Padded = [](std::size_t N) { return (N + 3) & ~std::size_t(3); };
-  std::size_t Total = StoredHeaderSize(Leading);
+std::size_t ResHeaderSize(const TResRecord &Rec) {
+  return Padded(8 + IdentSize(Rec.Type) + IdentSize(Rec.Name)) + 16;
+}
+
+void AppendResHeader(std::string &Out, const TResRecord &Rec, std::size_t DataSize) {
   // A zero inside a name would end it early and leave the header unreadable.
   auto HasZero = [](const TResIdent &Id) {
     return !Id.IsOrdinal && Id.Name.find(u'\0') != std::u16string::npos;
   };
-  for (const TResRecord *Rec : Records) {
-    if (HasZero(Rec->Type) || HasZero(Rec->Name))
-      throw Exception("resource type or name holds a zero character");
-    if (Rec->Data.size() > std::numeric_limits<std::uint32_t>::max() ||
-        StoredHeaderSize(*Rec) > std::numeric_limits<std::uint32_t>::max())
-      throw Exception("resource too large to store");
-    Total += StoredHeaderSize(*Rec) + Padded(Rec->Data.size());
-  }
-  Out.assign(Total, '\0');
-  TWriter W(Out);
-  auto Put = [&W](const TResRecord &Rec) {
-    W.U32(std::uint32_t(Rec.Data.size()));
-    W.U32(std::uint32_t(StoredHeaderSize(Rec)));
-    W.Ident(Rec.Type);
-    W.Ident(Rec.Name);
-    W.AlignTo4();
-    W.U32(Rec.DataVersion);
-    W.U16(Rec.MemoryFlags);
-    W.U16(Rec.LanguageId);
-    W.U32(Rec.Version);
-    W.U32(Rec.Characteristics);
-    W.Bytes(Rec.Data);
-    W.AlignTo4();
-  };
-  Put(Leading);
+  if (HasZero(Rec.Type) || HasZero(Rec.Name))
+    throw Exception("resource type or name holds a zero character");
+  const std::size_t HeaderSize = ResHeaderSize(Rec);
+  if (DataSize > std::numeric_limits<std::uint32_t>::max() ||
+      HeaderSize > std::numeric_limits<std::uint32_t>::max())
+    throw Exception("resource too large to store");
+  const std::size_t Start = Out.size();
+  PutU32(Out, std::uint32_t(DataSize));
+  PutU32(Out, std::uint32_t(HeaderSize));
+  PutIdent(Out, Rec.Type);
+  PutIdent(Out, Rec.Name);
+  Out.resize(Start + HeaderSize - 16, '\0');
+  PutU32(Out, Rec.DataVersion);
+  PutU16(Out, Rec.MemoryFlags);
+  PutU16(Out, Rec.LanguageId);
+  PutU32(Out, Rec.Version);
+  PutU32(Out, Rec.Characteristics);
+}
+
+void WriteResFile(std::span<const TResRecord *const> Records, std::string &Out) {
+  static const TResRecord Leading;
+  std::size_t Total = ResHeaderSize(Leading);
   for (const TResRecord *Rec : Records)
-    Put(*Rec);
+    Total += ResHeaderSize(*Rec) + Padded(Rec->Data.size());
+  Out.clear();
+  Out.reserve(Total);
+  AppendResHeader(Out, Leading, 0);
+  for (const TResRecord *Rec : Records) {
+    AppendResHeader(Out, *Rec, Rec->Data.size());
+    Out.append(reinterpret_cast<const char *>(Rec->Data.data()), Rec->Data.size());
+    Out.resize(Padded(Out.size()), '\0');
+  }
 }
 
 std::vector<std::uint8_t> WriteResFile(const std::vector<TResRecord> &Records) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +43,64 @@ struct TResRecord {
   std::size_t Offset = 0;
 };
 
+// A type or name where it lies in a file's bytes: nothing is copied until
+// ToIdent is asked for.
+struct TResIdentView {
+  bool IsOrdinal = true;
+  std::uint16_t Ordinal = 0;
+  const std::uint8_t *Chars = nullptr; // UTF-16LE, without the terminating zero
+  std::size_t Length = 0;              // in UTF-16 units
+  TResIdent ToIdent() const;
+};
+
+// A record where it lies in a file's bytes.
+struct TResRecordView {
+  std::size_t Offset = 0;     // where it begins
+  std::size_t DataOffset = 0; // where its data begins
+  std::uint32_t DataSize = 0;
+  std::size_t End = 0; // after its padding, or the file's end where the last record has none
+  TResIdentView Type, Name;
+  std::uint32_t DataVersion = 0;
+  std::uint16_t MemoryFlags = 0;
+  std::uint16_t LanguageId = 0;
+  std::uint32_t Version = 0;
+  std::uint32_t Characteristics = 0;
+  // A record of its own, data copied from Bytes (the file the view was made on).
+  TResRecord ToRecord(const std::uint8_t *Bytes) const;
+};
+
+// Checks a file's records as its bytes arrive, so that a reader can refuse a
+// file from its headers before it has read the data behind them. The file's
+// whole size is known from the start; bytes come in order. Only headers are
+// looked at: data is checked to lie inside the file, never read.
+class TResScanner {
+public:
+  using TVisit = std::function<void(const TResRecordView &)>;
+  // Data larger than MaxDataSize is refused like a structural fault.
+  explicit TResScanner(std::size_t FileSize,
+                       std::uint32_t MaxDataSize = std::numeric_limits<std::uint32_t>::max());
+  // Bytes[0, Available) of the file have arrived. Visits every record (the
+  // leading empty one checked and left out) whose header has now arrived
+  // whole; raises EResFormatError with the offset of any fault.
+  void Advance(const std::uint8_t *Bytes, std::size_t Available, const TVisit &Visit);
+  // After the last Advance (with every byte): a file without any record is not one.
+  void Finish() const;
+  // Where the leading empty record ends (0 until it was read).
+  std::size_t LeadingEnd() const { return FLeadingEnd; }
+
+private:
+  bool HeaderArrived(const std::uint8_t *Bytes, std::size_t Available) const;
+  std::size_t FSize;
+  std::uint32_t FMaxData;
+  std::size_t FPos = 0;
+  std::size_t FLeadingEnd = 0;
+  bool FFirst = true;
+};
+
+// Reads the record that begins at Offset in a file whose records were all
+// checked by a scanner; raises EResFormatError if it is not one.
+TResRecordView ReadResRecord(const std::uint8_t *Bytes, std::size_t Size, std::size_t Offset);
+
 // Parses a whole file. The leading empty record is checked and dropped. Any
 // structural fault raises EResFormatError with the offset where it was found;
 // nothing is read outside [Bytes, Bytes + Size).
@@ -51,5 +111,10 @@ std::vector<std::uint8_t> WriteResFile(const std::vector<TResRecord> &Records);
 // records elsewhere and would rather not copy every data block to write them.
 // Raises Exception when a record cannot be stored (data of 4 GB or more).
 void WriteResFile(std::span<const TResRecord *const> Records, std::string &Out);
+// Appends the header of Rec, as it is stored in front of DataSize bytes of
+// data (Rec.Data itself is not looked at). Raises Exception as WriteResFile.
+void AppendResHeader(std::string &Out, const TResRecord &Rec, std::size_t DataSize);
+// The bytes that a header of Rec takes (AppendResHeader's share of Out).
+std::size_t ResHeaderSize(const TResRecord &Rec);
 
 } // namespace vcl

@@ -122,19 +122,97 @@ TEST(ResourceFileEdit, AnUnchangedFileIsNotRewritten) {
   EXPECT_EQ(std::filesystem::last_write_time(F.Path), Stamp - std::chrono::hours(1));
 }
 
-TEST(ResourceFileEdit, AHandedOutDataBlockKeepsTheFileModifiedUntilReleased) {
+TEST(ResourceFileEdit, LookingAtADataBlockLeavesTheFileUnmodified) {
+  TOpened F("sample-llvm-rc.res");
+  const auto Stamp = std::filesystem::last_write_time(F.Path) - std::chrono::hours(1);
+  std::filesystem::last_write_time(F.Path, Stamp);
+  std::vector<std::string> Seen;
+  for (int I = 0; I < F.File->GetEntryCount(); ++I) {
+    TEntryRef E(F.File->GetEntry(I));
+    const char *Data = static_cast<const char *>(E->GetData());
+    ASSERT_TRUE(Data);
+    Seen.emplace_back(Data, std::size_t(E->GetDataSize()));
+    EXPECT_FALSE(F.Res->Modified()) << "while held";
+  }
+  EXPECT_EQ(Seen.at(0), "hello\n\x0b");
+  EXPECT_FALSE(F.Res->Modified());
+  std::string Error;
+  ASSERT_TRUE(F.Res->Save(Error)) << Error;
+  EXPECT_EQ(std::filesystem::last_write_time(F.Path), Stamp);
+}
+
+TEST(ResourceFileEdit, AWriteIntoAHandedOutBlockIsSeenWhileHeldAndAfterRelease) {
   TOpened F("sample-llvm-rc.res");
   std::string Error;
   TEntryRef E(F.File->GetEntry(0));
-  static_cast<char *>(E->GetData())[0] = 'J';
+  char *Data = static_cast<char *>(E->GetData());
+  Data[0] = 'J';
   EXPECT_TRUE(F.Res->Modified());
   ASSERT_TRUE(F.Res->Save(Error));
-  // It may still be written after the save.
+  EXPECT_EQ(ReadBytes(F.Path).substr(0x40, 5), "Jello");
+  // Saved as it is now; a later write is a change again.
+  EXPECT_FALSE(F.Res->Modified());
+  Data[1] = 'E';
   EXPECT_TRUE(F.Res->Modified());
   E.reset();
+  EXPECT_TRUE(F.Res->Modified());
   ASSERT_TRUE(F.Res->Save(Error));
   EXPECT_FALSE(F.Res->Modified());
-  EXPECT_EQ(ReadBytes(F.Path).substr(0x40, 5), "Jello");
+  EXPECT_EQ(ReadBytes(F.Path).substr(0x40, 5), "JEllo");
+}
+
+// Padding that another tool left non-zero, inside a header and after data,
+// and a last record that came without its padding.
+struct TOddFile {
+  std::string Leading = std::string("\0\0\0\0\x20\0\0\0\xff\xff\0\0\xff\xff\0\0", 16) + std::string(16, '\0');
+  // RCDATA "AB": the name ends 2 bytes short of a 4-byte boundary; 5 bytes of data.
+  std::string A = std::string("\5\0\0\0\x24\0\0\0\xff\xff\x0a\0A\0B\0\0\0", 18) + "\xee\xee" +
+                  std::string("\0\0\0\0\x30\x10\x09\x04\0\0\0\0\0\0\0\0", 16) + "abcde\xdd\xdd\xdd";
+  // RCDATA 7, one byte of data and no padding after it.
+  std::string B = std::string("\1\0\0\0\x20\0\0\0\xff\xff\x0a\0\xff\xff\7\0", 16) +
+                  std::string("\0\0\0\0\x30\x10\x09\x04\0\0\0\0\0\0\0\0", 16) + "z";
+  std::string BChanged = std::string("\1\0\0\0\x20\0\0\0\xff\xff\x0a\0\xff\xff\7\0", 16) +
+                         std::string("\0\0\0\0\x30\x10\x09\x04\x09\0\0\0\0\0\0\0", 16) +
+                         std::string("z\0\0\0", 4);
+  // What CreateEntry(10, 8) writes, with no data.
+  std::string New = std::string("\0\0\0\0\x20\0\0\0\xff\xff\x0a\0\xff\xff\x08\0", 16) +
+                    std::string("\0\0\0\0\x30\x10\x09\x04\0\0\0\0\0\0\0\0", 16);
+};
+
+TEST(ResourceFileEdit, UntouchedRecordsAreWrittenBackAsReadPaddingIncluded) {
+  const TOddFile O;
+  struct TCase {
+    const char *What;
+    bool ChangeB;
+    std::string Want;
+  };
+  const TCase Cases[] = {
+      {"a new entry after them", false, O.Leading + O.A + O.B + std::string(3, '\0') + O.New},
+      {"the last one changed too", true, O.Leading + O.A + O.BChanged + O.New},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.What);
+    testing_support::TTempProject Dir;
+    const std::string Path = Dir.Path("Odd.res");
+    WriteBytes(Path, O.Leading + O.A + O.B);
+    std::string Error;
+    auto Res = ide::TProjectResources::Open(Path, Error);
+    ASSERT_TRUE(Res) << Error;
+    TFileRef File(Res->NewInterface());
+    ASSERT_EQ(File->GetEntryCount(), 2);
+    {
+      TEntryRef A(File->GetEntry(0));
+      EXPECT_EQ(std::string(static_cast<const char *>(A->GetData()), 5), "abcde");
+      TEntryRef B(File->GetEntry(1));
+      if (C.ChangeB) {
+        EXPECT_TRUE(B->SetHeaderValue(ota::hvVersion, 9));
+      }
+      TEntryRef New(File->CreateEntry(10, 8, 0x1030, 0x0409, 0, 0, 0));
+      ASSERT_TRUE(New);
+    }
+    ASSERT_TRUE(Res->Save(Error)) << Error;
+    EXPECT_EQ(ReadBytes(Path), C.Want);
+  }
 }
 
 TEST(ResourceFileEdit, HeaderValuesMapToTheirFieldsAndRefuseWhatDoesNotFit) {

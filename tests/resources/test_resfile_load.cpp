@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+
 using namespace restest;
 
 namespace {
@@ -188,3 +195,92 @@ TEST(ResourceFileOpen, MalformedFilesAreRefusedWithTheFileAndOffset) {
 }
 
 } // namespace
+
+namespace {
+
+// Bytes this process has asked read() for so far.
+std::uint64_t BytesRead() {
+  std::ifstream In("/proc/self/io");
+  std::string Key;
+  std::uint64_t Value = 0;
+  while (In >> Key >> Value)
+    if (Key == "rchar:")
+      return Value;
+  return 0;
+}
+
+// A sparse file of Size bytes: a leading entry, then one RCDATA record whose
+// header declares DataSize bytes of data.
+std::string SparseRes(testing_support::TTempProject &Dir, std::uint64_t Size, std::uint32_t DataSize) {
+  const std::string Path = Dir.Path("Huge.res");
+  std::string Head = std::string("\0\0\0\0\x20\0\0\0\xff\xff\0\0\xff\xff\0\0", 16) + std::string(16, '\0');
+  for (int I = 0; I < 4; ++I)
+    Head.push_back(char(DataSize >> (8 * I)));
+  Head += std::string("\x20\0\0\0\xff\xff\x0a\0\xff\xff\1\0", 12) + std::string(16, '\0');
+  WriteBytes(Path, Head);
+  std::filesystem::resize_file(Path, Size);
+  return Path;
+}
+
+} // namespace
+
+TEST(ResourceFileOpen, AnEntryOf2GBIsRefusedFromItsHeaderBeforeTheDataIsRead) {
+  testing_support::TTempProject Dir;
+  const std::uint32_t Declared = 0x80000000u;
+  const std::string Path = SparseRes(Dir, 64 + std::uint64_t(Declared), Declared);
+  const std::uint64_t Before = BytesRead();
+  std::string Error;
+  EXPECT_FALSE(ide::TProjectResources::Open(Path, Error));
+  EXPECT_EQ(Error, Path + ": data size 2147483648 is too large at offset 32");
+  // One piece of the file was read, not the 2 GB behind the header.
+  EXPECT_LT(BytesRead() - Before, std::uint64_t(16) << 20);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OMBREX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define OMBREX_SANITIZED 1
+#endif
+#endif
+
+TEST(ResourceFileOpen, RunningOutOfMemoryForALegalFileIsReportedWithItsName) {
+#ifdef OMBREX_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory leaves no address space to limit";
+#else
+  testing_support::TTempProject Dir;
+  // Legal: 1.5 GB of data in one entry, which the file really holds.
+  const std::uint32_t Declared = 0x60000000u;
+  const std::string Path = SparseRes(Dir, 64 + std::uint64_t(Declared), Declared);
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    // Room for what is mapped now and a little more, not for the file.
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    std::uint64_t VmKb = 0;
+    while (std::getline(Status, Line))
+      if (Line.rfind("VmSize:", 0) == 0)
+        VmKb = std::stoull(Line.substr(7));
+    const rlimit Limit{(VmKb << 10) + (std::uint64_t(256) << 20), (VmKb << 10) + (std::uint64_t(256) << 20)};
+    ::setrlimit(RLIMIT_AS, &Limit);
+    std::string Error;
+    const bool Opened = ide::TProjectResources::Open(Path, Error) != nullptr;
+    const std::string Out = Opened ? "opened" : Error;
+    [[maybe_unused]] const ssize_t N = ::write(Pipe[1], Out.data(), Out.size());
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  std::string Got;
+  char Buf[512];
+  for (ssize_t N; (N = ::read(Pipe[0], Buf, sizeof Buf)) > 0;)
+    Got.append(Buf, std::size_t(N));
+  ::close(Pipe[0]);
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the child crashed";
+  EXPECT_EQ(Got, Path + ": not enough memory to read it (1610612800 bytes)");
+#endif
+}
