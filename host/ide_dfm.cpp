@@ -110,39 +110,53 @@ private:
     ++Line;
     const char Open = Value[0];
     const char Close = Open == '(' ? ')' : Open == '{' ? '}' : Open == '<' ? '>' : Open == '[' ? ']' : 0;
-    if (Close) {
-      int Depth = 0;
-      std::string All = Value;
-      for (;;) {
-        Depth = 0;
-        bool InString = false;
-        for (char C : All) {
-          if (C == '\'')
-            InString = !InString;
-          else if (!InString && C == Open)
-            ++Depth;
-          else if (!InString && C == Close)
-            --Depth;
-        }
-        if (Depth <= 0)
-          break;
-        if (Line >= Lines.size()) {
-          Line = Start;
-          return Fail("property " + Key + ": missing '" + std::string(1, Close) + "'", Error);
-        }
-        All += " " + Lines[Line++];
-      }
-      Value = All;
-    } else {
-      while (!Value.empty() && Value.back() == '+' && Line < Lines.size())
-        Value = Trim(Value + " " + Lines[Line++]);
-      if (!Value.empty() && Value.back() == '+') {
-        Line = Start;
-        return Fail("property " + Key + ": a string continues past the end", Error);
-      }
+    const bool Joined = Close ? JoinBracketed(Value, Open, Close) : JoinContinued(Value);
+    if (!Joined) {
+      Line = Start;
+      return Fail("property " + Key +
+                      (Close ? ": missing '" + std::string(1, Close) + "'"
+                             : std::string(": a string continues past the end")),
+                  Error);
     }
     O.Properties.emplace_back(Key, Value);
     return true;
+  }
+
+  // Appends the following lines, each after a space, until the brackets
+  // opened on the first line close; each line is scanned once.
+  bool JoinBracketed(std::string &Value, char Open, char Close) {
+    int Depth = 0;
+    bool InString = false;
+    const auto Scan = [&](const std::string &Part) {
+      for (char C : Part) {
+        if (C == '\'')
+          InString = !InString;
+        else if (!InString && C == Open)
+          ++Depth;
+        else if (!InString && C == Close)
+          --Depth;
+      }
+    };
+    Scan(Value);
+    while (Depth > 0) {
+      if (Line >= Lines.size())
+        return false;
+      Value += ' ';
+      Value += Lines[Line];
+      Scan(Lines[Line++]);
+    }
+    return true;
+  }
+  // A value ending in '+' goes on with the next non-blank line.
+  bool JoinContinued(std::string &Value) {
+    while (Value.back() == '+' && Line < Lines.size()) {
+      const std::string &Next = Lines[Line++];
+      if (!Next.empty()) {
+        Value += ' ';
+        Value += Next;
+      }
+    }
+    return Value.back() != '+';
   }
 
   std::vector<std::string> Lines;
@@ -150,6 +164,73 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// One quoted run from Value[P] (a quote), '' standing for a quote.
+bool QuotedRun(const std::string &Value, std::size_t &P, std::string &Out) {
+  for (++P; P < Value.size(); ++P) {
+    if (Value[P] != '\'') {
+      Out += Value[P];
+      continue;
+    }
+    if (P + 1 < Value.size() && Value[P + 1] == '\'') {
+      Out += '\'';
+      ++P;
+      continue;
+    }
+    ++P;
+    return true;
+  }
+  return false;
+}
+
+// One character code from Value[P] ('#'): decimal, or hexadecimal after '$'.
+bool CharCode(const std::string &Value, std::size_t &P, std::string &Out) {
+  const bool Hex = P + 1 < Value.size() && Value[P + 1] == '$';
+  P += Hex ? 2 : 1;
+  unsigned Code = 0;
+  const std::size_t From = P;
+  for (; P < Value.size() && std::isxdigit(static_cast<unsigned char>(Value[P])); ++P) {
+    const char C = Value[P];
+    if (!Hex && !std::isdigit(static_cast<unsigned char>(C)))
+      break;
+    Code = Code * (Hex ? 16 : 10) +
+           unsigned(std::isdigit(static_cast<unsigned char>(C)) ? C - '0' : (C | 0x20) - 'a' + 10);
+    if (Code > 255)
+      return false;
+  }
+  if (P == From)
+    return false;
+  Out += char(Code);
+  return true;
+}
+
+} // namespace
+
+std::optional<std::string> DfmStringValue(const std::string &Value) {
+  std::string Out;
+  std::size_t P = 0;
+  bool WantPart = true;
+  while (P < Value.size()) {
+    const char C = Value[P];
+    if (C == ' ') {
+      ++P;
+    } else if (C == '+' && !WantPart) {
+      WantPart = true;
+      ++P;
+    } else if (C == '\'' && QuotedRun(Value, P, Out)) {
+      WantPart = false;
+    } else if (C == '#' && CharCode(Value, P, Out)) {
+      WantPart = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (WantPart)
+    return std::nullopt;
+  return Out;
+}
 
 bool ParseDfmText(const std::string &Text, TDfmObject &Root, std::string &Error) {
   TParser P(Text);

@@ -4,34 +4,105 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 namespace ide {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A cursor over one line; every step moves forward, so a line costs its length.
+class TLineScanner {
+public:
+  explicit TLineScanner(std::string_view Line) : L(Line) {}
+
+  void Spaces() {
+    while (P < L.size() && IsSpace(L[P]))
+      ++P;
+  }
+  bool Take(std::string_view Word) {
+    if (L.substr(P, Word.size()) != Word)
+      return false;
+    P += Word.size();
+    return true;
+  }
+  // "..." holding no quote.
+  std::optional<std::string> Quoted() {
+    if (!Take("\""))
+      return std::nullopt;
+    const std::size_t End = L.find('"', P);
+    if (End == std::string_view::npos)
+      return std::nullopt;
+    std::string Text(L.substr(P, End - P));
+    P = End + 1;
+    return Text;
+  }
+  std::string Identifier() {
+    const std::size_t From = P;
+    if (P < L.size() && IsLetter(L[P]))
+      while (++P < L.size() && (IsLetter(L[P]) || (L[P] >= '0' && L[P] <= '9'))) {
+      }
+    return std::string(L.substr(From, P - From));
+  }
+
+private:
+  static bool IsSpace(char C) { return C == ' ' || (C >= '\t' && C <= '\r'); }
+  static bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+  std::string_view L;
+  std::size_t P = 0;
+};
+
+// A line that starts (after white space) with USEUNIT("file"), USEFORM("file",
+// Form) or USERES("file"); whatever follows the closing parenthesis is free.
+std::optional<TUseLine> ParseUseLine(std::string_view Line) {
+  TLineScanner S(Line);
+  S.Spaces();
+  TUseLine U{};
+  if (S.Take("USEUNIT"))
+    U.Kind = TUseLine::Unit;
+  else if (S.Take("USEFORM"))
+    U.Kind = TUseLine::Form;
+  else if (S.Take("USERES"))
+    U.Kind = TUseLine::Res;
+  else
+    return std::nullopt;
+  S.Spaces();
+  if (!S.Take("("))
+    return std::nullopt;
+  S.Spaces();
+  std::optional<std::string> File = S.Quoted();
+  if (!File)
+    return std::nullopt;
+  U.File = std::move(*File);
+  S.Spaces();
+  if (S.Take(",")) {
+    S.Spaces();
+    U.FormName = S.Identifier();
+    if (U.FormName.empty())
+      return std::nullopt;
+    S.Spaces();
+  }
+  if (!S.Take(")"))
+    return std::nullopt;
+  // A USEFORM line without a form name is not a form.
+  if (U.Kind == TUseLine::Form && U.FormName.empty())
+    U.Kind = TUseLine::Unit;
+  return U;
+}
+
+} // namespace
+
 std::vector<TUseLine> ParseUseLines(const std::string &Text) {
-  static const std::regex Use(
-      R"re(^\s*(USEUNIT|USEFORM|USERES)\s*\(\s*"([^"]*)"\s*(?:,\s*([A-Za-z_][A-Za-z_0-9]*)\s*)?\))re");
   std::vector<TUseLine> Lines;
+  const std::string_view All(Text);
   std::size_t Start = 0;
-  while (Start <= Text.size()) {
-    std::size_t End = Text.find('\n', Start);
-    if (End == std::string::npos)
-      End = Text.size();
-    const std::string Line = Text.substr(Start, End - Start);
-    std::smatch M;
-    if (std::regex_search(Line, M, Use)) {
-      const std::string Kind = M[1];
-      TUseLine U{Kind == "USEUNIT"   ? TUseLine::Unit
-                 : Kind == "USEFORM" ? TUseLine::Form
-                                     : TUseLine::Res,
-                 M[2], M[3]};
-      // A USEFORM line without a form name is not a form.
-      if (U.Kind == TUseLine::Form && U.FormName.empty())
-        U.Kind = TUseLine::Unit;
-      Lines.push_back(std::move(U));
-    }
+  while (Start <= All.size()) {
+    std::size_t End = All.find('\n', Start);
+    if (End == std::string_view::npos)
+      End = All.size();
+    if (std::optional<TUseLine> U = ParseUseLine(All.substr(Start, End - Start)))
+      Lines.push_back(std::move(*U));
     Start = End + 1;
   }
   return Lines;

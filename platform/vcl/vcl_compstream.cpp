@@ -445,12 +445,44 @@ std::string FloatText(const TPropValue &V) {
   return std::to_string(static_cast<double>(X));
 }
 
+bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+
+// A letter or '_', then letters, digits or '_'; with Dotted, several such
+// joined by dots ("Font.Style", "Form2.PopupMenu1").
+bool IsIdent(const std::string &S, bool Dotted) {
+  bool Start = true;
+  for (char C : S) {
+    if (Start && !IsLetter(C))
+      return false;
+    if (!Start && C == '.' && Dotted) {
+      Start = true;
+      continue;
+    }
+    if (!Start && !IsLetter(C) && !(C >= '0' && C <= '9'))
+      return false;
+    Start = false;
+  }
+  return !Start;
+}
+
+// A name the text form cannot carry would change what the text reads back
+// as: a space or line break ends it early, a reserved word starts an object.
+const std::string &CheckedName(const std::string &Name, const char *What, bool Dotted = false) {
+  static const char *const Reserved[] = {"object", "inherited", "inline", "end"};
+  const bool IsReserved =
+      std::any_of(std::begin(Reserved), std::end(Reserved), [&](const char *R) { return Name == R; });
+  if (!IsIdent(Name, Dotted) || IsReserved)
+    throw EComponentError(std::string("the ") + What + " " + Quoted(Name) +
+                          " is not an identifier, so the form cannot be written as text");
+  return Name;
+}
+
 void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out);
 
 void PropsText(const std::vector<std::pair<std::string, TPropValue>> &Props, const std::string &Indent,
                std::string &Out) {
   for (const auto &[Name, V] : Props) {
-    Out += Indent + Name + " = ";
+    Out += Indent + CheckedName(Name, "property name", true) + " = ";
     ValueText(V, Indent, Out);
     Out += "\r\n";
   }
@@ -484,7 +516,7 @@ void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out)
     Out += Quoted(V.Text);
     return;
   case TPropValue::Ident:
-    Out += V.Text;
+    Out += CheckedName(V.Text, "identifier value", true);
     return;
   case TPropValue::False:
     Out += "False";
@@ -501,7 +533,7 @@ void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out)
   case TPropValue::Set: {
     Out += "[";
     for (std::size_t I = 0; I < V.Names.size(); ++I)
-      Out += (I ? ", " : "") + V.Names[I];
+      Out += (I ? ", " : "") + CheckedName(V.Names[I], "set element");
     Out += "]";
     return;
   }
@@ -518,52 +550,83 @@ void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out)
 }
 
 void ComponentText(const TComponentImage &C, const std::string &Indent, std::string &Out) {
-  Out += Indent + "object " + C.Name + ": " + C.ClassName + "\r\n";
+  Out += Indent + "object " + CheckedName(C.Name, "component name") + ": " +
+         CheckedName(C.ClassName, "class name") + "\r\n";
   PropsText(C.Properties, Indent + "  ", Out);
   for (const TComponentImage &Child : C.Children)
     ComponentText(Child, Indent + "  ", Out);
   Out += Indent + "end\r\n";
 }
 
-std::u16string Upper16(const std::string &S) {
-  std::u16string U;
-  for (QChar C : FromAnsi(S).toUpper())
-    U.push_back(C.unicode());
+// The stream that starts at Start and ends at End.
+TComponentImage ReadComponentAt(const std::uint8_t *Bytes, std::size_t End, std::size_t Start) {
+  if (End - Start < 4 || std::memcmp(Bytes + Start, "TPF0", 4) != 0)
+    throw EComponentStreamError("not a component stream (no TPF0 signature)", Start);
+  TIn In(Bytes, End);
+  In.Pos = Start + 4;
+  return In.Component(0);
+}
+
+// Upper case as the library stores resource names: each Windows-1252 letter
+// whose capital is one Windows-1252 byte too; any other byte stays.
+std::string UpperAnsi(const std::string &S) {
+  std::string U;
+  U.reserve(S.size());
+  for (char C : S) {
+    const QString Up = FromAnsi(std::string(1, C)).toUpper();
+    const std::string Back = Up.size() == 1 ? ToAnsi(Up) : std::string();
+    U += Back.size() == 1 && (Back[0] != '?' || C == '?') ? Back[0] : C;
+  }
   return U;
 }
 
-} // namespace
+constexpr std::uint16_t RtRcData = 10;
 
-std::vector<std::uint8_t> WriteComponentStream(const TComponentImage &Root) {
-  TOut O;
-  O.B = {'T', 'P', 'F', '0'};
-  O.Component(Root);
-  return std::move(O.B);
+std::uint32_t LE32(const std::uint8_t *P) {
+  return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 |
+         std::uint32_t(P[3]) << 24;
 }
 
-TComponentImage ReadComponentStream(const std::uint8_t *Bytes, std::size_t Size) {
-  if (Size < 4 || std::memcmp(Bytes, "TPF0", 4) != 0)
-    throw EComponentStreamError("not a component stream (no TPF0 signature)", 0);
+// The header streams have always carried: 0xFF and the type word, the name
+// (0xFF and a word, or a zero-terminated 8-bit string), the flags word and
+// the 32-bit size of the data that follows.
+TComponentImage ReadComponentRes16(const std::uint8_t *Bytes, std::size_t Size) {
   TIn In(Bytes, Size);
-  In.Pos = 4;
-  TComponentImage C = In.Component(0);
-  return C;
+  In.Pos = 1;
+  if (In.LE(2) != RtRcData)
+    throw EComponentStreamError("the resource is not of type RCDATA", 1);
+  In.Need(1);
+  if (Bytes[In.Pos] == 0xFF) {
+    In.Pos += 1;
+    In.LE(2);
+  } else {
+    const void *End = std::memchr(Bytes + In.Pos, 0, Size - In.Pos);
+    if (!End)
+      throw EComponentStreamError("the resource name has no terminating zero", In.Pos);
+    In.Pos = std::size_t(static_cast<const std::uint8_t *>(End) - Bytes) + 1;
+  }
+  In.LE(2);
+  const std::size_t SizeAt = In.Pos;
+  const std::uint64_t DataSize = In.LE(4);
+  if (DataSize > Size - In.Pos)
+    throw EComponentStreamError("the resource's data runs past the end of the stream", SizeAt);
+  // Offsets in errors count from the start of the resource.
+  return ReadComponentAt(Bytes, In.Pos + std::size_t(DataSize), In.Pos);
 }
 
-void WriteComponentRes(TStream *Stream, const std::string &ResName, const TComponentImage &Root) {
-  TResRecord R;
-  R.Type = TResIdent::FromOrdinal(10);
-  R.Name = TResIdent::FromName(Upper16(ResName));
-  R.MemoryFlags = 0x1030;
-  R.Data = WriteComponentStream(Root);
-  // The record as a resource file holds it, without the file's leading entry.
-  const std::vector<std::uint8_t> File = WriteResFile({R});
-  Stream->WriteBuffer(File.data() + 32, int(File.size() - 32));
+// The layout of a record in a 32-bit resource file, which earlier builds
+// wrote; told apart by its header size and its ordinal type in place.
+bool IsResFileRecord(const std::uint8_t *Bytes, std::size_t Size) {
+  if (Size < 12)
+    return false;
+  const std::uint32_t HeaderSize = LE32(Bytes + 4);
+  return HeaderSize >= 0x20 && HeaderSize % 4 == 0 && Bytes[8] == 0xFF && Bytes[9] == 0xFF &&
+         Bytes[10] == RtRcData && Bytes[11] == 0;
 }
 
-TComponentImage ReadComponentRes(const std::uint8_t *Bytes, std::size_t Size) {
-  // A component resource is one record of a resource file; read it as a file
-  // that has its leading empty entry.
+TComponentImage ReadComponentRes32(const std::uint8_t *Bytes, std::size_t Size) {
+  // One record of a resource file: read it as a file that has its leading
+  // empty entry.
   std::vector<std::uint8_t> File = WriteResFile({});
   File.insert(File.end(), Bytes, Bytes + Size);
   std::vector<TResRecord> Records;
@@ -576,9 +639,46 @@ TComponentImage ReadComponentRes(const std::uint8_t *Bytes, std::size_t Size) {
   if (Records.empty())
     throw EComponentStreamError("no resource in the component resource", 0);
   const TResRecord &R = Records.front();
-  if (!(R.Type == TResIdent::FromOrdinal(10)))
+  if (!(R.Type == TResIdent::FromOrdinal(RtRcData)))
     throw EComponentStreamError("the resource is not of type RCDATA", 0);
   return ReadComponentStream(R.Data.data(), R.Data.size());
+}
+
+} // namespace
+
+std::vector<std::uint8_t> WriteComponentStream(const TComponentImage &Root) {
+  TOut O;
+  O.B = {'T', 'P', 'F', '0'};
+  O.Component(Root);
+  return std::move(O.B);
+}
+
+TComponentImage ReadComponentStream(const std::uint8_t *Bytes, std::size_t Size) {
+  return ReadComponentAt(Bytes, Size, 0);
+}
+
+void WriteComponentRes(TStream *Stream, const std::string &ResName, const TComponentImage &Root) {
+  if (ResName.find('\0') != std::string::npos)
+    throw EComponentError("a resource name cannot hold a zero byte");
+  const std::vector<std::uint8_t> Data = WriteComponentStream(Root);
+  const std::string Name = UpperAnsi(ResName);
+  if (Data.size() > std::size_t(INT32_MAX) - Name.size() - 16)
+    throw EComponentError("the component stream is too large for a component resource");
+  TOut Res;
+  Res.U8(0xFF);
+  Res.LE(RtRcData, 2);
+  Res.B.insert(Res.B.end(), Name.begin(), Name.end());
+  Res.U8(0);
+  Res.LE(0x1030, 2); // moveable, pure, discardable
+  Res.LE(Data.size(), 4);
+  Res.B.insert(Res.B.end(), Data.begin(), Data.end());
+  Stream->WriteBuffer(Res.B.data(), int(Res.B.size()));
+}
+
+TComponentImage ReadComponentRes(const std::uint8_t *Bytes, std::size_t Size) {
+  if (Size >= 1 && Bytes[0] == 0xFF && !IsResFileRecord(Bytes, Size))
+    return ReadComponentRes16(Bytes, Size);
+  return ReadComponentRes32(Bytes, Size);
 }
 
 std::string ComponentToText(const TComponentImage &Root) {
@@ -594,12 +694,7 @@ TComponentImage CreateSubClass(const std::string &ClassName) {
 }
 
 void SetComponentName(TComponentImage &Component, const std::string &Name) {
-  const auto Letter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
-  const bool Valid =
-      Name.empty() || (Letter(Name[0]) && std::all_of(Name.begin() + 1, Name.end(), [&](char C) {
-                         return Letter(C) || (C >= '0' && C <= '9');
-                       }));
-  if (!Valid)
+  if (!Name.empty() && !IsIdent(Name, false))
     throw EComponentError("\"" + Name + "\" is not a valid component name");
   Component.Name = Name;
 }

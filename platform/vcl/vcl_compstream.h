@@ -73,12 +73,18 @@ void SetComponentName(TComponentImage &Component, const std::string &Name);
 std::vector<std::uint8_t> WriteComponentStream(const TComponentImage &Root);
 TComponentImage ReadComponentStream(const std::uint8_t *Bytes, std::size_t Size);
 
-// A component resource: an RT_RCDATA resource header named ResName (upper
-// case, as resource compilers store names) followed by the binary stream.
+// A component resource: the 16-bit resource header (0xFF, the type word 10
+// for RT_RCDATA, ResName upper-cased as a zero-terminated 8-bit string, the
+// flags word 0x1030, the 32-bit size of what follows), then the binary stream
+// and nothing after it. The reader also takes the record of a 32-bit resource
+// file that earlier builds wrote.
 void WriteComponentRes(TStream *Stream, const std::string &ResName, const TComponentImage &Root);
 TComponentImage ReadComponentRes(const std::uint8_t *Bytes, std::size_t Size);
 
-// The text form: "object Name: TClass" ... "end".
+// The text form: "object Name: TClass" ... "end", strings quoted ('...' with
+// '' inside, #nn for control characters). A component, class, property or
+// set element name, or an identifier value, that is not an identifier raises
+// EComponentError: the text would not read back as the same tree.
 std::string ComponentToText(const TComponentImage &Root);
 
 } // namespace vcl

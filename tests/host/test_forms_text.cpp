@@ -1,10 +1,13 @@
+#include "form_tree.h"
 #include "ide_dfm.h"
 #include "vcl_compstream.h"
+#include "vcl_resformat.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 TEST(DfmText, TheExampleFormParses) {
@@ -77,10 +80,214 @@ TEST(ComponentStream, RoundTripThroughTheResourceAndToText) {
                                         "  object Button1: TButton\r\n"
                                         "  end\r\n"
                                         "end\r\n");
-  // Every cut before the end of the stream is refused, never read past (only
-  // the padding after it may go).
-  const std::size_t End = std::size_t(Bytes[0] | Bytes[1] << 8) + std::size_t(Bytes[4] | Bytes[5] << 8);
-  ASSERT_LE(End, std::size_t(S.GetSize()));
+  // Every cut is refused, never read past: nothing follows the stream.
+  const std::size_t End = std::size_t(S.GetSize());
   for (std::size_t Cut = 0; Cut < End; ++Cut)
     EXPECT_THROW(vcl::ReadComponentRes(Bytes, Cut), vcl::Exception) << Cut;
+}
+
+TEST(ComponentStream, TheResourceHeaderIsTheSixteenBitOne) {
+  vcl::TComponentImage Form = vcl::CreateSubClass("TDlg");
+  vcl::SetComponentName(Form, "Dlg");
+  vcl::TMemoryStream S;
+  vcl::WriteComponentRes(&S, "Dlg\xe9", Form);
+  const std::vector<std::uint8_t> Stream = vcl::WriteComponentStream(Form);
+  const auto *Bytes = static_cast<const std::uint8_t *>(S.Memory());
+  const std::vector<std::uint8_t> All(Bytes, Bytes + S.GetSize());
+  // 0xFF, RT_RCDATA, the name upper-cased (Windows-1252 letters too), its
+  // zero, the flags 0x1030, the size, then the stream and nothing more.
+  std::vector<std::uint8_t> Expected = {
+      0xFF, 10, 0, 'D', 'L', 'G', 0xC9, 0, 0x30, 0x10, std::uint8_t(Stream.size()), 0, 0, 0};
+  Expected.insert(Expected.end(), Stream.begin(), Stream.end());
+  EXPECT_EQ(All, Expected);
+  EXPECT_EQ(vcl::ComponentToText(vcl::ReadComponentRes(Bytes, All.size())), "object Dlg: TDlg\r\nend\r\n");
+  EXPECT_THROW(vcl::WriteComponentRes(&S, std::string("A\0B", 3), Form), vcl::EComponentError);
+}
+
+TEST(ComponentStream, TheReaderTakesBothHeadersAndNamesWhatIsWrong) {
+  vcl::TComponentImage Form = vcl::CreateSubClass("TDlg");
+  vcl::SetComponentName(Form, "Dlg");
+  const std::vector<std::uint8_t> Stream = vcl::WriteComponentStream(Form);
+  const auto Sixteen = [&](std::vector<std::uint8_t> Head) {
+    Head.insert(Head.end(), Stream.begin(), Stream.end());
+    return Head;
+  };
+  const std::uint8_t N = std::uint8_t(Stream.size());
+  // The record of a 32-bit resource file, as earlier builds wrote it.
+  vcl::TResRecord R;
+  R.Type = vcl::TResIdent::FromOrdinal(10);
+  R.Name = vcl::TResIdent::FromName(u"DLG");
+  R.MemoryFlags = 0x1030;
+  R.Data = Stream;
+  const std::vector<std::uint8_t> File = vcl::WriteResFile({R});
+  const std::vector<std::uint8_t> ThirtyTwo(File.begin() + 32, File.end());
+  struct {
+    const char *What;
+    std::vector<std::uint8_t> Bytes;
+    const char *Says; // empty: reads as the form
+  } Cases[] = {
+      {"16-bit", Sixteen({0xFF, 10, 0, 'D', 0, 0x30, 0x10, N, 0, 0, 0}), ""},
+      {"16-bit, ordinal name", Sixteen({0xFF, 10, 0, 0xFF, 1, 0, 0x30, 0x10, N, 0, 0, 0}), ""},
+      {"32-bit", ThirtyTwo, ""},
+      {"not RCDATA", Sixteen({0xFF, 3, 0, 'D', 0, 0x30, 0x10, N, 0, 0, 0}), "not of type RCDATA"},
+      {"name without end", {0xFF, 10, 0, 'D', 'L', 'G'}, "no terminating zero"},
+      {"size past the end", Sixteen({0xFF, 10, 0, 'D', 0, 0x30, 0x10, std::uint8_t(N + 1), 0, 0, 0}),
+       "runs past the end"},
+      {"size past the end by 4 GB", Sixteen({0xFF, 10, 0, 'D', 0, 0x30, 0x10, N, 0, 0, 1}),
+       "runs past the end"},
+      {"no stream",
+       {0xFF, 10, 0, 'D', 0, 0x30, 0x10, 4, 0, 0, 0, 'T', 'P', 'F', '1'},
+       "(no TPF0 signature) at offset 11"},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    if (!*C.Says) {
+      EXPECT_EQ(vcl::ComponentToText(vcl::ReadComponentRes(C.Bytes.data(), C.Bytes.size())),
+                "object Dlg: TDlg\r\nend\r\n");
+      continue;
+    }
+    try {
+      vcl::ReadComponentRes(C.Bytes.data(), C.Bytes.size());
+      ADD_FAILURE() << "read";
+    } catch (const vcl::EComponentStreamError &E) {
+      EXPECT_NE(std::string(E.what()).find(C.Says), std::string::npos) << E.what();
+    }
+  }
+}
+
+namespace {
+
+vcl::TComponentImage Component(std::string Class, std::string Name) {
+  vcl::TComponentImage C;
+  C.ClassName = std::move(Class);
+  C.Name = std::move(Name);
+  return C;
+}
+
+// Through the binary stream, to text, and read back by the host's reader.
+std::string RoundTrip(const vcl::TComponentImage &Form) {
+  const std::vector<std::uint8_t> Stream = vcl::WriteComponentStream(Form);
+  const vcl::TComponentImage Read = vcl::ReadComponentStream(Stream.data(), Stream.size());
+  ide::TDfmObject Back;
+  std::string Error;
+  if (!ide::ParseDfmText(vcl::ComponentToText(Read), Back, Error))
+    return "does not read back: " + Error;
+  return form_tree::Difference(Form, Back);
+}
+
+} // namespace
+
+TEST(FormText, HostileStringsReadBackAsWritten) {
+  const std::string Texts[] = {
+      "",
+      "it's",
+      "''",
+      "line one\r\nend\r\nobject Evil: TEvil",
+      "tab\there",
+      "ends with +",
+      "+",
+      "(unbalanced { < [",
+      "#13 is text, not a code",
+      std::string("zero\0byte", 10),
+      "\x7f\x80\xe9\xff",
+      std::string(300, '\''),
+  };
+  for (const std::string &T : Texts) {
+    SCOPED_TRACE(T);
+    vcl::TComponentImage Form = Component("TForm1", "Form1");
+    vcl::TComponentImage Child = Component("TLabel", "Label1");
+    Child.Properties = {{"Caption", vcl::TComponentImage::StringValue(T)},
+                        {"Tag", vcl::TComponentImage::IntValue(1)}};
+    vcl::TPropValue Lines;
+    Lines.Kind = vcl::TPropValue::List;
+    Lines.Items = {vcl::TComponentImage::StringValue(T), vcl::TComponentImage::StringValue(T)};
+    Form.Properties = {{"Caption", vcl::TComponentImage::StringValue(T)},
+                       {"Lines.Strings", Lines},
+                       {"Hint", vcl::TComponentImage::StringValue(T)}};
+    Form.Children = {Child, Component("TButton", "Button1")};
+    EXPECT_EQ(RoundTrip(Form), "");
+  }
+}
+
+TEST(FormText, NamesThatAreNotIdentifiersAreRefused) {
+  const auto Ident = vcl::TComponentImage::IdentValue;
+  vcl::TPropValue BadSet;
+  BadSet.Kind = vcl::TPropValue::Set;
+  BadSet.Names = {"fsBold", "fs Italic"};
+  vcl::TPropValue Items;
+  Items.Kind = vcl::TPropValue::Collection;
+  Items.CollectionItems = {{{"Width", vcl::TComponentImage::IntValue(1)}}, {{"Bad Name", Ident("x")}}};
+  struct {
+    const char *What;
+    std::string Child, Class, Property;
+    vcl::TPropValue Value;
+    const char *Says;
+  } Cases[] = {
+      {"child name with a space", "Button 1", "TButton", "Tag", Ident("x"), "component name 'Button 1'"},
+      {"child name with a line break", "B\r\n  Left = 1", "TButton", "Tag", Ident("x"),
+       "component name 'B'#13#10"},
+      {"empty child name", "", "TButton", "Tag", Ident("x"), "component name ''"},
+      {"class name with a colon", "B", "T:X", "Tag", Ident("x"), "class name 'T:X'"},
+      {"class name starting with a digit", "B", "1T", "Tag", Ident("x"), "class name '1T'"},
+      {"property name with a space", "B", "TButton", "Left Top", Ident("x"), "property name 'Left Top'"},
+      {"property name that opens an object", "B", "TButton", "object", Ident("x"), "property name 'object'"},
+      {"property name ending in a dot", "B", "TButton", "Font.", Ident("x"), "property name 'Font.'"},
+      {"identifier value with a line break", "B", "TButton", "Tag", Ident("a\r\nend"),
+       "identifier value 'a'#13#10"},
+      {"empty identifier value", "B", "TButton", "Tag", Ident(""), "identifier value ''"},
+      {"set element with a space", "B", "TButton", "Font.Style", BadSet, "set element 'fs Italic'"},
+      {"collection item's property", "B", "TButton", "Items", Items, "property name 'Bad Name'"},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    vcl::TComponentImage Form = Component("TForm1", "Form1");
+    vcl::TComponentImage Child = Component(C.Class, C.Child);
+    Child.Properties = {{C.Property, C.Value}};
+    Form.Children = {Child};
+    // The binary stream carries any names; only the text refuses them.
+    const std::vector<std::uint8_t> Stream = vcl::WriteComponentStream(Form);
+    const vcl::TComponentImage Read = vcl::ReadComponentStream(Stream.data(), Stream.size());
+    try {
+      vcl::ComponentToText(Read);
+      ADD_FAILURE() << "written as text";
+    } catch (const vcl::EComponentError &E) {
+      EXPECT_NE(std::string(E.what()).find(C.Says), std::string::npos) << E.what();
+    }
+  }
+  // Dotted names are fine where the library writes them.
+  vcl::TComponentImage Form = Component("TForm1", "Form1");
+  Form.Properties = {{"Font.Style", vcl::TComponentImage::IdentValue("Form2.PopupMenu1")}};
+  EXPECT_EQ(RoundTrip(Form), "");
+}
+
+TEST(FormText, StringValuesDecode) {
+  struct {
+    const char *Value;
+    std::optional<std::string> Is;
+  } Cases[] = {
+      {"'abc'", "abc"},        {"''", ""},
+      {"'it''s'", "it's"},     {"'a'#13#10'b'", "a\r\nb"},
+      {"#$41#66", "AB"},       {"'one ' + 'two'", "one two"},
+      {"'open", std::nullopt}, {"#256", std::nullopt},
+      {"#", std::nullopt},     {"abc", std::nullopt},
+      {"'a' +", std::nullopt}, {"+ 'a'", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto &C : Cases)
+    EXPECT_EQ(ide::DfmStringValue(C.Value), C.Is) << C.Value;
+}
+
+TEST(DfmText, LongBinaryAndContinuedValuesJoinTheirLines) {
+  std::string Text = "object F: TF\n  Picture.Data = {\n";
+  for (int I = 0; I < 1000; ++I)
+    Text += "    0A0B0C0D\n";
+  Text += "  }\n  Caption = 'a' +\n\n    'b' +\n    'c'\nend\n";
+  ide::TDfmObject Root;
+  std::string Error;
+  ASSERT_TRUE(ide::ParseDfmText(Text, Root, Error)) << Error;
+  ASSERT_EQ(Root.Properties.size(), 2u);
+  EXPECT_EQ(Root.Properties[0].second.size(), 1 + 9 * 1000 + 2u);
+  EXPECT_EQ(Root.Properties[0].second.substr(0, 11), "{ 0A0B0C0D ");
+  EXPECT_EQ(Root.Property("Caption"), "'a' + 'b' + 'c'");
+  EXPECT_EQ(ide::DfmStringValue(Root.Property("Caption")), "abc");
 }

@@ -1,4 +1,6 @@
+#include "ide_model.h"
 #include "ide_project.h"
+#include "ide_services.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,38 @@ TEST(ProjectParse, UseLinesInOrderWithKindsAndForms) {
   EXPECT_EQ(Lines[2].File, "sub/Unit2.cpp");
   // A form line without a form name is a plain unit.
   EXPECT_EQ(Lines[3].Kind, TUseLine::Unit);
+}
+
+TEST(ProjectParse, OnlyWellFormedUseLinesCount) {
+  struct {
+    const char *Line;
+    int Kind; // -1: not a use line
+    const char *File, *Form;
+  } Cases[] = {
+      {"\tUSERES(\"p.res\") // what follows is free", TUseLine::Res, "p.res", ""},
+      {"USEFORM(\"a b.cpp\",Form_1 )\r", TUseLine::Form, "a b.cpp", "Form_1"},
+      {"\v\f USEUNIT\t(\t\"\"\t)", TUseLine::Unit, "", ""},
+      {"USEFORM(\"a.cpp\", 1x);", -1, "", ""},
+      {"USEFORM(\"a.cpp\", Form1 x);", -1, "", ""},
+      {"USEUNIT(\"a.cpp\" , );", -1, "", ""},
+      {"USEUNIT(\"a.cpp\"", -1, "", ""},
+      {"USEUNIT(\"a.cpp)", -1, "", ""},
+      {"USEUNITS(\"a.cpp\")", -1, "", ""},
+      {"useunit(\"a.cpp\")", -1, "", ""},
+      {"x USEUNIT(\"a.cpp\")", -1, "", ""},
+      {"USEUNIT", -1, "", ""},
+  };
+  for (const auto &C : Cases) {
+    const auto Lines = ParseUseLines(C.Line);
+    if (C.Kind < 0) {
+      EXPECT_TRUE(Lines.empty()) << C.Line;
+      continue;
+    }
+    ASSERT_EQ(Lines.size(), 1u) << C.Line;
+    EXPECT_EQ(Lines[0].Kind, C.Kind) << C.Line;
+    EXPECT_EQ(Lines[0].File, C.File) << C.Line;
+    EXPECT_EQ(Lines[0].FormName, C.Form) << C.Line;
+  }
 }
 
 TEST(ProjectLoad, FolderAndMainSourceGiveTheSameProject) {
@@ -58,4 +92,20 @@ TEST(ProjectLoad, BadNamesSayWhy) {
     EXPECT_FALSE(TProject::Load(C.Name, Error)) << C.Name;
     EXPECT_NE(Error.find(C.Says), std::string::npos) << Error;
   }
+}
+
+TEST(ProjectLoad, AMainSourceWithAHundredMegabyteLineOpens) {
+  TTempProject P;
+  std::string Text = P.Read("Project1.cpp");
+  const std::string Use = "USEUNIT(\"Unit2.cpp\");";
+  const std::size_t At = Text.find(Use);
+  ASSERT_NE(At, std::string::npos);
+  // The unit's own line, after 100 MB of white space, still names it.
+  Text.insert(At, std::string(std::size_t(100) << 20, ' '));
+  P.Write("Project1.cpp", Text);
+  TIdeModel Model;
+  ASSERT_TRUE(Model.OpenProject(P.Dir().string(), true));
+  THostServices Services{Model};
+  ASSERT_EQ(Services.GetUnitCount(), 3);
+  EXPECT_EQ(Services.GetUnitName(2), P.Path("Unit2.cpp"));
 }

@@ -35,7 +35,41 @@ public:
     return Record("ReloadFile", N, THostServices::ReloadFile(N));
   }
 
+  // The bytes of every form stream handed to a creation operation, in order.
+  std::vector<std::string> FormStreams;
+  bool CreateModule(const std::string &Name, ota::TIStream *Source, ota::TIStream *Form,
+                    ota::TCreateModuleFlags Flags) override {
+    KeepForm(Form);
+    return THostServices::CreateModule(Name, Source, Form, Flags);
+  }
+  ota::TIModuleInterface *CreateModuleEx(const std::string &Name, const std::string &FormName,
+                                         const std::string &Ancestor, const std::string &FileSystem,
+                                         ota::TIStream *Source, ota::TIStream *Form,
+                                         ota::TCreateModuleFlags Flags) override {
+    KeepForm(Form);
+    return THostServices::CreateModuleEx(Name, FormName, Ancestor, FileSystem, Source, Form, Flags);
+  }
+  ota::TIModuleInterface *CreateCppModule(const std::string &Name, const std::string &FormName,
+                                          const std::string &Ancestor, const std::string &FileSystem,
+                                          ota::TIStream *Header, ota::TIStream *Source, ota::TIStream *Form,
+                                          ota::TCreateModuleFlags Flags) override {
+    KeepForm(Form);
+    return THostServices::CreateCppModule(Name, FormName, Ancestor, FileSystem, Header, Source, Form, Flags);
+  }
+
 private:
+  // Reads from where the stream stands to its end and puts it back there.
+  void KeepForm(ota::TIStream *Form) {
+    if (!Form)
+      return;
+    const int At = Form->Seek(0, 1);
+    std::string Bytes;
+    char Chunk[4096];
+    for (int N; (N = Form->Read(Chunk, int(sizeof Chunk))) > 0;)
+      Bytes.append(Chunk, std::size_t(N));
+    Form->Seek(At, 0);
+    FormStreams.push_back(std::move(Bytes));
+  }
   bool Record(const char *Op, const std::string &Arg, bool Result) {
     Calls.emplace_back(Op, Arg);
     return Result;
