@@ -10,6 +10,12 @@ using namespace ota;
 
 namespace {
 
+std::string ResourceOf(const vcl::TComponentImage &Form) {
+  vcl::TMemoryStream S;
+  vcl::WriteComponentRes(&S, Form.Name, Form);
+  return std::string(static_cast<const char *>(S.Memory()), std::size_t(S.GetSize()));
+}
+
 // A form as the add-in builds one for the creation operations.
 std::string FormResource(const std::string &Name) {
   vcl::TComponentImage F;
@@ -19,9 +25,7 @@ std::string FormResource(const std::string &Name) {
                   {"Caption", vcl::TComponentImage::StringValue(Name)},
                   {"Width", vcl::TComponentImage::IntValue(200)},
                   {"Height", vcl::TComponentImage::IntValue(150)}};
-  vcl::TMemoryStream S;
-  vcl::WriteComponentRes(&S, Name, F);
-  return std::string(static_cast<const char *>(S.Memory()), std::size_t(S.GetSize()));
+  return ResourceOf(F);
 }
 
 // A memory stream adapter over bytes, rewound, as the add-in hands them over.
@@ -118,6 +122,40 @@ TEST_F(HostTest, AMalformedFormStreamIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(Services.CreateModuleEx("Nameless", "", "TForm", "", Src.Adapter, Nameless.Adapter, 0), nullptr);
   EXPECT_TRUE(LastMessageHas("no name or class"));
   EXPECT_FALSE(fs::exists(P.Dir() / "Nameless.cpp"));
+}
+
+TEST_F(HostTest, AFormWhoseNamesTheTextCannotCarryIsRefusedAndNothingIsWritten) {
+  struct {
+    const char *What, *Says;
+    std::string Child, Property;
+    vcl::TPropValue Value;
+  } Cases[] = {
+      {"a child name that ends the form", "component name 'Edit1'#13#10'end'", "Edit1\r\nend", "Tag",
+       vcl::TComponentImage::IntValue(1)},
+      {"a property name with a space", "property name 'Left Top'", "Edit1", "Left Top",
+       vcl::TComponentImage::IntValue(1)},
+      {"an identifier value that injects an object", "identifier value", "Edit1", "Color",
+       vcl::TComponentImage::IdentValue("clRed\r\n  object Evil: TEvil\r\n  end")},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    vcl::TComponentImage Form = vcl::CreateSubClass("THostile");
+    vcl::SetComponentName(Form, "Hostile");
+    vcl::TComponentImage Child = vcl::CreateSubClass("TEdit");
+    Child.Name = C.Child;
+    Child.Properties = {{C.Property, C.Value}};
+    Form.Children = {Child};
+    TStreamArg Src("// s\r\n"), Stream(ResourceOf(Form));
+    EXPECT_EQ(Services.CreateModuleEx("Hostile", "Hostile", "TForm", "", Src.Adapter, Stream.Adapter,
+                                      cmAddToProject),
+              nullptr);
+    EXPECT_TRUE(LastMessageHas(C.Says)) << Model.MessageLines().back();
+    EXPECT_TRUE(LastMessageHas("not an identifier")) << Model.MessageLines().back();
+    EXPECT_FALSE(fs::exists(P.Dir() / "Hostile.cpp"));
+    EXPECT_FALSE(fs::exists(P.Dir() / "Hostile.dfm"));
+  }
+  EXPECT_EQ(Services.GetUnitCount(), 3);
+  EXPECT_TRUE(Model.Make());
 }
 
 TEST_F(HostTest, MainFormIsCreatedFirst) {
