@@ -1,0 +1,131 @@
+#include "ide_findbar.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ide {
+
+TFindBar::TFindBar(std::function<TCodeEditor *()> Front, QWidget *Parent)
+    : QWidget(Parent), FFront(std::move(Front)), FFind(new QLineEdit), FReplace(new QLineEdit),
+      FMatchCase(new QCheckBox("Match &case")), FWholeWords(new QCheckBox("&Whole words")),
+      FBackwards(new QCheckBox("&Backwards")), FReplaceRow(new QWidget), FResult(new QLabel) {
+  setObjectName("FindBar");
+  FFind->setObjectName("FindText");
+  FReplace->setObjectName("ReplaceText");
+  FMatchCase->setObjectName("FindMatchCase");
+  FWholeWords->setObjectName("FindWholeWords");
+  FBackwards->setObjectName("FindBackwards");
+  FResult->setObjectName("FindResult");
+  auto Button = [this](const char *Name, const QString &Caption, void (TFindBar::*Click)()) {
+    auto *B = new QPushButton(Caption);
+    B->setObjectName(Name);
+    B->setAutoDefault(false);
+    connect(B, &QPushButton::clicked, this, Click);
+    return B;
+  };
+  auto *Close = new QPushButton("Close");
+  Close->setObjectName("FindClose");
+  connect(Close, &QPushButton::clicked, this, &QWidget::hide);
+
+  auto *FindRow = new QHBoxLayout;
+  FindRow->setContentsMargins(0, 0, 0, 0);
+  FindRow->addWidget(new QLabel("Find:"));
+  FindRow->addWidget(FFind, 1);
+  FindRow->addWidget(Button("FindNextButton", "Find &Next", &TFindBar::FindNextClick));
+  FindRow->addWidget(FMatchCase);
+  FindRow->addWidget(FWholeWords);
+  FindRow->addWidget(FBackwards);
+  FindRow->addWidget(FResult);
+  FindRow->addWidget(Close);
+  auto *ReplaceRow = new QHBoxLayout(FReplaceRow);
+  ReplaceRow->setContentsMargins(0, 0, 0, 0);
+  ReplaceRow->addWidget(new QLabel("Replace with:"));
+  ReplaceRow->addWidget(FReplace, 1);
+  ReplaceRow->addWidget(Button("ReplaceButton", "&Replace", &TFindBar::ReplaceClick));
+  ReplaceRow->addWidget(Button("ReplaceAllButton", "Replace &All", &TFindBar::ReplaceAllClick));
+  ReplaceRow->addStretch();
+  auto *L = new QVBoxLayout(this);
+  L->setContentsMargins(4, 2, 4, 2);
+  L->addLayout(FindRow);
+  L->addWidget(FReplaceRow);
+  connect(FFind, &QLineEdit::returnPressed, this, &TFindBar::FindNextClick);
+  connect(FReplace, &QLineEdit::returnPressed, this, &TFindBar::ReplaceClick);
+  hide();
+}
+
+TFindOptions TFindBar::Options() const {
+  return {FFind->text(), FMatchCase->isChecked(), FWholeWords->isChecked(), FBackwards->isChecked()};
+}
+
+QString TFindBar::Result() const { return FResult->text(); }
+
+void TFindBar::Say(const QString &Text) { FResult->setText(Text); }
+
+void TFindBar::Open(bool Replace) {
+  if (TCodeEditor *E = FFront()) {
+    const QString Selected = E->textCursor().selectedText();
+    // A selection within one line is what the user means to find.
+    if (!Selected.isEmpty() && !Selected.contains(QChar::ParagraphSeparator))
+      FFind->setText(Selected);
+  }
+  FReplaceRow->setVisible(Replace);
+  Say({});
+  show();
+  FFind->setFocus();
+  FFind->selectAll();
+}
+
+void TFindBar::FindNextClick() {
+  if (FFind->text().isEmpty()) {
+    Open(FReplaceRow->isVisible() && isVisible());
+    return;
+  }
+  TCodeEditor *E = FFront();
+  if (!E) {
+    Say("No file is open");
+    return;
+  }
+  Say(E->FindNext(Options()) ? QString() : "\"" + FFind->text() + "\" not found");
+}
+
+void TFindBar::ReplaceClick() {
+  TCodeEditor *E = FFront();
+  if (!E || FFind->text().isEmpty()) {
+    Say(E ? "Nothing to find" : "No file is open");
+    return;
+  }
+  const QString Before = E->toPlainText();
+  const bool Any = E->ReplaceNext(Options(), FReplace->text());
+  if (E->toPlainText() != Before)
+    emit Edited();
+  Say(Any ? QString() : "\"" + FFind->text() + "\" not found");
+}
+
+void TFindBar::ReplaceAllClick() {
+  TCodeEditor *E = FFront();
+  if (!E || FFind->text().isEmpty()) {
+    Say(E ? "Nothing to find" : "No file is open");
+    return;
+  }
+  const int Count = E->ReplaceAll(Options(), FReplace->text());
+  if (Count > 0)
+    emit Edited();
+  Say(QString("%1 replaced").arg(Count));
+}
+
+void TFindBar::keyPressEvent(QKeyEvent *Event) {
+  if (Event->key() != Qt::Key_Escape) {
+    QWidget::keyPressEvent(Event);
+    return;
+  }
+  hide();
+  if (TCodeEditor *E = FFront())
+    E->setFocus();
+}
+
+} // namespace ide
