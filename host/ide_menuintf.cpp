@@ -6,6 +6,8 @@
 #include <QMenu>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace ide {
 
@@ -35,13 +37,17 @@ void InvokeClick(void *Data, ota::TIMenuItemIntf *) {
 }
 
 TClickTarget *ClickTargetFor(QAction *A) {
-  // One per action, kept for the life of the program (a few hundred bytes in
-  // all), so that an event copied by an add-in never dangles.
-  static std::map<QAction *, TClickTarget *> Targets;
-  TClickTarget *&T = Targets[A];
-  if (!T)
-    T = new TClickTarget;
+  // One per action, kept for the life of the program (a few bytes each), so
+  // that an event copied by an add-in never dangles. The action carries its
+  // target: a new action at a freed one's address gets one of its own, and the
+  // old event stays dead.
+  static std::vector<std::unique_ptr<TClickTarget>> Targets;
+  static const char *const Key = "ombrexClickTarget";
+  if (auto *Known = reinterpret_cast<TClickTarget *>(A->property(Key).value<quintptr>()))
+    return Known;
+  TClickTarget *T = Targets.emplace_back(std::make_unique<TClickTarget>()).get();
   T->Action = A;
+  A->setProperty(Key, QVariant::fromValue(reinterpret_cast<quintptr>(T)));
   return T;
 }
 

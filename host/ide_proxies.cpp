@@ -1,6 +1,7 @@
 #include "ide_proxies.h"
 
 #include <cstdio>
+#include <string_view>
 #include <type_traits>
 
 namespace ide {
@@ -66,11 +67,26 @@ template <typename R> R FaultValue() {
     return R{};
 }
 
+// Operations that hand something back to the IDE: once the add-in has called
+// one it may delete what it handed back, so a fault may change the answer but
+// never keep the IDE holding the object.
+bool GivesBack(std::string_view Op) { return Op == "RemoveNotifier"; }
+
 // One traced, possibly faulted call on behalf of Who.
 template <typename F>
 auto Traced(TApiLayer &L, const std::string &Who, const char *Iface, const char *Op,
             const std::string &ArgText, F &&Do) {
   using R = decltype(Do());
+  if constexpr (!std::is_void_v<R>) {
+    if (GivesBack(Op) && L.Faults.Fails(Iface, Op)) {
+      const R Done = Do();
+      R V = FaultValue<R>();
+      if (L.Tracing)
+        L.Tracer.Record(Who + "." + Op + "(" + ArgText + ") -> " + Show(V) +
+                        " (fault; done all the same, the IDE answered " + Show(Done) + ")");
+      return V;
+    }
+  }
   if (L.Faults.Fails(Iface, Op)) {
     if constexpr (std::is_void_v<R>) {
       if (L.Tracing)

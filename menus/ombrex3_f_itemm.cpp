@@ -15,7 +15,14 @@ using vcl::SetCaption;
 // caption).
 
 namespace {
-std::string Describe(ota::TIMenuItemIntf *Item) { return Item->GetCaption() + " [" + Item->GetName() + "]"; }
+// The caption is asked before the name: the operands of + are unsequenced, so
+// each call gets a statement of its own.
+std::string Describe(ota::TIMenuItemIntf *Item) {
+  std::string Text = Item->GetCaption();
+  Text += " [";
+  Text += Item->GetName();
+  return Text + "]";
+}
 } // namespace
 
 TMenuItemForm::TMenuItemForm(QObject *AOwner) : vcl::TForm(AOwner) {
@@ -61,7 +68,8 @@ void TMenuItemForm::Rebuild() {
   ui.ListBox->setCurrentRow(-1);
 
   // Asked afresh for each control: the item may answer differently each time.
-  SetCaption(this, IntToStr(MenuItemIntf->GetIndex()) + ". " + Describe(MenuItemIntf));
+  std::string Title = IntToStr(MenuItemIntf->GetIndex()) + ". ";
+  SetCaption(this, Title + Describe(MenuItemIntf));
   SetCaption(ui.tCaption, MenuItemIntf->GetCaption());
   SetCaption(ui.tShortcut, IntToStr(MenuItemIntf->GetShortCut()));
   const ota::TIMenuFlags Flags = MenuItemIntf->GetFlags();

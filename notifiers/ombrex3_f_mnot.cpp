@@ -5,6 +5,9 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 // The design's outer size of 282 x 269 is held in the .ui as its client area:
 // less a frame of 8 x 27 pixels (a 4-pixel border each side and a 19-pixel
@@ -40,6 +43,16 @@ void TNotifierLogForm::InitLog(QPlainTextEdit *Log, QPushButton *RemoveNotifier,
 }
 
 void TNotifierLogForm::AddLine(const std::string &Line) {
+  // A log whose text ends with a line break (the user may type into it) has an
+  // empty last line waiting: the line goes there, as the library's Lines.Add
+  // does, rather than after a blank one.
+  QTextDocument *Doc = FLog->document();
+  const QTextBlock Last = Doc->lastBlock();
+  if (Doc->blockCount() > 1 && Last.length() == 1) {
+    QTextCursor At(Last);
+    At.insertText(vcl::FromAnsi(Line));
+    return;
+  }
   // Appends a block without laying out the text before it.
   FLog->appendPlainText(vcl::FromAnsi(Line));
 }

@@ -35,6 +35,11 @@ bool TListBoxEvents::eventFilter(QObject *Watched, QEvent *Event) {
   // Deliver the key to the list now, so that the flag covers exactly its
   // handling; accepting it afterwards keeps the outer delivery from passing
   // it on a second time (the inner one already propagated it if unused).
+  // Focus alone makes line 0 current without selecting it; the library's list
+  // then still has no line, so the first key must start from none (Up and Home
+  // select line 0 rather than finding it already current).
+  if (ItemIndex(FList) < 0)
+    FList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   FInKey = true;
   QCoreApplication::sendEvent(FList, Event);
   FInKey = false;

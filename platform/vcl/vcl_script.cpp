@@ -460,16 +460,25 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
     return {};
   }
   if (Cmd == "key") {
-    if (!Need(2))
-      return "key takes a key name (Esc, Enter)";
+    if (A.size() < 2 || A.size() > 3)
+      return "key takes a key name (Esc, Enter, Up, Down, Home, End) and may name a control";
+    static const std::pair<const char *, Qt::Key> Keys[] = {
+        {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}, {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},  {"Home", Qt::Key_Home},    {"End", Qt::Key_End}};
     int Key = 0;
-    if (A[1] == "Esc")
-      Key = Qt::Key_Escape;
-    else if (A[1] == "Enter")
-      Key = Qt::Key_Return;
-    else
+    for (const auto &[Name, Code] : Keys)
+      if (A[1] == Name)
+        Key = Code;
+    if (!Key)
       return "unknown key " + A[1];
     QWidget *Target = F->focusWidget() && F->isAncestorOf(F->focusWidget()) ? F->focusWidget() : F;
+    if (A.size() > 2) {
+      // A named control gets the focus first, as a user's click into it would.
+      Target = Control(A[2], Error);
+      if (!Target)
+        return Error;
+      Target->setFocus(Qt::OtherFocusReason);
+    }
     QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
     QApplication::sendEvent(Target, &Press);
     return {};

@@ -12,9 +12,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 
 struct HICON__ {
   QImage Image;
+  // Loaded from a module's resources: owned by the platform, never destroyed
+  // by its users.
+  bool Shared = false;
 };
 
 namespace vcl {
@@ -110,10 +118,43 @@ const QImage *IconImage(HICON Icon) { return Icon ? &Icon->Image : nullptr; }
 
 } // namespace vcl
 
+namespace {
+// Icons loaded from a module are shared, as the system's are: the same module
+// and name give the same handle, and the handle lives until the process ends.
+// Packages are never unmapped while the process runs, so an instance handle
+// keeps naming the same module.
+struct TSharedIcons {
+  std::mutex Lock;
+  std::map<std::pair<HINSTANCE, std::string>, std::unique_ptr<HICON__>> Icons;
+};
+TSharedIcons &SharedIcons() {
+  static TSharedIcons Icons;
+  return Icons;
+}
+std::string IconKey(LPCSTR IconName) {
+  const auto Value = reinterpret_cast<std::uintptr_t>(IconName);
+  return Value <= 0xFFFF ? "#" + std::to_string(Value) : std::string(IconName);
+}
+HICON LoadModuleIcon(HINSTANCE Instance, LPCSTR IconName);
+} // namespace
+
 HICON LoadIconA(HINSTANCE Instance, LPCSTR IconName) {
-  using namespace vcl;
   if (!Instance || !IconName)
     return nullptr;
+  TSharedIcons &Shared = SharedIcons();
+  std::lock_guard<std::mutex> Guard(Shared.Lock);
+  std::unique_ptr<HICON__> &Slot = Shared.Icons[{Instance, IconKey(IconName)}];
+  if (!Slot) {
+    Slot.reset(LoadModuleIcon(Instance, IconName));
+    if (Slot)
+      Slot->Shared = true;
+  }
+  return Slot.get();
+}
+
+namespace {
+HICON LoadModuleIcon(HINSTANCE Instance, LPCSTR IconName) {
+  using namespace vcl;
   // A module's resources are the .res image it exports under these names.
   const auto *Bytes = static_cast<const std::uint8_t *>(dlsym(Instance, "vcl_module_resources"));
   const auto *Size = static_cast<const unsigned long *>(dlsym(Instance, "vcl_module_resources_size"));
@@ -152,6 +193,7 @@ HICON LoadIconA(HINSTANCE Instance, LPCSTR IconName) {
   return CreateIconFromResource(const_cast<PBYTE>(Image->Data.data()), DWORD(Image->Data.size()), 1,
                                 0x00030000);
 }
+} // namespace
 
 HICON CreateIconFromResource(PBYTE Bits, DWORD Size, BOOL Icon, DWORD) {
   if (!Bits)
@@ -167,8 +209,10 @@ HICON CreateIconFromResource(PBYTE Bits, DWORD Size, BOOL Icon, DWORD) {
 }
 
 BOOL DestroyIcon(HICON Icon) {
+  if (!Icon || Icon->Shared)
+    return 0;
   delete Icon;
-  return Icon != nullptr;
+  return 1;
 }
 
 BOOL MessageBeep(UINT Type) {

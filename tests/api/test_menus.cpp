@@ -139,6 +139,44 @@ TEST_F(MenuTest, AnItemThatWentAnswersInvalid) {
   EXPECT_EQ(Main->Release(), 0);
 }
 
+TEST_F(MenuTest, AKeptEventOfARemovedItemNeverFiresItsSuccessor) {
+  // An item made right after another went usually lands at the freed address;
+  // the old item's event must not fire the new one.
+  QMenu *Help = nullptr;
+  for (QAction *A : S->Window->menuBar()->actions())
+    if (A->objectName() == "HelpMenu")
+      Help = A->menu();
+  ASSERT_NE(Help, nullptr);
+  auto MakeItem = [Help](int &Fired) {
+    auto *A = new QAction("Temporary", Help);
+    A->setObjectName("TemporaryItem");
+    A->setProperty("hasAction", true);
+    Help->addAction(A);
+    QObject::connect(A, &QAction::triggered, [&Fired] { ++Fired; });
+    return A;
+  };
+  ota::TIMainMenuIntf *Main = S->ServicesProxy.GetMainMenu();
+  int OldFired = 0, NewFired = 0;
+  QAction *Old = MakeItem(OldFired);
+  ota::TIMenuItemIntf *Item = Main->FindMenuItem("TemporaryItem");
+  ota::TIMenuClickEvent Kept = Item->GetMenuClick();
+  ASSERT_TRUE(Kept);
+  Kept(Item);
+  EXPECT_EQ(OldFired, 1);
+  EXPECT_EQ(Item->Release(), 0);
+  delete Old;
+  QAction *New = MakeItem(NewFired);
+  ota::TIMenuItemIntf *Successor = Main->FindMenuItem("TemporaryItem");
+  ota::TIMenuClickEvent Current = Successor->GetMenuClick();
+  Kept(nullptr);
+  EXPECT_EQ(NewFired, 0) << "the removed item's event fired its successor";
+  Current(Successor);
+  EXPECT_EQ(NewFired, 1);
+  EXPECT_EQ(Successor->Release(), 0);
+  EXPECT_EQ(Main->Release(), 0);
+  delete New;
+}
+
 TEST_F(MenuTest, PaletteModulesAndComponents) {
   ota::TIToolServices &T = S->ServicesProxy;
   ASSERT_EQ(T.GetModuleCount(), 5);

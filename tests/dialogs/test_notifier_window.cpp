@@ -38,6 +38,16 @@ TEST_F(DialogTest, EveryCodeIsLoggedByItsName) {
   Play(Script + "window \"C:\\P\\Unit1.cpp\"\nexpect-lines Log" + Lines + "\nwindow\nkey Esc\nkey Esc\n");
 }
 
+TEST_F(DialogTest, ALogEndingInALineBreakTakesTheNextLineWithoutABlankOne) {
+  Play(OpenUnit1() + AddNotifier +
+       "window \"C:\\P\\Unit1.cpp\"\n"
+       "set Log \"typed\" \"\"\n"
+       "notify C:\\P\\Unit1.cpp 7\n"
+       "notify C:\\P\\Unit1.cpp 6\n"
+       "expect-lines Log \"typed\" \"notify: ncAfterSave\" \"notify: ncBeforeSave\"\n"
+       "window\nkey Esc\nkey Esc\n");
+}
+
 TEST_F(DialogTest, WindowTakesTheModuleDialogsCaptionAndOutlivesIt) {
   Play(OpenUnit1() + AddNotifier +
        "window \"C:\\P\\Unit1.cpp\"\n"

@@ -188,3 +188,20 @@ TEST_F(SessionTest, ALineThatNoLongerResolvesKeepsTheItemAndRebuildsTheList) {
                         "expect-live \"main menu\" \"menu item\"\n"
                         "close\nclose\nkey Esc\n");
 }
+
+TEST_F(SessionTest, UpOrHomeOnTheFreshListSelectsTheFirstLineAndNavigates) {
+  // The first line of View's list is its parent, so navigating lands on the top.
+  for (const char *Key : {"Up", "Home"}) {
+    SCOPED_TRACE(Key);
+    Play(OpenMainMenu() +
+         "set tFindMenuItem \"ViewMenu\"\nclick FindMenuItem\n"
+         "form \"3. &View [ViewMenu]\"\n"
+         "expect-selected ListBox -1\n"
+         "key " +
+         Key +
+         " ListBox\n"
+         "form \"-1.  [MainMenu1]\"\n"
+         "expect-selected ListBox -1\n"
+         "close\nclose\nkey Esc\n");
+  }
+}

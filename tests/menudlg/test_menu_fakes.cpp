@@ -25,6 +25,8 @@ struct TNode {
 
 struct TCounts {
   int Live = 0, OverReleases = 0;
+  // "name.Operation" for the texts the dialog reads, in the order asked.
+  std::vector<std::string> Reads;
 };
 
 // One hand-out of a node, with its own count, kept until the test ends so
@@ -43,12 +45,12 @@ public:
       --FCounts.Live;
     return FRefs;
   }
-  int GetIndex() override { return FNode.Index; }
+  int GetIndex() override { return Read("GetIndex"), FNode.Index; }
   int GetItemCount() override { return int(FNode.Subs.size()); }
   TIMenuItemIntf *GetItem(int Index) override;
-  std::string GetName() override { return FNode.Name; }
+  std::string GetName() override { return Read("GetName"), FNode.Name; }
   TIMenuItemIntf *GetParent() override;
-  std::string GetCaption() override { return FNode.Caption; }
+  std::string GetCaption() override { return Read("GetCaption"), FNode.Caption; }
   int GetShortCut() override { return 0; }
   ota::TIMenuFlags GetFlags() override { return FNode.Flags; }
   int GetGroupIndex() override { return 0; }
@@ -57,6 +59,7 @@ public:
   ota::TIMenuClickEvent GetMenuClick() override { return {}; }
 
 private:
+  void Read(const char *Op) { FCounts.Reads.push_back(FNode.Name + "." + Op); }
   TNode &FNode;
   TCounts &FCounts;
   int FRefs = 1;
@@ -176,4 +179,24 @@ TEST_F(FakeMenuTest, GapsAndOddCaptionsNavigateByTheNumberBeforeTheFirstDot) {
        "pick ListBox 0\n"
        "form \"0. 1.5 [x] [an]\"\n"
        "close\nclose\nkey Esc\n");
+}
+
+TEST_F(FakeMenuTest, EachLineAsksIndexThenCaptionThenName) {
+  TNode *Root = Fake.Add(nullptr, "Root", "");
+  TNode *A = Fake.Add(Root, "an", "A");
+  Fake.Add(A, "cn", "C");
+  Play("page \"IDE\"\nclick GetMainMenu\nclick GetMenuItems\nform \"-1.  [Root]\"\n"
+       "pick ListBox 0\nform \"0. A [an]\"\nclose\nclose\nkey Esc\n");
+  std::vector<std::string> Texts;
+  for (const std::string &R : Fake.Counts.Reads)
+    if (R.find(".GetCaption") != std::string::npos || R.find(".GetName") != std::string::npos ||
+        R.find(".GetIndex") != std::string::npos)
+      Texts.push_back(R);
+  // Root's list: its one sub-item's line, then the dialog's caption. A's: the
+  // parent line, the sub-item line, then the caption.
+  const std::vector<std::string> Expected = {
+      "an.GetCaption",   "an.GetName",      "Root.GetIndex", "Root.GetCaption", "Root.GetName",
+      "Root.GetCaption", "Root.GetCaption", "Root.GetName",  "cn.GetCaption",   "cn.GetName",
+      "an.GetIndex",     "an.GetCaption",   "an.GetName",    "an.GetCaption"};
+  EXPECT_EQ(Texts, Expected);
 }

@@ -30,6 +30,24 @@ TEST_F(PackageTest, GlyphIsThePackagesOwn32x32Icon) {
   EXPECT_EQ(Expert->GetGlyph(), Expert->GetGlyph());
 }
 
+TEST_F(PackageTest, TheGlyphIsSharedAndOutlivesItsExpert) {
+  // A second load makes a second expert: both hold the module's one icon,
+  // which the platform owns, so no expert frees it under the other.
+  ide::TIdeModel OtherModel;
+  ide::THostServices Other(OtherModel);
+  std::string Error;
+  HICON Glyph = nullptr;
+  {
+    ide::TPackageLoader OtherLoader(&Other);
+    ASSERT_TRUE(OtherLoader.Load(OMBREX_PACKAGE_PATH, Error)) << Error;
+    Glyph = OtherLoader.Packages().back().Experts.at(0)->GetGlyph();
+  }
+  EXPECT_EQ(Glyph, Expert->GetGlyph());
+  EXPECT_FALSE(DestroyIcon(Glyph)) << "a shared icon is not its holder's to destroy";
+  ASSERT_NE(vcl::IconImage(Expert->GetGlyph()), nullptr);
+  EXPECT_EQ(vcl::IconImage(Expert->GetGlyph())->size(), QSize(32, 32));
+}
+
 TEST_F(PackageTest, RegisterCopiesTheServicesPointerOfThatMoment) {
   // Loading again registers a second expert; it holds the services set then.
   ide::TIdeModel OtherModel;

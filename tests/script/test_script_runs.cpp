@@ -156,3 +156,40 @@ TEST_F(ScriptRun, MainMenuFromTheIdePageReachesAnItemAndClicksIt) {
   EXPECT_EQ(R.Status, 0) << R.Output;
   EXPECT_EQ(R.Output.find("interfaces at exit"), std::string::npos) << "nothing leaked: " << R.Output;
 }
+
+TEST_F(ScriptRun, AFailedRemoveNotifierStillUnregistersSoClosedWindowsAreNeverCalled) {
+  // Closing a notifier window removes its notifier and deletes it; with the
+  // removal failed on purpose the IDE must not keep calling it.
+  const std::string Trace = Project.Path("calls.trace");
+  const std::string S = Script("give-back.ombx", "menu \"Help|&Ombrex...\"\n"
+                                                 "page \"Notify\"\n"
+                                                 "click btnAddNotifier\n"
+                                                 "page \"Inspect\"\n"
+                                                 "click EnumProjectUnits\n"
+                                                 "double rEnumProjectUnits 2\n"
+                                                 "form \"*Unit2.cpp\"\n"
+                                                 "page \"Notify\"\n"
+                                                 "click btnAddNotifier\n"
+                                                 "key Esc\n"
+                                                 "key Esc\n"
+                                                 "fail RemoveNotifier\n"
+                                                 "window \"ProjectNotifier\"\n"
+                                                 "close\n"
+                                                 "window \"" +
+                                                     Project.Path("Unit2.cpp") +
+                                                     "\"\n"
+                                                     "close\n"
+                                                     "window\n"
+                                                     "menu \"File|Save &All\"\n"
+                                                     "menu \"Project|&Make\"\n");
+  const TRun R =
+      RunIde("--trace " + Trace + " --script " + S + " " + Project.Dir().string(), Project.Path(""));
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  const std::string Calls = Project.Read("calls.trace");
+  for (const char *Who : {"ToolServices.RemoveNotifier(", ".RemoveNotifier("}) {
+    const std::size_t At = Calls.find(Who);
+    ASSERT_NE(At, std::string::npos) << Who << "\n" << Calls;
+    EXPECT_NE(Calls.find("-> false (fault; done all the same, the IDE answered true)", At), std::string::npos)
+        << Calls;
+  }
+}
