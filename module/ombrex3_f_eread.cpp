@@ -1,6 +1,5 @@
 #include "ombrex3_f_eread.h"
 
-#include "vcl_cp1252.h"
 #include "vcl_sysutils.h"
 
 #include <algorithm>
@@ -35,34 +34,5 @@ void TEReaderForm::GetTextClick(QObject *) {
   // the reader may have written, whatever it said.
   const std::size_t End = static_cast<std::size_t>(std::clamp(Read, 0, Count));
   Buffer[End] = '\0';
-  ShowBytesInMemo(ui.mBuffer, Buffer.get(), std::strlen(Buffer.get()));
-}
-
-void ShowBytesInMemo(QPlainTextEdit *Memo, const char *Bytes, std::size_t Size) {
-  // The document makes one block per paragraph, and building a million
-  // blocks takes seconds. Inside runs of LinesPerBlock lines the breaks are
-  // line separators, which show and wrap as line breaks, lay out quickly
-  // (only the visible runs are laid out) and read back as line feeds. CR LF
-  // and a lone CR break a line as the memo does, once.
-  constexpr int LinesPerBlock = 256;
-  static const QString Chars = [] {
-    std::string All(256, '\0');
-    for (int B = 0; B < 256; ++B)
-      All[std::size_t(B)] = char(B);
-    return vcl::FromAnsi(All);
-  }();
-  QString Text(static_cast<qsizetype>(Size), Qt::Uninitialized);
-  QChar *Out = Text.data();
-  int Line = 0;
-  for (std::size_t I = 0; I < Size; ++I) {
-    const auto B = static_cast<unsigned char>(Bytes[I]);
-    if (B == '\r' && I + 1 < Size && Bytes[I + 1] == '\n')
-      continue;
-    if (B == '\n' || B == '\r')
-      *Out++ = ++Line % LinesPerBlock ? QChar(QChar::LineSeparator) : QChar(u'\n');
-    else
-      *Out++ = Chars[B];
-  }
-  Text.truncate(Out - Text.constData());
-  Memo->setPlainText(Text);
+  ui.mBuffer->SetText(std::string(Buffer.get(), std::strlen(Buffer.get())));
 }

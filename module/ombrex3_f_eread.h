@@ -6,8 +6,6 @@
 #include "ui_ombrex3_f_eread.h"
 #include "vcl_forms.h"
 
-#include <cstddef>
-
 class TEReaderForm : public vcl::TForm {
   Q_OBJECT
 public:
@@ -21,7 +19,3 @@ public:
 
   void GetTextClick(QObject *Sender);
 };
-
-// Shows Size 8-bit bytes in Memo, replacing its text; fast for buffers of
-// many megabytes.
-void ShowBytesInMemo(QPlainTextEdit *Memo, const char *Bytes, std::size_t Size);

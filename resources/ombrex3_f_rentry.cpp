@@ -153,22 +153,98 @@ void BitmapFileHeader(const std::uint8_t *Data, std::size_t Size, std::uint8_t (
   PutU32(Out + 10, std::uint32_t(std::min<std::uint64_t>(OffBits, 0xFFFFFFFF)));
 }
 
-// Printable characters as they are and every other byte as '.'. A line break
-// comes whenever the characters written so far, line breaks included, make a
-// multiple of 48: the first line holds 48 bytes and every later one 46.
-std::string DumpText(const std::uint8_t *Data, std::size_t Size) {
-  constexpr std::size_t PerLine = 48;
-  std::string Text;
-  Text.reserve(Size + Size / 46 * 2 + 2);
-  for (std::size_t I = 0; I < Size; ++I) {
-    Text += Data[I] >= 0x20 && Data[I] <= 0x7F ? char(Data[I]) : '.';
-    if (Text.size() % PerLine == 0)
-      Text += "\r\n";
+// Sixteen bytes at a time: the dump is made of hundreds of megabytes when it
+// is read whole, and a byte at a time would take longer than tr.
+using TBlock = std::uint8_t __attribute__((vector_size(16)));
+using TWideBlock = std::uint16_t __attribute__((vector_size(32)));
+
+TBlock Shown(TBlock Bytes) {
+  const TBlock Printable = (TBlock)(Bytes - 0x20 < 0x60);
+  const TBlock Dots = TBlock{} + std::uint8_t('.');
+  return (Bytes & Printable) | (Dots & ~Printable);
+}
+
+char Shown(std::uint8_t Byte) { return Byte >= 0x20 && Byte <= 0x7F ? char(Byte) : '.'; }
+
+void Store(char *Out, TBlock Block) { std::memcpy(Out, &Block, sizeof Block); }
+void Store(char16_t *Out, TBlock Block) {
+  const TWideBlock Wide = __builtin_convertvector(Block, TWideBlock);
+  std::memcpy(Out, &Wide, sizeof Wide);
+}
+
+template <typename Char> void ShowRun(const std::uint8_t *In, std::size_t Count, Char *Out) {
+  TBlock Block;
+  std::size_t I = 0;
+  for (; I + sizeof Block <= Count; I += sizeof Block) {
+    std::memcpy(&Block, In + I, sizeof Block);
+    Store(Out + I, Shown(Block));
   }
+  if (I == Count)
+    return;
+  if (Count >= sizeof Block) {
+    // The tail again as one block ending at the run's end.
+    std::memcpy(&Block, In + Count - sizeof Block, sizeof Block);
+    Store(Out + Count - sizeof Block, Shown(Block));
+    return;
+  }
+  for (; I < Count; ++I)
+    Out[I] = Char(Shown(In[I]));
+}
+
+constexpr std::size_t DumpBreakEvery = 48;
+constexpr char DumpBreak[] = "\r\n";
+constexpr std::size_t DumpBreakSize = 2;
+constexpr std::size_t FirstLineBytes = DumpBreakEvery;
+constexpr std::size_t LaterLineBytes = DumpBreakEvery - DumpBreakSize;
+
+} // namespace
+
+TDumpText::TDumpText(std::unique_ptr<std::uint8_t[]> Bytes, std::size_t Size)
+    : FBytes(std::move(Bytes)), FSize(Size) {}
+
+std::size_t TDumpText::Breaks() const {
+  return FSize < FirstLineBytes ? 0 : (FSize - FirstLineBytes) / LaterLineBytes + 1;
+}
+
+std::size_t TDumpText::LineStart(std::size_t Line) const {
+  return Line == 0 ? 0 : FirstLineBytes + (Line - 1) * LaterLineBytes;
+}
+
+std::size_t TDumpText::LineLength(std::size_t Line) const {
+  return std::min(Line == 0 ? FirstLineBytes : LaterLineBytes, FSize - LineStart(Line));
+}
+
+void TDumpText::Chars(std::size_t Line, std::size_t From, std::size_t Count, char *Out) const {
+  ShowRun(FBytes.get() + LineStart(Line) + From, Count, Out);
+}
+
+template <typename Char>
+Char *TDumpText::Write(vcl::TTextPos From, vcl::TTextPos To, const Char *Break, std::size_t BreakSize,
+                       Char *Out) const {
+  for (std::size_t Line = From.Line;; ++Line) {
+    const std::size_t Begin = Line == From.Line ? From.Column : 0;
+    const std::size_t End = Line == To.Line ? To.Column : LineLength(Line);
+    ShowRun(FBytes.get() + LineStart(Line) + Begin, End - Begin, Out);
+    Out += End - Begin;
+    if (Line == To.Line)
+      return Out;
+    Out = std::copy(Break, Break + BreakSize, Out);
+  }
+}
+
+std::string TDumpText::Text() const {
+  std::string Text(FSize + Breaks() * DumpBreakSize, '\0');
+  Write(vcl::TTextPos{}, End(), DumpBreak, DumpBreakSize, Text.data());
   return Text;
 }
 
-} // namespace
+QString TDumpText::Span(vcl::TTextPos From, vcl::TTextPos To) const {
+  const std::size_t Chars = LineStart(To.Line) + To.Column - LineStart(From.Line) - From.Column;
+  QString Text(qsizetype(Chars + (To.Line - From.Line)), Qt::Uninitialized);
+  const char16_t Feed = u'\n';
+  Write(From, To, &Feed, 1, reinterpret_cast<char16_t *>(Text.data()));
+  return Text;
+}
 
 TResourceEntryForm::TResourceEntryForm(QObject *AOwner) : vcl::TForm(AOwner) {
   ui.setupUi(this);
@@ -295,9 +371,11 @@ void TResourceEntryForm::ShowIcon(std::uint8_t *Data, std::size_t Size, bool Ico
 }
 
 void TResourceEntryForm::ShowDump(TResourceDataStream &Stream, std::size_t Size) {
-  std::vector<std::uint8_t> Bytes(Size);
-  Stream.ReadBuffer(Bytes.data(), int(Size));
-  vcl::SetCaption(ui.DataMemo, DumpText(Bytes.data(), Bytes.size()));
+  // The dump keeps the bytes as they were read: the entry may change or go
+  // while the dialog still shows them.
+  std::unique_ptr<std::uint8_t[]> Bytes(new std::uint8_t[Size]);
+  Stream.ReadBuffer(Bytes.get(), int(Size));
+  ui.DataMemo->SetText(std::make_unique<TDumpText>(std::move(Bytes), Size));
   ui.DataImage->hide();
   ui.DataMemo->show();
 }

@@ -7,10 +7,12 @@
 #include "ui_ombrex3_f_rentry.h"
 #include "vcl_application.h"
 #include "vcl_forms.h"
+#include "vcl_memotext.h"
 #include "vcl_win32.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // A known type name ("RT_ICON"), a quoted string or a number; 0 when the text
@@ -26,6 +28,32 @@ std::string ResNameToStr(ota::ResourceId Name);
 using HeaderValueKind = ota::TResHeaderValue;
 
 class TResourceDataStream;
+
+// The character dump of an entry's bytes: a byte from 0x20 to 0x7F as itself,
+// any other as '.', and a line break (CR LF) whenever the characters written
+// so far, breaks included, make a multiple of 48; so the first line holds 48
+// bytes and every later one 46. Every line is computed from its offset, and
+// the text is made only when it is read.
+class TDumpText final : public vcl::TMemoText {
+public:
+  TDumpText(std::unique_ptr<std::uint8_t[]> Bytes, std::size_t Size);
+
+  std::size_t LineCount() const override { return Breaks() + 1; }
+  std::size_t LineLength(std::size_t Line) const override;
+  void Chars(std::size_t Line, std::size_t From, std::size_t Count, char *Out) const override;
+  std::size_t LongestLine() const override { return LineLength(0); }
+  std::string Text() const override;
+  QString Span(vcl::TTextPos From, vcl::TTextPos To) const override;
+
+private:
+  std::size_t Breaks() const;
+  std::size_t LineStart(std::size_t Line) const;
+  template <typename Char>
+  Char *Write(vcl::TTextPos From, vcl::TTextPos To, const Char *Break, std::size_t BreakSize,
+              Char *Out) const;
+  std::unique_ptr<std::uint8_t[]> FBytes;
+  std::size_t FSize;
+};
 
 class TResourceEntryForm : public vcl::TForm {
   Q_OBJECT

@@ -36,32 +36,62 @@ constexpr std::array<std::uint8_t, 0x10000> MakeFromUnicode() {
 
 constexpr std::array<std::uint8_t, 0x10000> FromUnicode = MakeFromUnicode();
 
+// The byte of one character, stepping over the low half of a surrogate pair:
+// a character outside the BMP is one character, so one '?', not two.
+char AnsiOf(const QChar *&P, const QChar *End) {
+  const char16_t U = P->unicode();
+  if (U == 0)
+    return '\0';
+  if (P->isHighSurrogate() && P + 1 != End && P[1].isLowSurrogate())
+    ++P;
+  const std::uint8_t B = FromUnicode[U];
+  return B != 0 ? static_cast<char>(B) : '?';
+}
+
 } // namespace
+
+void FromAnsi(const char *Bytes, std::size_t Count, QChar *Out) {
+  for (std::size_t I = 0; I < Count; ++I)
+    Out[I] = QChar(ToUnicode[static_cast<unsigned char>(Bytes[I])]);
+}
 
 QString FromAnsi(const std::string &Bytes) {
   QString Text(static_cast<qsizetype>(Bytes.size()), Qt::Uninitialized);
-  QChar *Out = Text.data();
-  for (const char C : Bytes)
-    *Out++ = QChar(ToUnicode[static_cast<unsigned char>(C)]);
+  FromAnsi(Bytes.data(), Bytes.size(), Text.data());
   return Text;
 }
 
 std::string ToAnsi(const QString &Text) {
   std::string Bytes;
   Bytes.reserve(static_cast<std::size_t>(Text.size()));
-  const QChar *P = Text.constData();
-  const QChar *End = P + Text.size();
-  for (; P != End; ++P) {
-    const char16_t U = P->unicode();
-    if (U == 0) {
-      Bytes += '\0';
+  const QChar *End = Text.constData() + Text.size();
+  for (const QChar *P = Text.constData(); P != End; ++P)
+    Bytes += AnsiOf(P, End);
+  return Bytes;
+}
+
+QString FromAnsiLines(const std::string &Bytes) {
+  QString Text(static_cast<qsizetype>(Bytes.size()), Qt::Uninitialized);
+  QChar *Out = Text.data();
+  const std::size_t Size = Bytes.size();
+  for (std::size_t I = 0; I < Size; ++I) {
+    if (Bytes[I] == '\r' && I + 1 < Size && Bytes[I + 1] == '\n')
       continue;
-    }
-    // A character outside the BMP is one character, so one '?', not two.
-    if (P->isHighSurrogate() && P + 1 != End && P[1].isLowSurrogate())
-      ++P;
-    const std::uint8_t B = FromUnicode[U];
-    Bytes += B != 0 ? static_cast<char>(B) : '?';
+    *Out++ = QChar(ToUnicode[static_cast<unsigned char>(Bytes[I])]);
+  }
+  Text.truncate(Out - Text.constData());
+  return Text;
+}
+
+std::string ToAnsiLines(const QString &Text) {
+  std::string Bytes;
+  Bytes.reserve(static_cast<std::size_t>(Text.size()) + static_cast<std::size_t>(Text.count(u'\n')));
+  const QChar *End = Text.constData() + Text.size();
+  for (const QChar *P = Text.constData(); P != End; ++P) {
+    if (*P == u'\n' || *P == QChar::LineSeparator)
+      Bytes += "\r\n";
+    else
+      Bytes += AnsiOf(P, End);
   }
   return Bytes;
 }

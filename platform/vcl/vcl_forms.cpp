@@ -1,6 +1,7 @@
 #include "vcl_forms.h"
 
 #include "vcl_cp1252.h"
+#include "vcl_largememo.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -51,12 +52,11 @@ QWidget *FindControlIn(const QWidget *Form, const QString &Name) { return FindIn
 std::string TextOf(const QWidget *Control) {
   if (auto *E = qobject_cast<const QLineEdit *>(Control))
     return ToAnsi(E->text());
-  if (auto *M = qobject_cast<const QPlainTextEdit *>(Control)) {
-    // A memo's text has the platform's line breaks, CR LF, between its lines.
-    QString T = M->toPlainText();
-    T.replace(QChar(QChar::LineSeparator), QChar(u'\n'));
-    return ToAnsi(T.replace(QChar(u'\n'), QStringLiteral("\r\n")));
-  }
+  // A memo's text has the platform's line breaks, CR LF, between its lines.
+  if (auto *M = qobject_cast<const QPlainTextEdit *>(Control))
+    return ToAnsiLines(M->toPlainText());
+  if (auto *M = qobject_cast<const TLargeMemo *>(Control))
+    return M->Text();
   if (auto *C = qobject_cast<const QComboBox *>(Control))
     return ToAnsi(C->currentText());
   if (auto *L = qobject_cast<const QLabel *>(Control))
@@ -67,6 +67,14 @@ std::string TextOf(const QWidget *Control) {
 }
 
 void SetCaption(QWidget *Control, const std::string &Text) {
+  if (auto *M = qobject_cast<QPlainTextEdit *>(Control)) {
+    M->setPlainText(FromAnsiLines(Text));
+    return;
+  }
+  if (auto *M = qobject_cast<TLargeMemo *>(Control)) {
+    M->SetText(Text);
+    return;
+  }
   const QString T = FromAnsi(Text);
   if (auto *L = qobject_cast<QLabel *>(Control))
     L->setText(T);
@@ -74,8 +82,6 @@ void SetCaption(QWidget *Control, const std::string &Text) {
     E->setText(T);
   else if (auto *B = qobject_cast<QAbstractButton *>(Control))
     B->setText(T);
-  else if (auto *M = qobject_cast<QPlainTextEdit *>(Control))
-    M->setPlainText(QString(T).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   else if (auto *C = qobject_cast<QComboBox *>(Control))
     C->setEditText(T);
   else if (Control->isWindow())

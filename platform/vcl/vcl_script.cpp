@@ -2,6 +2,7 @@
 
 #include "vcl_cp1252.h"
 #include "vcl_forms.h"
+#include "vcl_largememo.h"
 #include "vcl_win32.h"
 
 #include <QAbstractButton>
@@ -191,6 +192,8 @@ bool TScriptDriver::ControlText(QWidget *W, QString &Text) {
     Text = E->text();
   else if (auto *M = qobject_cast<QPlainTextEdit *>(W))
     Text = M->toPlainText();
+  else if (auto *Large = qobject_cast<TLargeMemo *>(W))
+    Text = Large->PlainText();
   else if (auto *T = qobject_cast<QTextEdit *>(W))
     Text = T->toPlainText();
   else if (auto *C = qobject_cast<QComboBox *>(W))
@@ -206,6 +209,25 @@ bool TScriptDriver::ControlText(QWidget *W, QString &Text) {
     Text = W->windowTitle();
   else
     return false;
+  return true;
+}
+
+bool TScriptDriver::ControlLine(QWidget *W, std::size_t N, QString &Line) {
+  // A large memo hands out one line without making the whole text.
+  if (auto *Large = qobject_cast<TLargeMemo *>(W)) {
+    const TMemoText &Lines = Large->Lines();
+    if (N >= Lines.LineCount())
+      return false;
+    Line = Lines.Span({N, 0}, {N, Lines.LineLength(N)});
+    return true;
+  }
+  QString Text;
+  if (!ControlText(W, Text))
+    return false;
+  const QStringList All = Text.split('\n');
+  if (N >= std::size_t(All.size()))
+    return false;
+  Line = All[qsizetype(N)];
   return true;
 }
 
@@ -508,7 +530,8 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
     if (A.size() < 3)
       return "set takes a control name and a text (a memo: one text per line)";
     if (A.size() > 3 && !qobject_cast<QPlainTextEdit *>(FindControlIn(F, A[1])) &&
-        !qobject_cast<QTextEdit *>(FindControlIn(F, A[1])))
+        !qobject_cast<QTextEdit *>(FindControlIn(F, A[1])) &&
+        !qobject_cast<TLargeMemo *>(FindControlIn(F, A[1])))
       return "set takes one text for " + A[1] + "; only a memo takes lines";
     QWidget *W = Control(A[1], Error);
     if (!W)
@@ -535,6 +558,9 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
       for (std::size_t I = 2; I < A.size(); ++I)
         Lines << A[I];
       T->setPlainText(Lines.join('\n'));
+    } else if (qobject_cast<TLargeMemo *>(W)) {
+      // A memo for large texts only ever shows what the program gives it.
+      return A[1] + " is read-only";
     } else if (auto *C = qobject_cast<QComboBox *>(W)) {
       if (!C->isEditable())
         return A[1] + " takes no typed text; pick an item";
@@ -605,6 +631,20 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
     if (!Ok)
       return (Cmd == "expect" ? "expected " : "expected text containing ") + A[1] + " " + Quote(A[2]) +
              " but found " + Quote(Text);
+    return {};
+  }
+  if (Cmd == "expect-line") {
+    int N = 0;
+    if (!Need(4) || !ParseIndex(A[2], N) || N < 0)
+      return "expect-line takes a control name, a line number and a text";
+    QWidget *W = Control(A[1], Error);
+    if (!W)
+      return Error;
+    QString Line;
+    if (!ControlLine(W, std::size_t(N), Line))
+      return A[1] + " has no line " + A[2];
+    if (!GlobMatch(A[3], Line))
+      return "expected line " + A[2] + " of " + A[1] + " " + Quote(A[3]) + " but found " + Quote(Line);
     return {};
   }
   return "unknown command " + Cmd;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ public:
   // The text a script sees for a control: a caption, an edit's text, a list's
   // lines joined by line feeds.
   static bool ControlText(QWidget *Control, QString &Text);
+  // Line N (from 0) of that text.
+  static bool ControlLine(QWidget *Control, std::size_t N, QString &Line);
 
 private:
   struct TLine {

@@ -1,5 +1,7 @@
 #include "dialog_fixture.h"
 
+#include "vcl_largememo.h"
+
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -258,10 +260,11 @@ void DialogTest::Play(const std::string &Script, testing_support::TRecordingDriv
   auto Find = [](const QString &Name) -> QWidget * {
     for (QWidget *W : QApplication::topLevelWidgets())
       if (W->isVisible())
-        if (QWidget *Found = W->findChild<QListWidget *>(Name)
-                                 ? static_cast<QWidget *>(W->findChild<QListWidget *>(Name))
-                                 : W->findChild<QPlainTextEdit *>(Name))
-          return Found;
+        for (QWidget *Found : {static_cast<QWidget *>(W->findChild<QListWidget *>(Name)),
+                               static_cast<QWidget *>(W->findChild<QPlainTextEdit *>(Name)),
+                               static_cast<QWidget *>(W->findChild<vcl::TLargeMemo *>(Name))})
+          if (Found)
+            return Found;
     return nullptr;
   };
   D.AddCommand("expect-lines", [Find](const vcl::TScriptDriver::TArgs &A) -> QString {
@@ -272,8 +275,10 @@ void DialogTest::Play(const std::string &Script, testing_support::TRecordingDriv
     if (auto *List = qobject_cast<QListWidget *>(W))
       for (int I = 0; I < List->count(); ++I)
         Lines << List->item(I)->text();
+    else if (auto *Memo = qobject_cast<QPlainTextEdit *>(W))
+      Lines = Memo->toPlainText().split('\n');
     else
-      Lines = static_cast<QPlainTextEdit *>(W)->toPlainText().split('\n');
+      Lines = static_cast<vcl::TLargeMemo *>(W)->PlainText().split('\n');
     const QStringList Expected(A.begin() + 2, A.end());
     if (Lines != Expected)
       return "expected lines \"" + Expected.join("|") + "\" but found \"" + Lines.join("|") + "\"";

@@ -1,11 +1,13 @@
 // The Editor Interface, Edit Reader and Edit Writer dialogs over recording
 // fakes.
 #include "dialog_fixture.h"
+#include "vcl_cp1252.h"
+#include "vcl_forms.h"
+#include "vcl_largememo.h"
 
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 
 #include <fstream>
 #include <sstream>
@@ -111,18 +113,22 @@ TEST_F(DialogTest, ReaderMemoReadsBackEveryLineBreakOnce) {
     Shown += Line + "\n";
   }
   Text += "\x80\xFF end";
-  Shown += "\u20AC\u00FF end";
+  Shown += "\x80\xFF end";
   Unit1->OnEditorMade = [&Text](TFakeEditor &E) { E.Text = Text; };
   testing_support::TRecordingDriver D(QString::fromStdString(OpenUnit1() + OpenReader() +
                                                              "set Count \"100000\"\n"
                                                              "click GetText\ncheck-memo\n" +
                                                              CloseAll));
-  D.AddCommand("check-memo", [&Shown](const vcl::TScriptDriver::TArgs &) {
+  D.AddCommand("check-memo", [&Shown, &Text](const vcl::TScriptDriver::TArgs &) {
     for (QWidget *W : QApplication::topLevelWidgets())
-      if (auto *Memo = W->findChild<QPlainTextEdit *>("mBuffer"))
-        return Memo->toPlainText() == QString::fromStdString(Shown)
-                   ? QString()
-                   : "the memo reads " + Memo->toPlainText().left(80);
+      if (auto *Memo = W->findChild<vcl::TLargeMemo *>("mBuffer")) {
+        // Shown with one line feed a break; read back as the reader gave it.
+        if (Memo->PlainText() != vcl::FromAnsi(Shown))
+          return "the memo shows " + Memo->PlainText().left(80);
+        if (vcl::TextOf(Memo) != Text)
+          return "the memo reads back " + QString::fromStdString(vcl::TextOf(Memo).substr(0, 80));
+        return QString();
+      }
     return QString("no memo");
   });
   Play("", &D);

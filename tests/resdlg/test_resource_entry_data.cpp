@@ -1,19 +1,21 @@
 // The Resource Entry dialog's Data tab: an entry's data as a bitmap, an icon
 // or cursor, or a character dump, and SetData replacing it by a file's bytes.
 #include "resdlg_fixture.h"
+#include "vcl_cp1252.h"
+#include "vcl_forms.h"
+#include "vcl_largememo.h"
 
 #include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QPlainTextEdit>
 
 using namespace resdlg_test;
 
 namespace {
 
 QLabel &Image(QWidget &Form) { return *Form.findChild<QLabel *>("DataImage"); }
-QPlainTextEdit &Memo(QWidget &Form) { return *Form.findChild<QPlainTextEdit *>("DataMemo"); }
+vcl::TLargeMemo &Memo(QWidget &Form) { return *Form.findChild<vcl::TLargeMemo *>("DataMemo"); }
 QImage Picture(QWidget &Form) { return Image(Form).pixmap().toImage(); }
 
 // The picture is shown and the dump is not.
@@ -27,7 +29,9 @@ void ExpectPicture(QWidget &Form, int Width, int Height, bool Stretched) {
 void ExpectDump(QWidget &Form, const QString &Text) {
   EXPECT_FALSE(Image(Form).isVisibleTo(&Form));
   EXPECT_TRUE(Memo(Form).isVisibleTo(&Form));
-  EXPECT_EQ(Memo(Form).toPlainText(), Text);
+  EXPECT_EQ(Memo(Form).PlainText(), Text);
+  // The platform's text has CR LF where the view breaks a line.
+  EXPECT_EQ(vcl::TextOf(&Memo(Form)), vcl::ToAnsiLines(Text));
 }
 
 std::string OpenEntry(int Index) {

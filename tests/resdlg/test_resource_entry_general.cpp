@@ -1,9 +1,9 @@
 // The Resource Entry dialog's General tab: type and name, Change, the header
 // values and the handle, checked in the dialog and in the saved file.
 #include "resdlg_fixture.h"
+#include "vcl_largememo.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 
 using namespace resdlg_test;
 
@@ -36,7 +36,7 @@ TEST_F(ResDlgTest, ChangeBeepsForTheDesignedNameAndUnknownTypesAndLeavesTheEntry
 TEST_F(ResDlgTest, ChangeGivesTheEntryTheTypedTypeAndNameAndHidesTheDataViews) {
   Probes["hidden"] = [](QWidget &Form) {
     EXPECT_FALSE(Form.findChild<QLabel *>("DataImage")->isVisibleTo(&Form));
-    EXPECT_FALSE(Form.findChild<QPlainTextEdit *>("DataMemo")->isVisibleTo(&Form));
+    EXPECT_FALSE(Form.findChild<vcl::TLargeMemo *>("DataMemo")->isVisibleTo(&Form));
   };
   Probes["picture"] = [](QWidget &Form) {
     EXPECT_TRUE(Form.findChild<QLabel *>("DataImage")->isVisibleTo(&Form));
