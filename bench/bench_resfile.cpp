@@ -1,64 +1,74 @@
-// Loading and saving a large project resource file through the host, each
-// timed beside the plain file operation on the same bytes. The counter
-// "vs_plain" is the ratio of the two; the goal is at most 3.
+// Loading and saving project resource files through the host, each beside the
+// plain file operation on the same bytes in the same run, interleaved:
+//   load        TProjectResources::Open against reading the file into memory;
+//   project     GetProjectResource through the API on a freshly opened project
+//               (what opening the Resource File dialog costs) against the same read;
+//   peak        the memory a fresh process adds while loading, against the file's size;
+//   save        Save after a few header values changed, against writing the same
+//               bytes and flushing them to the disk, as a save does.
+// With --table it prints one ROW line per measure and size; otherwise the same
+// figures as a readable table.
+#include "ide_model.h"
 #include "ide_resfile.h"
+#include "ide_services.h"
 #include "vcl_resformat.h"
 
-#include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int EntryCount = 100000;
-constexpr std::size_t DataSize = 2000;
-
-// Written once for the whole run: string and numeric names, a few types.
-const std::string &BigFile() {
-  static const std::string Path = [] {
-    const fs::path P = fs::temp_directory_path() / ("ombrex-bench-" + std::to_string(::getpid()) + ".res");
-    std::vector<vcl::TResRecord> Records(EntryCount);
-    for (int I = 0; I < EntryCount; ++I) {
-      vcl::TResRecord &R = Records[std::size_t(I)];
-      R.Type = I % 3 ? vcl::TResIdent::FromOrdinal(std::uint16_t(10 + I % 5))
-                     : vcl::TResIdent::FromName(u"CUSTOM");
-      const std::string Number = std::to_string(I);
-      R.Name = I % 2 ? vcl::TResIdent::FromOrdinal(std::uint16_t(1 + I % 60000))
-                     : vcl::TResIdent::FromName(u"ENTRY" + std::u16string(Number.begin(), Number.end()));
-      R.LanguageId = 0x0409;
-      R.MemoryFlags = 0x1030;
-      R.Data.assign(DataSize + std::size_t(I % 7), std::uint8_t(I));
-    }
-    std::vector<const vcl::TResRecord *> Pointers;
-    for (const auto &R : Records)
-      Pointers.push_back(&R);
-    std::string Image;
-    vcl::WriteResFile(Pointers, Image);
-    std::FILE *F = std::fopen(P.c_str(), "wb");
-    if (!F || std::fwrite(Image.data(), 1, Image.size(), F) != Image.size() || std::fclose(F) != 0)
-      throw std::runtime_error("cannot write " + P.string());
-    return P.string();
-  }();
-  return Path;
-}
-
-struct TRemoveBigFile {
-  ~TRemoveBigFile() {
-    std::error_code EC;
-    fs::remove(BigFile(), EC);
-    fs::remove(BigFile() + ".copy", EC);
-  }
+struct TSize {
+  const char *Name;
+  int Entries;
+  std::size_t DataSize;
+  int Repeats;
 };
+
+const TSize Sizes[] = {
+    {"10000x2KB", 10000, 2000, 15},
+    {"100000x2KB", 100000, 2000, 5},
+    {"100000x16B", 100000, 16, 15},
+    {"1000000x16B", 1000000, 16, 5},
+};
+
+// String and numeric names, a few types; the data sizes vary a little so that
+// the padding varies.
+void WriteSample(const std::string &Path, const TSize &S) {
+  std::vector<vcl::TResRecord> Records(std::size_t(S.Entries));
+  for (int I = 0; I < S.Entries; ++I) {
+    vcl::TResRecord &R = Records[std::size_t(I)];
+    R.Type =
+        I % 3 ? vcl::TResIdent::FromOrdinal(std::uint16_t(10 + I % 5)) : vcl::TResIdent::FromName(u"CUSTOM");
+    const std::string Number = std::to_string(I);
+    R.Name = I % 2 ? vcl::TResIdent::FromOrdinal(std::uint16_t(1 + I % 60000))
+                   : vcl::TResIdent::FromName(u"ENTRY" + std::u16string(Number.begin(), Number.end()));
+    R.LanguageId = 0x0409;
+    R.MemoryFlags = 0x1030;
+    R.Data.assign(S.DataSize + std::size_t(I % 7), std::uint8_t(I));
+  }
+  const std::vector<std::uint8_t> Image = vcl::WriteResFile(Records);
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char *>(Image.data()), std::streamsize(Image.size()));
+  if (!Out)
+    throw std::runtime_error("cannot write " + Path);
+}
 
 double Seconds(Clock::time_point Since) {
   return std::chrono::duration<double>(Clock::now() - Since).count();
@@ -94,67 +104,186 @@ void PlainWrite(const std::string &Path, const std::string &Bytes) {
   ::close(Fd);
 }
 
-void BM_LoadVsPlainRead(benchmark::State &State) {
-  static TRemoveBigFile Cleanup;
-  const std::string &Path = BigFile();
-  double Plain = 0, Load = 0;
-  for (auto _ : State) {
-    auto T = Clock::now();
-    benchmark::DoNotOptimize(PlainRead(Path));
-    Plain += Seconds(T);
-    T = Clock::now();
-    std::string Error;
-    auto Res = ide::TProjectResources::Open(Path, Error);
-    if (!Res)
-      State.SkipWithError(Error.c_str());
-    benchmark::DoNotOptimize(Res.get());
-    Res.reset();
-    const double S = Seconds(T);
-    Load += S;
-    State.SetIterationTime(S);
-  }
-  State.counters["plain_s"] = Plain / double(State.iterations());
-  State.counters["vs_plain"] = Load / Plain;
-  State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(fs::file_size(Path)));
-}
-
-void BM_SaveVsPlainWrite(benchmark::State &State) {
-  static TRemoveBigFile Cleanup;
-  const std::string Copy = BigFile() + ".copy";
-  const std::string Bytes = PlainRead(BigFile());
-  PlainWrite(Copy, Bytes);
+std::unique_ptr<ide::TProjectResources> Load(const std::string &Path) {
   std::string Error;
-  auto Res = ide::TProjectResources::Open(Copy, Error);
-  if (!Res) {
-    State.SkipWithError(Error.c_str());
-    return;
-  }
-  ota::TIResourceFile *File = Res->NewInterface();
-  ota::TIResourceEntry *Entry = File->GetEntry(EntryCount / 2);
-  double Plain = 0, Save = 0;
-  std::int32_t Version = 0;
-  for (auto _ : State) {
-    auto T = Clock::now();
-    PlainWrite(Copy, Bytes);
-    Plain += Seconds(T);
-    Entry->SetHeaderValue(ota::hvVersion, ++Version);
-    T = Clock::now();
-    if (!Res->Save(Error))
-      State.SkipWithError(Error.c_str());
-    const double S = Seconds(T);
-    Save += S;
-    State.SetIterationTime(S);
-  }
-  Entry->Release();
-  File->Release();
-  State.counters["plain_s"] = Plain / double(State.iterations());
-  State.counters["vs_plain"] = Save / Plain;
-  State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(Bytes.size()));
+  auto Res = ide::TProjectResources::Open(Path, Error);
+  if (!Res)
+    throw std::runtime_error(Error);
+  return Res;
 }
 
-BENCHMARK(BM_LoadVsPlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SaveVsPlainWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+struct TSeries {
+  std::vector<double> Values;
+  double Min() const { return *std::min_element(Values.begin(), Values.end()); }
+  double Median() const {
+    std::vector<double> V = Values;
+    std::sort(V.begin(), V.end());
+    return V[V.size() / 2];
+  }
+};
+
+struct TRow {
+  std::string Measure, Size;
+  TSeries Ours, Anchor;
+  std::string AnchorName, Unit, Goal;
+  double Scale; // from the figures to the unit shown
+};
+
+std::string Figure(const TSeries &S, double Scale, const std::string &Unit) {
+  char Buf[96];
+  std::snprintf(Buf, sizeof Buf, "%.3g %s (%.3g %s)", S.Min() * Scale, Unit.c_str(), S.Median() * Scale,
+                Unit.c_str());
+  return Buf;
+}
+
+void Print(const TRow &R, bool Table) {
+  const double Ratio = R.Ours.Min() / R.Anchor.Min();
+  const std::string Ours = Figure(R.Ours, R.Scale, R.Unit), Anchor = Figure(R.Anchor, R.Scale, R.Unit);
+  if (Table)
+    std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%.2f\t%s\n", R.Measure.c_str(), R.Size.c_str(), Ours.c_str(),
+                R.AnchorName.c_str(), Anchor.c_str(), Ratio, R.Goal.c_str());
+  else
+    std::printf("%-8s %-12s %-26s %-18s %-26s %6.2f  %s\n", R.Measure.c_str(), R.Size.c_str(), Ours.c_str(),
+                R.AnchorName.c_str(), Anchor.c_str(), Ratio, R.Goal.c_str());
+  std::fflush(stdout);
+}
+
+// Kilobytes of a /proc/self/status line.
+double StatusKb(const char *Key) {
+  std::ifstream In("/proc/self/status");
+  std::string Line;
+  while (std::getline(In, Line))
+    if (Line.rfind(Key, 0) == 0)
+      return std::stod(Line.substr(std::strlen(Key)));
+  return 0;
+}
+
+// Run as a child: what loading adds to this fresh process's peak, in bytes.
+int PeakChild(const std::string &Path) {
+  const double Before = StatusKb("VmHWM:");
+  auto Res = Load(Path);
+  std::printf("%.0f\n", (StatusKb("VmHWM:") - Before) * 1024);
+  return 0;
+}
+
+double PeakOf(const std::string &Self, const std::string &Path) {
+  const std::string Cmd = "'" + Self + "' --peak '" + Path + "'";
+  std::FILE *P = ::popen(Cmd.c_str(), "r");
+  double Bytes = 0;
+  if (!P || std::fscanf(P, "%lf", &Bytes) != 1)
+    throw std::runtime_error("no peak from " + Cmd);
+  ::pclose(P);
+  return Bytes;
+}
+
+// A project folder whose resource file is the sample.
+std::string SampleProject(const fs::path &Dir, const std::string &Res) {
+  fs::create_directories(Dir);
+  std::ofstream(Dir / "Project1.cpp")
+      << "#include <vcl.h>\n#pragma hdrstop\nUSERES(\"Project1.res\");\n"
+         "WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)\n{\n  return 0;\n}\n";
+  fs::copy_file(Res, Dir / "Project1.res", fs::copy_options::overwrite_existing);
+  return (Dir / "Project1.cpp").string();
+}
+
+// GetProjectResource on a project opened afresh, as the Resource File dialog's
+// openers call it; the project's opening itself is not counted.
+double ProjectResourceSeconds(const std::string &Main) {
+  ide::TIdeModel Model;
+  if (!Model.OpenProject(Main, false))
+    throw std::runtime_error("cannot open " + Main);
+  ide::THostServices Services(Model);
+  ota::TIModuleInterface *M = Services.GetModuleInterface(Main);
+  if (!M)
+    throw std::runtime_error("no module for " + Main);
+  const auto T = Clock::now();
+  ota::TIResourceFile *File = M->GetProjectResource();
+  const double S = Seconds(T);
+  if (!File)
+    throw std::runtime_error("no resources for " + Main);
+  File->Release();
+  M->Release();
+  return S;
+}
+
+void Measure(const std::string &Self, const TSize &S, bool Table) {
+  const fs::path Dir = fs::temp_directory_path() / ("ombrex-bench-res-" + std::to_string(::getpid()));
+  fs::create_directories(Dir);
+  const std::string Path = (Dir / "sample.res").string(), Copy = (Dir / "copy.res").string(),
+                    Plain = (Dir / "plain.res").string();
+  WriteSample(Path, S);
+  const std::string Main = SampleProject(Dir / "project", Path);
+  const double FileSize = double(fs::file_size(Path));
+
+  TRow LoadRow{"load", S.Name, {}, {}, "plain read", "ms", S.DataSize >= 1000 ? "<= 1.5" : "<= 3", 1e3};
+  TRow ProjectRow{"project", S.Name, {}, {}, "plain read", "ms", S.DataSize >= 1000 ? "<= 1.5" : "<= 3", 1e3};
+  TRow PeakRow{"peak", S.Name, {}, {}, "file size", "MB", "<= 1.3", 1e-6};
+  TRow SaveRow{"save", S.Name, {}, {}, "plain write+fsync", "ms", "<= 1.5", 1e3};
+  // Warm the page cache for both sides alike.
+  PlainRead(Path);
+  for (int I = 0; I < S.Repeats; ++I) {
+    auto T = Clock::now();
+    const std::string Bytes = PlainRead(Path);
+    LoadRow.Anchor.Values.push_back(Seconds(T));
+    ProjectRow.Anchor.Values.push_back(LoadRow.Anchor.Values.back());
+    T = Clock::now();
+    auto Res = Load(Path);
+    LoadRow.Ours.Values.push_back(Seconds(T));
+    Res.reset();
+    ProjectRow.Ours.Values.push_back(ProjectResourceSeconds(Main));
+  }
+  for (int I = 0; I < 3; ++I) {
+    PeakRow.Ours.Values.push_back(PeakOf(Self, Path));
+    PeakRow.Anchor.Values.push_back(FileSize);
+  }
+  {
+    const std::string Bytes = PlainRead(Path);
+    PlainWrite(Copy, Bytes);
+    auto Res = Load(Copy);
+    ota::TIResourceFile *File = Res->NewInterface();
+    std::int32_t Version = 0;
+    for (int I = 0; I < S.Repeats; ++I) {
+      auto T = Clock::now();
+      PlainWrite(Plain, Bytes);
+      SaveRow.Anchor.Values.push_back(Seconds(T));
+      // A few entries changed, spread over the file.
+      ++Version;
+      for (int K = 1; K <= 3; ++K) {
+        ota::TIResourceEntry *E = File->GetEntry(S.Entries * K / 4);
+        E->SetHeaderValue(ota::hvVersion, Version);
+        E->Release();
+      }
+      std::string Error;
+      T = Clock::now();
+      if (!Res->Save(Error))
+        throw std::runtime_error(Error);
+      SaveRow.Ours.Values.push_back(Seconds(T));
+    }
+    File->Release();
+  }
+  for (const TRow *R : {&LoadRow, &ProjectRow, &PeakRow, &SaveRow})
+    Print(*R, Table);
+  std::error_code EC;
+  fs::remove_all(Dir, EC);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int Argc, char **Argv) {
+  if (Argc == 3 && std::string(Argv[1]) == "--peak")
+    return PeakChild(Argv[2]);
+  QCoreApplication App(Argc, Argv);
+  const bool Table = Argc == 2 && std::string(Argv[1]) == "--table";
+  const std::string Self = fs::read_symlink("/proc/self/exe").string();
+  if (!Table)
+    std::printf("%-8s %-12s %-26s %-18s %-26s %6s  %s\n", "measure", "size", "ours min (median)", "anchor",
+                "anchor min (median)", "ratio", "goal");
+  try {
+    for (const TSize &S : Sizes)
+      Measure(Self, S, Table);
+  } catch (const std::exception &E) {
+    std::fprintf(stderr, "bench_resfile: %s\n", E.what());
+    return 1;
+  }
+  return 0;
+}

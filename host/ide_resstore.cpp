@@ -147,9 +147,6 @@ bool TResStore::ReadImage(int Fd, std::size_t Size, std::string &Error) {
     std::uint8_t *Bytes = FImage->Bytes.get();
     // The API counts data in signed 32 bits.
     vcl::TResScanner Scanner(Size, std::uint32_t(std::numeric_limits<std::int32_t>::max()));
-    const vcl::TResScanner::TVisit Visit = [this](const vcl::TResRecordView &V) {
-      FOrder.push_back({FNextHandle++, std::uint32_t(V.Offset / 4), 0});
-    };
     std::size_t Done = 0;
     while (Done < Size) {
       const ssize_t N = ::read(Fd, Bytes + Done, std::min(ReadChunk, Size - Done));
@@ -164,7 +161,8 @@ bool TResStore::ReadImage(int Fd, std::size_t Size, std::string &Error) {
         return false;
       }
       Done += std::size_t(N);
-      Scanner.Advance(Bytes, Done, Visit);
+      for (vcl::TResRecordView V; Scanner.Next(Bytes, Done, V);)
+        FOrder.push_back({FNextHandle++, std::uint32_t(V.Offset / 4), 0});
     }
     Scanner.Finish();
     FLeadingEnd = Scanner.LeadingEnd();

@@ -38,24 +38,27 @@ public:
   // A type or name, which must end before Limit (the end of the header).
   TResIdentView Ident(std::size_t Limit, const char *What) {
     const std::size_t Start = Pos;
-    auto Fits = [&] {
+    auto PastHeader = [&] { return EResFormatError(std::string(What) + " runs past the header", Start); };
+    if (Limit - Pos < 2)
+      throw PastHeader();
+    TResIdentView Id{true, 0, nullptr, 0};
+    if (Bytes[Pos] == 0xFF && Bytes[Pos + 1] == 0xFF) {
+      Pos += 2;
       if (Limit - Pos < 2)
-        throw EResFormatError(std::string(What) + " runs past the header", Start);
-    };
-    Fits();
-    TResIdentView Id;
-    std::uint16_t C = U16(What);
-    if (C == 0xFFFF) {
-      Fits();
+        throw PastHeader();
       Id.Ordinal = U16(What);
       return Id;
     }
+    // A string: UTF-16 units up to a zero one, all before Limit.
+    std::size_t At = Pos;
+    while (Limit - At >= 2 && (Bytes[At] | Bytes[At + 1]) != 0)
+      At += 2;
+    if (Limit - At < 2)
+      throw PastHeader();
     Id.IsOrdinal = false;
     Id.Chars = Bytes + Start;
-    for (; C != 0; ++Id.Length) {
-      Fits();
-      C = U16(What);
-    }
+    Id.Length = (At - Start) / 2;
+    Pos = At + 2;
     return Id;
   }
 
@@ -98,14 +101,26 @@ TResRecordView RecordAt(const std::uint8_t *Bytes, std::size_t Size, std::size_t
   return V;
 }
 
-bool IsLeading(const TResRecordView &V) {
-  return V.DataSize == 0 && V.Type.IsOrdinal && V.Type.Ordinal == 0 && V.Name.IsOrdinal &&
-         V.Name.Ordinal == 0;
-}
-
 std::uint32_t U32At(const std::uint8_t *B) {
   return std::uint32_t(B[0]) | std::uint32_t(B[1]) << 8 | std::uint32_t(B[2]) << 16 |
          std::uint32_t(B[3]) << 24;
+}
+
+// Whether the header of the record at Pos has come whole in Bytes[0, Available)
+// of a file of Size bytes, or enough of it to refuse it.
+bool HeaderArrived(const std::uint8_t *Bytes, std::size_t Available, std::size_t Size, std::size_t Pos) {
+  if (Available >= Size)
+    return true;
+  if (Available - Pos < 8)
+    return false;
+  const std::uint32_t HeaderSize = U32At(Bytes + Pos + 4);
+  // A header that cannot fit the file is refused from what is here.
+  return HeaderSize > Size - Pos || Available - Pos >= HeaderSize;
+}
+
+bool IsLeading(const TResRecordView &V) {
+  return V.DataSize == 0 && V.Type.IsOrdinal && V.Type.Ordinal == 0 && V.Name.IsOrdinal &&
+         V.Name.Ordinal == 0;
 }
 
 void PutU16(std::string &Out, std::uint16_t V) {
@@ -159,19 +174,9 @@ TResRecord TResRecordView::ToRecord(const std::uint8_t *Bytes) const {
 TResScanner::TResScanner(std::size_t FileSize, std::uint32_t MaxDataSize)
     : FSize(FileSize), FMaxData(MaxDataSize) {}
 
-bool TResScanner::HeaderArrived(const std::uint8_t *Bytes, std::size_t Available) const {
-  if (Available >= FSize)
-    return true;
-  if (Available - FPos < 8)
-    return false;
-  const std::uint32_t HeaderSize = U32At(Bytes + FPos + 4);
-  // A header that cannot fit the file is refused from what is here.
-  return HeaderSize > FSize - FPos || Available - FPos >= HeaderSize;
-}
-
-void TResScanner::Advance(const std::uint8_t *Bytes, std::size_t Available, const TVisit &Visit) {
-  while (FPos < FSize && FPos < Available && HeaderArrived(Bytes, Available)) {
-    const TResRecordView V = RecordAt(Bytes, FSize, FPos);
+bool TResScanner::Next(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &V) {
+  while (FPos < FSize && FPos < Available && HeaderArrived(Bytes, Available, FSize, FPos)) {
+    V = RecordAt(Bytes, FSize, FPos);
     FPos = V.End;
     if (FFirst) {
       FFirst = false;
@@ -182,8 +187,9 @@ void TResScanner::Advance(const std::uint8_t *Bytes, std::size_t Available, cons
     }
     if (V.DataSize > FMaxData)
       throw EResFormatError("data size " + std::to_string(V.DataSize) + " is too large", V.Offset);
-    Visit(V);
+    return true;
   }
+  return false;
 }
 
 void TResScanner::Finish() const {
@@ -200,7 +206,8 @@ TResRecordView ReadResRecord(const std::uint8_t *Bytes, std::size_t Size, std::s
 std::vector<TResRecord> ParseResFile(const std::uint8_t *Bytes, std::size_t Size) {
   std::vector<TResRecord> Records;
   TResScanner Scanner(Size);
-  Scanner.Advance(Bytes, Size, [&](const TResRecordView &V) { Records.push_back(V.ToRecord(Bytes)); });
+  for (TResRecordView V; Scanner.Next(Bytes, Size, V);)
+    Records.push_back(V.ToRecord(Bytes));
   Scanner.Finish();
   return Records;
 }

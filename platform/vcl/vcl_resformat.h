@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -44,27 +43,28 @@ struct TResRecord {
 };
 
 // A type or name where it lies in a file's bytes: nothing is copied until
-// ToIdent is asked for.
+// ToIdent is asked for. (No member initializers: the reader sets every field,
+// and a view is made per record of files with millions of them.)
 struct TResIdentView {
-  bool IsOrdinal = true;
-  std::uint16_t Ordinal = 0;
-  const std::uint8_t *Chars = nullptr; // UTF-16LE, without the terminating zero
-  std::size_t Length = 0;              // in UTF-16 units
+  bool IsOrdinal;
+  std::uint16_t Ordinal;
+  const std::uint8_t *Chars; // UTF-16LE, without the terminating zero
+  std::size_t Length;        // in UTF-16 units
   TResIdent ToIdent() const;
 };
 
-// A record where it lies in a file's bytes.
+// A record where it lies in a file's bytes; every field set by the reader.
 struct TResRecordView {
-  std::size_t Offset = 0;     // where it begins
-  std::size_t DataOffset = 0; // where its data begins
-  std::uint32_t DataSize = 0;
-  std::size_t End = 0; // after its padding, or the file's end where the last record has none
+  std::size_t Offset;     // where it begins
+  std::size_t DataOffset; // where its data begins
+  std::uint32_t DataSize;
+  std::size_t End; // after its padding, or the file's end where the last record has none
   TResIdentView Type, Name;
-  std::uint32_t DataVersion = 0;
-  std::uint16_t MemoryFlags = 0;
-  std::uint16_t LanguageId = 0;
-  std::uint32_t Version = 0;
-  std::uint32_t Characteristics = 0;
+  std::uint32_t DataVersion;
+  std::uint16_t MemoryFlags;
+  std::uint16_t LanguageId;
+  std::uint32_t Version;
+  std::uint32_t Characteristics;
   // A record of its own, data copied from Bytes (the file the view was made on).
   TResRecord ToRecord(const std::uint8_t *Bytes) const;
 };
@@ -75,21 +75,20 @@ struct TResRecordView {
 // looked at: data is checked to lie inside the file, never read.
 class TResScanner {
 public:
-  using TVisit = std::function<void(const TResRecordView &)>;
   // Data larger than MaxDataSize is refused like a structural fault.
   explicit TResScanner(std::size_t FileSize,
                        std::uint32_t MaxDataSize = std::numeric_limits<std::uint32_t>::max());
-  // Bytes[0, Available) of the file have arrived. Visits every record (the
-  // leading empty one checked and left out) whose header has now arrived
-  // whole; raises EResFormatError with the offset of any fault.
-  void Advance(const std::uint8_t *Bytes, std::size_t Available, const TVisit &Visit);
+  // Bytes[0, Available) of the file have arrived. Gives the next record (the
+  // leading empty one checked and left out) whose header has arrived whole,
+  // or false until more bytes come; raises EResFormatError with the offset of
+  // any fault.
+  bool Next(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &Record);
   // After the last Advance (with every byte): a file without any record is not one.
   void Finish() const;
   // Where the leading empty record ends (0 until it was read).
   std::size_t LeadingEnd() const { return FLeadingEnd; }
 
 private:
-  bool HeaderArrived(const std::uint8_t *Bytes, std::size_t Available) const;
   std::size_t FSize;
   std::uint32_t FMaxData;
   std::size_t FPos = 0;
