@@ -2,8 +2,8 @@
 #include "ide_ledger.h"
 #include "ide_session.h"
 
+#include "script_driver.h"
 #include "vcl_application.h"
-#include "vcl_script.h"
 
 #include <QApplication>
 #include <QFile>

@@ -53,7 +53,6 @@ TMainWindow::TMainWindow(TIdeModel &Model)
   resize(900, 640);
   BuildMenus();
 
-  FModel.BeforeChange = [this] { FlushTyping(); };
   connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::RebuildTabs);
   connect(&FModel, &TIdeModel::ProjectChanged, this, &TMainWindow::UpdateTitle);
   connect(&FModel, &TIdeModel::MessageAdded, FMessages, &QPlainTextEdit::appendPlainText);
@@ -103,10 +102,15 @@ void TMainWindow::BuildMenus() {
     return M;
   };
   menuBar()->setObjectName("MainMenu1");
-  auto Enable = [](QAction *A, auto &&Slot) {
+  // What was typed and not yet committed goes to its buffer before the
+  // command acts on the buffers.
+  auto Enable = [this](QAction *A, auto &&Slot) {
     A->setEnabled(true);
     A->setProperty("hasAction", true);
-    QObject::connect(A, &QAction::triggered, A, Slot);
+    QObject::connect(A, &QAction::triggered, A, [this, Slot] {
+      FlushTyping();
+      Slot();
+    });
   };
 
   QMenu *File = Top("FileMenu", "&File");
@@ -335,6 +339,10 @@ QString ViewText(const TBuffer &B) {
   return vcl::FromAnsi(B.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// The view's property holding the buffer's text as the view last took it in
+// or handed it over: a buffer that differs from it changed under the view.
+const char *const SyncedText = "syncedText";
+
 } // namespace
 
 QPlainTextEdit *TMainWindow::NewEditorView(const std::string &FileName) {
@@ -359,9 +367,12 @@ QPlainTextEdit *TMainWindow::NewEditorView(const std::string &FileName) {
 
 void TMainWindow::CommitTyping(QPlainTextEdit *View) {
   TBuffer *B = FModel.FindBuffer(View->property("file").toString().toStdString());
-  if (!B || View->toPlainText() == ViewText(*B))
+  if (!B)
     return;
   QString Text = View->toPlainText();
+  View->setProperty(SyncedText, Text);
+  if (Text == ViewText(*B))
+    return;
   // Keep the file's own line breaks.
   if (B->Text.find("\r\n") != std::string::npos)
     Text.replace(QChar(u'\n'), QStringLiteral("\r\n"));
@@ -369,12 +380,17 @@ void TMainWindow::CommitTyping(QPlainTextEdit *View) {
 }
 
 void TMainWindow::FlushTyping() {
+  // A commit notifies the module's watchers, who may call back into the API.
+  if (FFlushing)
+    return;
+  FFlushing = true;
   for (int I = 0; I < FTabs->count(); ++I)
     if (auto *View = qobject_cast<QPlainTextEdit *>(FTabs->widget(I)))
       if (auto *Pause = View->findChild<QTimer *>("EditPause"); Pause && Pause->isActive()) {
         Pause->stop();
         CommitTyping(View);
       }
+  FFlushing = false;
 }
 
 void TMainWindow::closeEvent(QCloseEvent *Event) {
@@ -409,7 +425,6 @@ void TMainWindow::closeEvent(QCloseEvent *Event) {
 }
 
 void TMainWindow::RebuildTabs() {
-  FlushTyping();
   FRebuilding = true;
   const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
   // Views are kept across rebuilds, so typing and the cursor survive changes
@@ -432,10 +447,14 @@ void TMainWindow::RebuildTabs() {
     } else {
       View = NewEditorView(B.FileName);
     }
-    if (View->toPlainText() != ViewText(B)) {
-      // The buffer changed under the view (a writer, a reload): the buffer wins.
+    // The buffer changed under the view (a writer, a reload): the buffer wins
+    // over typing not yet committed. Otherwise the typing stays.
+    const QVariant Synced = View->property(SyncedText);
+    if (const QString Now = ViewText(B); Synced.isNull() || Synced.toString() != Now) {
       View->findChild<QTimer *>("EditPause")->stop();
-      View->setPlainText(ViewText(B));
+      if (View->toPlainText() != Now)
+        View->setPlainText(Now);
+      View->setProperty(SyncedText, Now);
     }
     const QFileInfo Info(File);
     QString Name = Info.fileName();

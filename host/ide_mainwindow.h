@@ -77,6 +77,7 @@ private:
   std::vector<std::pair<ota::TIExpert *, QAction *>> FExpertItems;
   std::vector<QMenu *> FMenus;
   bool FRebuilding = false;
+  bool FFlushing = false;
   int FNextHelpContext = 100;
   TApiLayer *FLayer = nullptr;
   TTraceWindow *FTrace = nullptr;

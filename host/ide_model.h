@@ -131,11 +131,6 @@ public:
   std::string DefaultDesktopFile() const;
   std::string ProjectDesktopFile() const;
 
-  // Called before the model changes or reads buffers for an operation, so that
-  // what the user typed and has not committed yet is in the buffers first.
-  std::function<void()> BeforeChange;
-  void Settle();
-
   void Message(const std::string &Text);
   const std::vector<std::string> &MessageLines() const { return FMessages; }
 
@@ -170,7 +165,6 @@ private:
   std::unique_ptr<TProjectResources> FResources;
   std::string FShownForm;
   std::vector<std::string> FMessages;
-  bool FSettling = false;
 };
 
 } // namespace ide

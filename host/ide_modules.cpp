@@ -112,14 +112,12 @@ THostEditor::THostEditor(TIdeModel &Model, std::shared_ptr<TBuffer> Buffer)
 ota::TIEditReader *THostEditor::CreateReader() {
   if (!FBuffer || FBuffer->Closed)
     return nullptr;
-  FModel.Settle();
   return new THostReader(FBuffer);
 }
 
 ota::TIEditWriter *THostEditor::CreateWriter() {
   if (!FBuffer || FBuffer->Closed)
     return nullptr;
-  FModel.Settle();
   // Two writers over one buffer would each rewrite the same original and the
   // second would silently undo the first; one at a time.
   if (FBuffer->Writers > 0) {
@@ -183,7 +181,6 @@ void THostWriter::LastRelease() {
   std::string Original = std::move(FOriginal);
   if (B->Closed)
     return;
-  FModel.Settle();
   // The writer rewrote the text it started from; if the buffer changed since
   // (typing, a reload, an undo), applying it would throw that change away.
   if (B->Text != Original) {

@@ -77,6 +77,8 @@ template <typename F>
 auto Traced(TApiLayer &L, const std::string &Who, const char *Iface, const char *Op,
             const std::string &ArgText, F &&Do) {
   using R = decltype(Do());
+  if (L.BeforeCall)
+    L.BeforeCall();
   if constexpr (!std::is_void_v<R>) {
     if (GivesBack(Op) && L.Faults.Fails(Iface, Op)) {
       const R Done = Do();
@@ -148,6 +150,8 @@ protected:
     return Proxy;
   }
   void LastRelease() override {
+    if (FLayer.BeforeCall)
+      FLayer.BeforeCall();
     if (FLayer.Tracing)
       FLayer.Tracer.Record(LedgerName(*this) + ".Release() -> 0");
     FInner->Release();

@@ -8,6 +8,7 @@
 #include "ide_trace.h"
 #include "ota.h"
 
+#include <functional>
 #include <string>
 
 namespace ide {
@@ -16,6 +17,10 @@ struct TApiLayer {
   TTracer Tracer;
   TFaults Faults;
   bool Tracing = true;
+  // Called before every call a package makes and before a package's last
+  // release of an interface reaches the host: the views hand over what the
+  // user has not committed yet (typing), so the call sees and keeps it.
+  std::function<void()> BeforeCall;
 };
 
 // The services object as packages see it. It is never released; AddRef and

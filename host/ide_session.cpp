@@ -15,6 +15,11 @@ TIdeSession::TIdeSession()
       Packages(std::make_unique<TPackageLoader>(&ServicesProxy)) {
   Services.SetMenuBar(Window->menuBar());
   Window->SetApiLayer(&Api);
+  // A package's call acts on the buffers as the user sees them.
+  Api.BeforeCall = [this] {
+    if (Window)
+      Window->FlushTyping();
+  };
   Window->InstallPackage = [this](const std::string &Path) {
     std::string Error;
     return LoadPackage(Path, Error);

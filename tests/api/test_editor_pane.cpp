@@ -33,6 +33,12 @@ struct EditorPane : ::testing::Test {
   QPlainTextEdit *FrontView() const {
     return qobject_cast<QPlainTextEdit *>(Session->Window->EditorTabs()->currentWidget());
   }
+  // Types at the start of the front view; nothing is committed until a pause.
+  void TypeAtStart(const QString &Text) const {
+    QTextCursor C = FrontView()->textCursor();
+    C.movePosition(QTextCursor::Start);
+    C.insertText(Text);
+  }
 };
 
 } // namespace
@@ -83,4 +89,75 @@ TEST_F(EditorPane, LeavingWithUnsavedChangesAsksFirst) {
   EXPECT_EQ(P.Read("Unit2.h"), "// changed\r\n");
   EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
   EXPECT_TRUE(D.Finished());
+}
+
+namespace {
+
+// What a package reads of a file through the API, from the first character.
+std::string ReadThroughApi(ide::TIdeSession &S, const std::string &File) {
+  ota::TIModuleInterface *M = S.ServicesProxy.GetModuleInterface(File);
+  if (!M)
+    return "(no module)";
+  ota::TIEditorInterface *E = M->GetEditorInterface();
+  ota::TIEditReader *R = E ? E->CreateReader() : nullptr;
+  std::string Text;
+  char Chunk[256];
+  for (int N; R && (N = R->GetText(int(Text.size()), Chunk, int(sizeof Chunk))) > 0;)
+    Text.append(Chunk, std::size_t(N));
+  if (R)
+    R->Release();
+  if (E)
+    E->Release();
+  M->Release();
+  return Text;
+}
+
+} // namespace
+
+TEST_F(EditorPane, APackageReadsWhatWasTypedJustNow) {
+  ide::TIdeSession &S = *Session;
+  ASSERT_TRUE(S.Model.OpenFile("Unit2.cpp"));
+  TypeAtStart("// typed just now\n");
+  // No pause: the package's call comes at once.
+  EXPECT_EQ(ReadThroughApi(S, "Unit2.cpp").rfind("// typed just now\r\n", 0), 0u);
+  EXPECT_TRUE(S.Model.FindBuffer("Unit2.cpp")->Modified);
+}
+
+TEST_F(EditorPane, APackageWriterKeepsTypingThatCameBeforeIt) {
+  ide::TIdeSession &S = *Session;
+  ASSERT_TRUE(S.Model.OpenFile("Unit2.cpp"));
+  TypeAtStart("// typed\n");
+  ota::TIModuleInterface *M = S.ServicesProxy.GetModuleInterface("Unit2.cpp");
+  ASSERT_NE(M, nullptr);
+  ota::TIEditorInterface *E = M->GetEditorInterface();
+  ota::TIEditWriter *W = E->CreateWriter();
+  ASSERT_NE(W, nullptr);
+  EXPECT_TRUE(W->Insert("// written\r\n"));
+  W->Release();
+  E->Release();
+  M->Release();
+  const std::string Text = S.Model.FindBuffer("Unit2.cpp")->Text;
+  EXPECT_EQ(Text.rfind("// written\r\n// typed\r\n", 0), 0u) << Text.substr(0, 40);
+  EXPECT_EQ(FrontView()->toPlainText().toStdString().rfind("// written\n// typed\n", 0), 0u);
+}
+
+TEST_F(EditorPane, TypingInOneFileSurvivesAChangeOfAnother) {
+  ide::TIdeSession &S = *Session;
+  TypeAtStart("// still typing\n");
+  ide::TBuffer *Main = S.Model.FindBuffer(S.Model.Project()->MainSource);
+  ASSERT_NE(Main, nullptr);
+  S.Model.ChangeBuffer(*Main, Main->Text + "// elsewhere\r\n");
+  EXPECT_EQ(FrontView()->toPlainText().toStdString().rfind("// still typing\n", 0), 0u);
+  Wait(700);
+  EXPECT_EQ(S.Model.FindBuffer("Unit2.h")->Text.rfind("// still typing\r\n", 0), 0u);
+}
+
+TEST_F(EditorPane, AChangeOfTheBufferWinsOverTypingNotYetCommitted) {
+  ide::TIdeSession &S = *Session;
+  TypeAtStart("// lost\n");
+  ide::TBuffer *B = S.Model.FindBuffer("Unit2.h");
+  S.Model.ChangeBuffer(*B, "// from elsewhere\r\n");
+  EXPECT_EQ(FrontView()->toPlainText().toStdString(), "// from elsewhere\n");
+  Wait(700);
+  EXPECT_EQ(B->Text, "// from elsewhere\r\n");
 }

@@ -1,4 +1,4 @@
-#include "vcl_script.h"
+#include "script_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // helpers for temporary copies of projects.
 #pragma once
 
+#include "script_driver.h"
 #include "vcl_application.h"
-#include "vcl_script.h"
 
 #include <QString>
 

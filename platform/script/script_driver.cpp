@@ -1,4 +1,4 @@
-#include "vcl_script.h"
+#include "script_driver.h"
 
 #include "vcl_cp1252.h"
 #include "vcl_forms.h"

@@ -1,0 +1,201 @@
+// The editor buffers: opening, closing and reloading files, the front tab,
+// changes and their undo.
+#include "ide_model.h"
+
+#include "ide_files.h"
+#include "ide_names.h"
+#include "ide_resfile.h"
+
+#include <filesystem>
+
+namespace ide {
+
+namespace fs = std::filesystem;
+
+// --- buffers ---------------------------------------------------------------------
+
+std::vector<TBuffer *> TIdeModel::VisibleBuffers() const {
+  std::vector<TBuffer *> V;
+  for (const auto &B : FBuffers)
+    if (B->Visible)
+      V.push_back(B.get());
+  return V;
+}
+
+TBuffer *TIdeModel::FindBuffer(const std::string &Name) const {
+  if (Name.empty())
+    return nullptr;
+  const std::string Path = Resolve(Name);
+  for (const auto &B : FBuffers)
+    if (B->FileName == Path)
+      return B.get();
+  return nullptr;
+}
+
+std::shared_ptr<TBuffer> TIdeModel::SharedBuffer(const TBuffer *B) const {
+  for (const auto &P : FBuffers)
+    if (P.get() == B)
+      return P;
+  return nullptr;
+}
+
+void TIdeModel::SetFront(TBuffer *Buffer) {
+  if (FFront == Buffer)
+    return;
+  FFront = Buffer;
+  if (Buffer) {
+    Buffer->Visible = true;
+    if (auto It = FModules.find(Buffer->FileName); It != FModules.end()) {
+      auto M = It->second;
+      NotifyModule(*M, ota::ncEditorSelected);
+    }
+  }
+  emit BuffersChanged();
+}
+
+void TIdeModel::DropBuffer(TBuffer *B) {
+  B->Closed = true;
+  const std::string File = B->FileName;
+  std::erase_if(FBuffers, [B](const std::shared_ptr<TBuffer> &P) { return P.get() == B; });
+  if (FFront == B) {
+    const auto V = VisibleBuffers();
+    FFront = V.empty() ? nullptr : V.back();
+  }
+  if (FShownForm == File) {
+    FShownForm.clear();
+    emit FormShown();
+  }
+}
+
+void TIdeModel::ChangeBuffer(TBuffer &Buffer, std::string Text) {
+  if (Text == Buffer.Text)
+    return;
+  Buffer.UndoTexts.push_back(std::move(Buffer.Text));
+  Buffer.Text = std::move(Text);
+  Buffer.Modified = true;
+  NotifyFile(Buffer.FileName, ota::ncEditorModified);
+  emit BuffersChanged();
+}
+
+bool TIdeModel::Undo(TBuffer &Buffer) {
+  if (Buffer.UndoTexts.empty())
+    return false;
+  Buffer.Text = std::move(Buffer.UndoTexts.back());
+  Buffer.UndoTexts.pop_back();
+  Buffer.Modified = true;
+  NotifyFile(Buffer.FileName, ota::ncEditorModified);
+  emit BuffersChanged();
+  return true;
+}
+
+std::vector<std::string> TIdeModel::OpenFilesOf(const std::function<bool(const std::string &)> &Which) const {
+  std::vector<std::string> Files;
+  for (const auto &B : FBuffers)
+    if (Which(B->FileName))
+      Files.push_back(B->FileName);
+  return Files;
+}
+
+bool TIdeModel::AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op) {
+  std::string Names;
+  for (const std::string &F : Files)
+    if (const TBuffer *B = FindBuffer(F); B && B->Modified)
+      Names += (Names.empty() ? "" : ", ") + FileOnly(F);
+  if (Names.empty())
+    return false;
+  Message(Op + ": " + Names + " has unsaved changes; save or close it first");
+  return true;
+}
+
+bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
+  if (Name.empty()) {
+    Message("OpenFile: no file name given");
+    return false;
+  }
+  if (TBuffer *Open = FindBuffer(Name)) {
+    if (Show)
+      SetFront(Open);
+    return true;
+  }
+  const std::string Path = Resolve(Name);
+  std::error_code EC;
+  if (!fs::is_regular_file(Path, EC)) {
+    Message("OpenFile: " + Path + ": no such file");
+    return false;
+  }
+  if (!FileNotify(ota::fnFileOpening, Path)) {
+    Message("OpenFile: opening " + Path + " was cancelled");
+    return false;
+  }
+  auto B = std::make_shared<TBuffer>();
+  std::string Error;
+  if (!ReadWholeFile(Path, B->Text, Error)) {
+    Message("OpenFile: " + Error);
+    return false;
+  }
+  B->FileName = Path;
+  B->Visible = Show;
+  TBuffer *Raw = B.get();
+  FBuffers.push_back(std::move(B));
+  if (Show)
+    FFront = Raw;
+  emit BuffersChanged();
+  FileNotify(ota::fnFileOpened, Path);
+  return true;
+}
+
+bool TIdeModel::CloseFile(const std::string &Name) {
+  TBuffer *B = FindBuffer(Name);
+  if (!B) {
+    Message("CloseFile: " + (Name.empty() ? std::string("no file name given") : Name + " is not open"));
+    return false;
+  }
+  if (B->Modified) {
+    Message("CloseFile: " + B->FileName + " has unsaved changes; save it first");
+    return false;
+  }
+  const std::string File = B->FileName;
+  FileNotify(ota::fnFileClosing, File);
+  if (AnyUnsaved({File}, "CloseFile"))
+    return false;
+  DeleteModule(File);
+  if (TBuffer *Still = FindBuffer(File))
+    DropBuffer(Still);
+  emit BuffersChanged();
+  return true;
+}
+
+bool TIdeModel::ReloadFile(const std::string &Name) {
+  TBuffer *B = FindBuffer(Name);
+  if (!B) {
+    Message("ReloadFile: " + (Name.empty() ? std::string("no file name given") : Name + " is not open"));
+    return false;
+  }
+  std::string Text, Error;
+  if (!ReadWholeFile(B->FileName, Text, Error)) {
+    Message("ReloadFile: " + Error + "; the buffer is kept");
+    return false;
+  }
+  if (B->Modified)
+    Message("ReloadFile: " + B->FileName + ": unsaved changes replaced by the file on disk");
+  const bool Changed = Text != B->Text;
+  B->Text = std::move(Text);
+  B->Modified = false;
+  B->UndoTexts.clear();
+  // Changed on disk and read again: for its module, the source (or, for a
+  // form file, the form) was modified.
+  if (Changed)
+    NotifyFile(B->FileName, ota::ncEditorModified);
+  emit BuffersChanged();
+  return true;
+}
+
+void TIdeModel::DiscardChanges() {
+  for (const auto &B : FBuffers)
+    B->Modified = false;
+  FResources.reset();
+  Message("Changes were discarded");
+  emit BuffersChanged();
+}
+
+} // namespace ide

@@ -1,0 +1,153 @@
+// New units: CreateModule and its kin.
+#include "ide_model.h"
+
+#include "ide_files.h"
+#include "ide_names.h"
+#include "ide_unittemplates.h"
+#include "ota_services.h"
+#include "vcl_compstream.h"
+
+#include <filesystem>
+#include <set>
+
+namespace ide {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
+  const std::string Op = R.Operation;
+  auto Refuse = [&](const std::string &Why) -> std::shared_ptr<TModule> {
+    Message(Op + ": " + Why + "; nothing created");
+    return nullptr;
+  };
+  if (!R.FileSystem.empty())
+    return Refuse("file system " + R.FileSystem + " is not offered; only the disk is");
+  if (!FProject && (R.Flags & (ota::cmAddToProject | ota::cmUnNamed)))
+    return Refuse("no project is open");
+  std::string Name = R.ModuleName;
+  std::string FormName = R.FormName;
+  if (R.Flags & ota::cmUnNamed) {
+    // A fresh name that no unit or form of the project uses.
+    std::set<std::string> Used;
+    for (const TProjectUnit &U : FProject->Units) {
+      Used.insert(U.UnitName);
+      Used.insert(U.FormName);
+    }
+    int N = 1;
+    while (Used.count("Unit" + std::to_string(N)) || Exists(Resolve("Unit" + std::to_string(N) + ".cpp")))
+      ++N;
+    Name = "Unit" + std::to_string(N);
+    if (FormName.empty() || Used.count(FormName)) {
+      int F = 1;
+      while (Used.count("Form" + std::to_string(F)))
+        ++F;
+      FormName = "Form" + std::to_string(F);
+    }
+  }
+  if (Name.empty())
+    return Refuse("no module name given");
+  fs::path Source = fs::path(Resolve(Name));
+  if (!Source.has_extension())
+    Source += ".cpp";
+  const std::string Stem = Source.stem().string();
+  // New units go inside the project's folder (subfolders included), never
+  // beside or above it.
+  if (FProject) {
+    const std::string Rel = Source.lexically_normal().lexically_relative(FProject->Folder).string();
+    if (Rel.empty() || Rel.rfind("..", 0) == 0)
+      return Refuse(Source.string() + " is outside the project's folder, not a unit name");
+  }
+  // The unit's name is an identifier in the code made from it and in the
+  // project's main source; anything else would write a unit that does not build.
+  if (!IsIdentifier(Stem) || Source.extension() != ".cpp")
+    return Refuse(Source.filename().string() + " is not a unit name (an identifier, then .cpp)");
+  if (!FormName.empty() && !IsIdentifier(FormName))
+    return Refuse(FormName + " is not a form name (an identifier)");
+  const std::string HeaderPath = fs::path(Source).replace_extension(".h").string();
+  const std::string FormPath = fs::path(Source).replace_extension(".dfm").string();
+
+  if (R.Flags & ota::cmExisting) {
+    if (!Exists(Source.string()))
+      return Refuse(Source.string() + " does not exist");
+    if (!OpenFile(Source.string(), R.Flags & ota::cmShowSource))
+      return nullptr;
+  } else {
+    for (const std::string &F : {Source.string(), HeaderPath, FormPath})
+      if (Exists(F))
+        return Refuse(fs::path(F).filename().string() +
+                      " exists already (cmExisting opens an existing unit)");
+
+    // The form: the stream's component, saved as a text form file.
+    std::string FormText;
+    if (R.FormResource) {
+      try {
+        const auto *Bytes = reinterpret_cast<const std::uint8_t *>(R.FormResource->data());
+        vcl::TComponentImage Image = vcl::ReadComponentRes(Bytes, R.FormResource->size());
+        if (FormName.empty() || (R.Flags & ota::cmUnNamed)) {
+          if (R.Flags & ota::cmUnNamed) {
+            Image.Name = FormName;
+            Image.ClassName = "T" + FormName;
+          }
+          FormName = Image.Name;
+        }
+        // A form file needs a form with a name and a class to read back.
+        if (!IsIdentifier(Image.Name) || !IsIdentifier(Image.ClassName))
+          return Refuse("the form in the form stream has no name or class that is an identifier");
+        FormText = vcl::ComponentToText(Image);
+      } catch (const vcl::Exception &E) {
+        return Refuse("the form stream is not a component resource: " + std::string(E.what()));
+      }
+    } else if (R.Flags & ota::cmNewForm) {
+      if (FormName.empty())
+        FormName = "Form" + Stem;
+      FormText = UnitText(TUnitTemplate::Form, {Stem, FormName, {}});
+    }
+    const bool HasForm = !FormText.empty();
+    const TUnitNames Names{Stem, FormName, R.AncestorClass.empty() ? "TForm" : R.AncestorClass};
+    std::string SourceText, HeaderText;
+    bool HasHeader = R.Header != nullptr;
+    if (R.Source)
+      SourceText = *R.Source;
+    else if (R.Flags & ota::cmNewUnit) {
+      SourceText = UnitText(HasForm ? TUnitTemplate::SourceWithForm : TUnitTemplate::Source, Names);
+      HasHeader = true;
+    } else {
+      return Refuse("no source stream and no cmNewUnit");
+    }
+    if (R.Header)
+      HeaderText = *R.Header;
+    else if (HasHeader)
+      HeaderText = UnitText(HasForm ? TUnitTemplate::HeaderWithForm : TUnitTemplate::Header, Names);
+    std::vector<TFileWrite> Writes{{Source.string(), SourceText}};
+    if (HasHeader)
+      Writes.push_back({HeaderPath, HeaderText});
+    if (HasForm)
+      Writes.push_back({FormPath, FormText});
+    std::string Error;
+    if (!WriteFilesWhole(Writes, Error))
+      return Refuse(Error);
+    Message(Op + ": created " + Source.filename().string() +
+            (HasForm ? " with form " + FormName : std::string()));
+    if (!HasForm)
+      FormName.clear();
+  }
+  if (R.Flags & ota::cmAddToProject) {
+    if (!AddToProject(Source.string(), FormName))
+      Message(Op + ": " + Source.filename().string() + " was created but not added to the project");
+    else if ((R.Flags & ota::cmMainForm) && !FormName.empty())
+      MakeMainForm(FormName);
+  }
+  if (!OpenFile(Source.string(), R.Flags & ota::cmShowSource))
+    return nullptr;
+  // A notifier may have closed it again while it opened.
+  TBuffer *B = FindBuffer(Source.string());
+  if (B && (R.Flags & ota::cmMarkModified))
+    B->Modified = true;
+  auto M = ModuleFor(Source.string(), Op.c_str());
+  if (M && (R.Flags & ota::cmShowForm) && !FormName.empty())
+    ShowForm(*M);
+  emit BuffersChanged();
+  return M;
+}
+
+} // namespace ide

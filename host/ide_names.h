@@ -1,0 +1,32 @@
+// Small checks on the names the model handles: identifiers and file paths.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+namespace ide {
+
+// What a unit, form or class may be called in the code made from it.
+inline bool IsIdentifier(const std::string &S) {
+  if (S.empty() || !(std::isalpha(static_cast<unsigned char>(S[0])) || S[0] == '_'))
+    return false;
+  return std::all_of(S.begin(), S.end(),
+                     [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; });
+}
+
+inline std::string FileOnly(const std::string &Path) {
+  return std::filesystem::path(Path).filename().string();
+}
+
+inline bool SameFolder(const std::string &File, const std::string &Folder) {
+  return std::filesystem::path(File).parent_path() == std::filesystem::path(Folder);
+}
+
+inline bool Exists(const std::string &Path) {
+  std::error_code EC;
+  return std::filesystem::exists(Path, EC);
+}
+
+} // namespace ide

@@ -1,0 +1,121 @@
+// Renaming a unit: its files move together and the main source follows.
+#include "ide_model.h"
+
+#include "ide_files.h"
+#include "ide_names.h"
+
+#include <filesystem>
+#include <utility>
+
+namespace ide {
+
+namespace fs = std::filesystem;
+
+bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
+  if (NewName.empty()) {
+    Message("Rename: no new name given");
+    return false;
+  }
+  if (IsProjectModule(M)) {
+    Message("Rename: the project's own module keeps its name");
+    return false;
+  }
+  const fs::path Old(M.FileName);
+  // A unit is renamed where it stands; it does not move to another folder.
+  if (fs::path(NewName).has_parent_path()) {
+    Message("Rename: " + NewName + " names a folder; give the unit's new name only");
+    return false;
+  }
+  fs::path New = Old.parent_path() / NewName;
+  if (!New.has_extension())
+    New += ".cpp";
+  New = New.lexically_normal();
+  const std::string NewStem = New.stem().string(), OldStem = Old.stem().string();
+  if (!IsIdentifier(NewStem) || New.extension() != Old.extension()) {
+    Message("Rename: " + NewName + " is not a unit name (letters, digits and _, and the same extension)");
+    return false;
+  }
+  if (New == Old) {
+    Message("Rename: " + Old.filename().string() + " has that name already");
+    return false;
+  }
+  // The unit's files move together: source, header and form.
+  struct TMove {
+    std::string From, To, Text;
+  };
+  std::vector<TMove> Moves;
+  for (const char *Ext : {".cpp", ".h", ".dfm"}) {
+    const std::string From = fs::path(Old).replace_extension(Ext).string();
+    const std::string To = fs::path(New).replace_extension(Ext).string();
+    if (!Exists(From) && !FindBuffer(From))
+      continue;
+    if (Exists(To)) {
+      Message("Rename: " + fs::path(To).filename().string() + " exists already");
+      return false;
+    }
+    std::string Text, Error;
+    if (const TBuffer *B = FindBuffer(From))
+      Text = B->Text;
+    else if (!ReadWholeFile(From, Text, Error)) {
+      Message("Rename: " + Error);
+      return false;
+    }
+    // The unit's own references to its name follow it.
+    for (const auto &[A, B] : std::vector<std::pair<std::string, std::string>>{
+             {"\"" + OldStem + ".h\"", "\"" + NewStem + ".h\""}, {OldStem + "H", NewStem + "H"}})
+      for (std::size_t At = 0; (At = Text.find(A, At)) != std::string::npos; At += B.size())
+        Text.replace(At, A.size(), B);
+    Moves.push_back({From, To, std::move(Text)});
+  }
+  std::vector<TFileWrite> Writes;
+  for (const TMove &Mv : Moves)
+    Writes.push_back({Mv.To, Mv.Text});
+  std::string Error;
+  if (!WriteFilesWhole(Writes, Error)) {
+    Message("Rename: nothing renamed: " + Error);
+    return false;
+  }
+  const bool InProject = UnitOf(M) != nullptr;
+  if (InProject) {
+    std::string Main;
+    bool Ok = ReadWholeFile(FProject->MainSource, Main, Error);
+    const std::string OldRel = Old.lexically_relative(FProject->Folder).string();
+    const std::string NewRel = New.lexically_relative(FProject->Folder).string();
+    const std::size_t At = Ok ? Main.find("\"" + OldRel + "\"") : std::string::npos;
+    if (Ok && At != std::string::npos)
+      Main.replace(At, OldRel.size() + 2, "\"" + NewRel + "\"");
+    if (!Ok || At == std::string::npos || !WriteMainSource(Main, Error)) {
+      // The old files are still there; take the new ones back.
+      for (const TMove &Mv : Moves)
+        fs::remove(Mv.To);
+      Message("Rename: nothing renamed: " +
+              (Error.empty() ? "the main source does not name " + OldRel : Error));
+      return false;
+    }
+  }
+  for (const TMove &Mv : Moves) {
+    std::error_code EC;
+    fs::remove(Mv.From, EC);
+    if (TBuffer *B = FindBuffer(Mv.From)) {
+      B->FileName = Mv.To;
+      B->Text = Mv.Text;
+      B->Modified = false;
+    }
+    if (FShownForm == Mv.From)
+      FShownForm = Mv.To;
+  }
+  const std::string OldName = M.FileName;
+  auto Node = FModules.extract(OldName);
+  M.FileName = New.string();
+  if (!Node.empty()) {
+    Node.key() = M.FileName;
+    FModules.insert(std::move(Node));
+  }
+  Message("Rename: " + Old.filename().string() + " is now " + New.filename().string());
+  M.Notifiers.ForEach([&](ota::TIModuleNotifier *N) { N->NameChanged(0, OldName, M.FileName); });
+  NotifyModule(M, ota::ncModuleRenamed);
+  emit BuffersChanged();
+  return true;
+}
+
+} // namespace ide
