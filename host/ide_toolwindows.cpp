@@ -49,6 +49,11 @@ TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
   Timer->start(250);
 }
 
+void TTraceWindow::showEvent(QShowEvent *Event) {
+  Refresh();
+  QWidget::showEvent(Event);
+}
+
 void TTraceWindow::Rebuild() {
   FText->clear();
   FShownLines = 0;

@@ -24,6 +24,10 @@ public:
   // Brings the text up to date now (the timer does it otherwise).
   void Refresh();
 
+protected:
+  // Opening shows the calls so far at once, not at the next poll.
+  void showEvent(QShowEvent *Event) override;
+
 private:
   void Rebuild();
   TApiLayer &FLayer;

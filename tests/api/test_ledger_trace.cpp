@@ -3,6 +3,7 @@
 #include "ide_session.h"
 #include "test_app.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -112,4 +113,20 @@ TEST_F(LayerTest, TheTraceWindowShowsNewLinesThroughItsFilter) {
   W->findChild<QPushButton *>("TraceClear")->click();
   EXPECT_EQ(Text->toPlainText(), "");
   EXPECT_TRUE(S->Api.Tracer.Lines().empty());
+}
+
+TEST_F(LayerTest, TheTraceWindowShowsTheCallsSoFarTheMomentItOpens) {
+  T->GetUnitCount();
+  S->Window->findChild<QAction *>("ViewTraceItem")->trigger();
+  ide::TTraceWindow *W = S->Window->TraceWindow();
+  auto *Text = W->findChild<QPlainTextEdit *>("TraceText");
+  EXPECT_TRUE(W->isVisible());
+  EXPECT_TRUE(Text->toPlainText().contains("ToolServices.GetUnitCount() -> 3"))
+      << Text->toPlainText().toStdString();
+  // Hidden, it is not polled; shown again, it is up to date at once.
+  W->hide();
+  T->GetUnitName(1);
+  S->Window->findChild<QAction *>("ViewTraceItem")->trigger();
+  EXPECT_TRUE(Text->toPlainText().contains("ToolServices.GetUnitName(1)"))
+      << Text->toPlainText().toStdString();
 }
