@@ -1,5 +1,6 @@
 #include "ide_dfm.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace ide {
@@ -86,7 +87,8 @@ public:
 
 private:
   bool Fail(const std::string &What, std::string &Error) {
-    Error = "line " + std::to_string(Line + 1) + ": " + What;
+    // At the end of the text, the last line (the one after a final break).
+    Error = "line " + std::to_string(std::min(Line + 1, Lines.size())) + ": " + What;
     return false;
   }
   void SkipBlank() {

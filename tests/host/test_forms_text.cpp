@@ -27,9 +27,9 @@ TEST(DfmText, MalformedFormsNameTheLine) {
   struct {
     const char *Text, *Says;
   } Cases[] = {
-      {"", "empty"},
+      {"", "line 1: the form is empty"},
       {"object Form1 TForm1\nend\n", "line 1"},
-      {"object Form1: TForm1\n  Left = 1\n", "missing \"end\""},
+      {"object Form1: TForm1\n  Left = 1\n", "line 3: missing \"end\""},
       {"object Form1: TForm1\n  Left 1\nend\n", "line 2"},
       {"object Form1: TForm1\n  Items = (\n  'a'\nend\n", "missing ')'"},
       {"object Form1: TForm1\n  Caption = 'a' +\n", "past the end"},
