@@ -1,7 +1,5 @@
-// The module notifier's log and the Edit Reader's memo, offscreen: one append
-// to a log that already holds a thousand or a million lines, and filling the
-// memo from a 64 MiB read against copying the same bytes.
-#include "ombrex3_f_eread.h"
+// The module notifier's log, offscreen: one append to a log that already holds
+// a thousand or a million lines. (The Edit Reader's memo is in bench_memo.)
 #include "ombrex3_f_mnot.h"
 #include "vcl_application.h"
 
@@ -17,7 +15,7 @@
 
 namespace {
 
-// A module that only keeps its notifiers, and a reader over a fixed text.
+// A module that only keeps its notifiers.
 class TBenchModule : public ota::TIModuleInterface {
 public:
   ota::TIEditorInterface *GetEditorInterface() override { return nullptr; }
@@ -42,32 +40,6 @@ public:
   ota::TIModuleNotifier *Notifier = nullptr;
 };
 
-class TBenchReader : public ota::TIEditReader {
-public:
-  explicit TBenchReader(std::string T) : Text(std::move(T)) {}
-  int GetText(int Position, char *Buffer, int Count) override {
-    const std::size_t N = std::min<std::size_t>(std::size_t(Count), Text.size() - std::size_t(Position));
-    std::memcpy(Buffer, Text.data() + Position, N);
-    return int(N);
-  }
-  int AddRef() override { return 2; }
-  int Release() override { return 1; }
-  std::string Text;
-};
-
-constexpr int Size64MiB = 64 << 20;
-
-// Source-like lines, as an editor buffer holds them.
-std::string SourceText(std::size_t Size) {
-  static const std::string Line = "    Application->CreateForm(__classid(TForm1), &Form1); // ok\n";
-  std::string Text;
-  Text.reserve(Size);
-  while (Text.size() + Line.size() <= Size)
-    Text += Line;
-  Text.append(Size - Text.size(), 'x');
-  return Text;
-}
-
 void BM_LogAppendOneLine(benchmark::State &State) {
   TBenchModule Module;
   TModuleNotifierForm Window(nullptr);
@@ -89,32 +61,6 @@ void BM_LogAppendOneLine(benchmark::State &State) {
   State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK(BM_LogAppendOneLine)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-
-void BM_ReaderFillsMemo64MiB(benchmark::State &State) {
-  TBenchReader Reader(SourceText(Size64MiB));
-  TEReaderForm Form(nullptr);
-  Form.ReaderIntf = &Reader;
-  Form.ui.Count->setText(QString::number(Size64MiB));
-  Form.show();
-  for (auto _ : State) {
-    Form.GetTextClick(nullptr);
-    QApplication::processEvents();
-  }
-  State.SetBytesProcessed(int64_t(State.iterations()) * Size64MiB);
-}
-BENCHMARK(BM_ReaderFillsMemo64MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_Memcpy64MiB(benchmark::State &State) {
-  const std::string Text = SourceText(Size64MiB);
-  std::vector<char> Buffer(Size64MiB + 20);
-  for (auto _ : State) {
-    std::memcpy(Buffer.data(), Text.data(), Size64MiB);
-    benchmark::DoNotOptimize(Buffer.data());
-    benchmark::ClobberMemory();
-  }
-  State.SetBytesProcessed(int64_t(State.iterations()) * Size64MiB);
-}
-BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

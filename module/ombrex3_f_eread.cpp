@@ -1,5 +1,6 @@
 #include "ombrex3_f_eread.h"
 
+#include "vcl_memotext.h"
 #include "vcl_sysutils.h"
 
 #include <algorithm>
@@ -27,12 +28,15 @@ void TEReaderForm::GetTextClick(QObject *) {
   }
   // Twenty spare bytes, as the original gives; an allocation that fails ends
   // the handler here with the default error report.
-  std::unique_ptr<char[]> Buffer(new char[static_cast<std::size_t>(Count) + 20]);
+  std::unique_ptr<char[]> Buffer = vcl::NewLargeBlock(static_cast<std::size_t>(Count) + 20);
   const int Read = ReaderIntf->GetText(Position, Buffer.get(), Count);
   vcl::SetCaption(ui.rGetText, vcl::IntToStr(Read));
   // The label shows what the reader said; the terminator stays inside what
   // the reader may have written, whatever it said.
   const std::size_t End = static_cast<std::size_t>(std::clamp(Read, 0, Count));
   Buffer[End] = '\0';
-  ui.mBuffer->SetText(std::string(Buffer.get(), std::strlen(Buffer.get())));
+  // The memo keeps the block; what lies past the text was never written and
+  // takes no memory.
+  const std::size_t Length = std::strlen(Buffer.get());
+  ui.mBuffer->SetText(std::make_unique<vcl::TPlainMemoText>(std::move(Buffer), Length));
 }

@@ -172,19 +172,22 @@ void Store(char16_t *Out, TBlock Block) {
   std::memcpy(Out, &Wide, sizeof Wide);
 }
 
-template <typename Char> void ShowRun(const std::uint8_t *In, std::size_t Count, Char *Out) {
+template <typename Char> void ShowBlock(const std::uint8_t *In, Char *Out) {
   TBlock Block;
+  std::memcpy(&Block, In, sizeof Block);
+  Store(Out, Shown(Block));
+}
+
+template <typename Char> void ShowRun(const std::uint8_t *In, std::size_t Count, Char *Out) {
+  constexpr std::size_t Step = sizeof(TBlock);
   std::size_t I = 0;
-  for (; I + sizeof Block <= Count; I += sizeof Block) {
-    std::memcpy(&Block, In + I, sizeof Block);
-    Store(Out + I, Shown(Block));
-  }
+  for (; I + Step <= Count; I += Step)
+    ShowBlock(In + I, Out + I);
   if (I == Count)
     return;
-  if (Count >= sizeof Block) {
+  if (Count >= Step) {
     // The tail again as one block ending at the run's end.
-    std::memcpy(&Block, In + Count - sizeof Block, sizeof Block);
-    Store(Out + Count - sizeof Block, Shown(Block));
+    ShowBlock(In + Count - Step, Out + Count - Step);
     return;
   }
   for (; I < Count; ++I)
@@ -192,14 +195,14 @@ template <typename Char> void ShowRun(const std::uint8_t *In, std::size_t Count,
 }
 
 constexpr std::size_t DumpBreakEvery = 48;
-constexpr char DumpBreak[] = "\r\n";
-constexpr std::size_t DumpBreakSize = 2;
+constexpr char DumpBreak[] = {'\r', '\n'};
+constexpr std::size_t DumpBreakSize = sizeof DumpBreak;
 constexpr std::size_t FirstLineBytes = DumpBreakEvery;
 constexpr std::size_t LaterLineBytes = DumpBreakEvery - DumpBreakSize;
 
 } // namespace
 
-TDumpText::TDumpText(std::unique_ptr<std::uint8_t[]> Bytes, std::size_t Size)
+TDumpText::TDumpText(std::unique_ptr<char[]> Bytes, std::size_t Size)
     : FBytes(std::move(Bytes)), FSize(Size) {}
 
 std::size_t TDumpText::Breaks() const {
@@ -215,34 +218,55 @@ std::size_t TDumpText::LineLength(std::size_t Line) const {
 }
 
 void TDumpText::Chars(std::size_t Line, std::size_t From, std::size_t Count, char *Out) const {
-  ShowRun(FBytes.get() + LineStart(Line) + From, Count, Out);
+  ShowRun(Data() + LineStart(Line) + From, Count, Out);
 }
 
-template <typename Char>
-Char *TDumpText::Write(vcl::TTextPos From, vcl::TTextPos To, const Char *Break, std::size_t BreakSize,
+template <typename Char, std::size_t BreakSize>
+Char *TDumpText::Write(vcl::TTextPos From, vcl::TTextPos To, const Char (&Break)[BreakSize],
                        Char *Out) const {
-  for (std::size_t Line = From.Line;; ++Line) {
-    const std::size_t Begin = Line == From.Line ? From.Column : 0;
-    const std::size_t End = Line == To.Line ? To.Column : LineLength(Line);
-    ShowRun(FBytes.get() + LineStart(Line) + Begin, End - Begin, Out);
-    Out += End - Begin;
-    if (Line == To.Line)
-      return Out;
-    Out = std::copy(Break, Break + BreakSize, Out);
+  const std::uint8_t *In = Data() + LineStart(From.Line) + From.Column;
+  if (From.Line == To.Line) {
+    ShowRun(In, To.Column - From.Column, Out);
+    return Out + (To.Column - From.Column);
   }
+  const std::size_t First = LineLength(From.Line) - From.Column;
+  ShowRun(In, First, Out);
+  In += First;
+  Out = std::copy(Break, Break + BreakSize, Out + First);
+  // Every line between is a later line, whole: three blocks and a break.
+  static_assert(LaterLineBytes > 32 && LaterLineBytes <= 48);
+  for (std::size_t Line = From.Line + 1; Line < To.Line; ++Line) {
+    ShowBlock(In, Out);
+    ShowBlock(In + 16, Out + 16);
+    ShowBlock(In + LaterLineBytes - 16, Out + LaterLineBytes - 16);
+    In += LaterLineBytes;
+    Out = std::copy(Break, Break + BreakSize, Out + LaterLineBytes);
+  }
+  ShowRun(In, To.Column, Out);
+  return Out + To.Column;
 }
 
 std::string TDumpText::Text() const {
-  std::string Text(FSize + Breaks() * DumpBreakSize, '\0');
-  Write(vcl::TTextPos{}, End(), DumpBreak, DumpBreakSize, Text.data());
+  // Made a piece at a time in a block that stays in the cache and appended:
+  // filling the string in place would write all of it twice.
+  constexpr std::size_t LinesAPiece = 1024;
+  char Piece[(LinesAPiece + 1) * DumpBreakEvery];
+  std::string Text;
+  vcl::ReserveLarge(Text, FSize + Breaks() * DumpBreakSize);
+  const vcl::TTextPos Last = End();
+  for (std::size_t Line = 0; Line <= Last.Line; Line += LinesAPiece) {
+    const vcl::TTextPos To = Line + LinesAPiece > Last.Line ? Last : vcl::TTextPos{Line + LinesAPiece, 0};
+    Text.append(Piece, Write(vcl::TTextPos{Line, 0}, To, DumpBreak, Piece));
+  }
   return Text;
 }
 
 QString TDumpText::Span(vcl::TTextPos From, vcl::TTextPos To) const {
   const std::size_t Chars = LineStart(To.Line) + To.Column - LineStart(From.Line) - From.Column;
   QString Text(qsizetype(Chars + (To.Line - From.Line)), Qt::Uninitialized);
-  const char16_t Feed = u'\n';
-  Write(From, To, &Feed, 1, reinterpret_cast<char16_t *>(Text.data()));
+  vcl::AdviseLargePages(Text.data(), std::size_t(Text.size()) * sizeof(QChar));
+  const char16_t Feed[] = {u'\n'};
+  Write(From, To, Feed, reinterpret_cast<char16_t *>(Text.data()));
   return Text;
 }
 
@@ -373,7 +397,7 @@ void TResourceEntryForm::ShowIcon(std::uint8_t *Data, std::size_t Size, bool Ico
 void TResourceEntryForm::ShowDump(TResourceDataStream &Stream, std::size_t Size) {
   // The dump keeps the bytes as they were read: the entry may change or go
   // while the dialog still shows them.
-  std::unique_ptr<std::uint8_t[]> Bytes(new std::uint8_t[Size]);
+  std::unique_ptr<char[]> Bytes = vcl::NewLargeBlock(Size);
   Stream.ReadBuffer(Bytes.get(), int(Size));
   ui.DataMemo->SetText(std::make_unique<TDumpText>(std::move(Bytes), Size));
   ui.DataImage->hide();

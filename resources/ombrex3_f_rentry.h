@@ -36,7 +36,7 @@ class TResourceDataStream;
 // the text is made only when it is read.
 class TDumpText final : public vcl::TMemoText {
 public:
-  TDumpText(std::unique_ptr<std::uint8_t[]> Bytes, std::size_t Size);
+  TDumpText(std::unique_ptr<char[]> Bytes, std::size_t Size);
 
   std::size_t LineCount() const override { return Breaks() + 1; }
   std::size_t LineLength(std::size_t Line) const override;
@@ -48,10 +48,11 @@ public:
 private:
   std::size_t Breaks() const;
   std::size_t LineStart(std::size_t Line) const;
-  template <typename Char>
-  Char *Write(vcl::TTextPos From, vcl::TTextPos To, const Char *Break, std::size_t BreakSize,
-              Char *Out) const;
-  std::unique_ptr<std::uint8_t[]> FBytes;
+  // The text from From to To with Break between lines, at Out; the end.
+  template <typename Char, std::size_t BreakSize>
+  Char *Write(vcl::TTextPos From, vcl::TTextPos To, const Char (&Break)[BreakSize], Char *Out) const;
+  const std::uint8_t *Data() const { return reinterpret_cast<const std::uint8_t *>(FBytes.get()); }
+  std::unique_ptr<char[]> FBytes;
   std::size_t FSize;
 };
 

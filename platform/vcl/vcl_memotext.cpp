@@ -2,6 +2,8 @@
 
 #include "vcl_cp1252.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -11,21 +13,22 @@ namespace vcl {
 
 namespace {
 
-constexpr std::uint64_t Ones = 0x0101010101010101ULL;
-constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+using TBlock = std::uint8_t __attribute__((vector_size(16)));
 
-// A mark on the lowest zero byte of V (the marks above it may be false).
-std::uint64_t ZeroBytes(std::uint64_t V) { return (V - Ones) & ~V & Highs; }
-
-// The first CR or LF in [P, End), or End. Eight bytes a step: source lines
-// are short, and a byte at a time would cost more than the rest of the index.
+// The first CR or LF in [P, End), or End. Sixteen bytes a step: a byte at a
+// time would cost more than the rest of making the index.
 const char *FindBreak(const char *P, const char *End) {
   if constexpr (std::endian::native == std::endian::little) {
-    for (; End - P >= 8; P += 8) {
-      std::uint64_t W;
-      std::memcpy(&W, P, 8);
-      if (const std::uint64_t M = ZeroBytes(W ^ (Ones * '\n')) | ZeroBytes(W ^ (Ones * '\r')))
-        return P + std::countr_zero(M) / 8;
+    for (; End - P >= 16; P += 16) {
+      TBlock Bytes;
+      std::memcpy(&Bytes, P, sizeof Bytes);
+      const TBlock Hits = (TBlock)((Bytes == '\n') | (Bytes == '\r'));
+      std::uint64_t Halves[2];
+      std::memcpy(Halves, &Hits, sizeof Halves);
+      if (Halves[0])
+        return P + std::countr_zero(Halves[0]) / 8;
+      if (Halves[1])
+        return P + 8 + std::countr_zero(Halves[1]) / 8;
     }
   }
   for (; P != End; ++P)
@@ -41,13 +44,57 @@ TTextPos TMemoText::End() const {
   return {Last, LineLength(Last)};
 }
 
-TPlainMemoText::TPlainMemoText(std::string Bytes) : FBytes(std::move(Bytes)) {
-  const char *Begin = FBytes.data(), *End = Begin + FBytes.size();
+void AdviseLargePages(void *Begin, std::size_t Size) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
+  if (Size < 2 * Large)
+    return;
+  const std::uintptr_t From = (std::uintptr_t(Begin) + Large - 1) & ~(Large - 1);
+  const std::uintptr_t To = (std::uintptr_t(Begin) + Size) & ~(Large - 1);
+  if (To > From)
+    madvise(reinterpret_cast<void *>(From), To - From, MADV_HUGEPAGE);
+#else
+  (void)Begin;
+  (void)Size;
+#endif
+}
+
+std::unique_ptr<char[]> NewLargeBlock(std::size_t Size) {
+  std::unique_ptr<char[]> Block(new char[Size]);
+  AdviseLargePages(Block.get(), Size);
+  return Block;
+}
+
+TPlainMemoText::TPlainMemoText(const std::string &Bytes)
+    : FBytes(NewLargeBlock(Bytes.size())), FSize(Bytes.size()) {
+  std::memcpy(FBytes.get(), Bytes.data(), FSize);
+  Index();
+}
+
+TPlainMemoText::TPlainMemoText(std::unique_ptr<char[]> Bytes, std::size_t Size)
+    : FBytes(std::move(Bytes)), FSize(Size) {
+  Index();
+}
+
+void ReserveLarge(std::string &Text, std::size_t Size) {
+  Text.reserve(Size);
+  AdviseLargePages(Text.data(), Size);
+}
+
+std::string TPlainMemoText::Text() const {
+  std::string Text;
+  ReserveLarge(Text, FSize);
+  Text.append(FBytes.get(), FSize);
+  return Text;
+}
+
+void TPlainMemoText::Index() {
+  const char *Begin = FBytes.get(), *End = Begin + FSize;
   std::size_t Start = 0;
   for (;;) {
     const std::size_t Break = std::size_t(FindBreak(Begin + Start, End) - Begin);
     FLongest = std::max(FLongest, Break - Start);
-    if (Break == FBytes.size())
+    if (Break == FSize)
       break;
     Start = PastBreak(Break);
     if (FLineCount++ % Stride == 0)
@@ -56,12 +103,11 @@ TPlainMemoText::TPlainMemoText(std::string Bytes) : FBytes(std::move(Bytes)) {
 }
 
 std::size_t TPlainMemoText::PastBreak(std::size_t Offset) const {
-  return Offset +
-         (FBytes[Offset] == '\r' && Offset + 1 < FBytes.size() && FBytes[Offset + 1] == '\n' ? 2 : 1);
+  return Offset + (FBytes[Offset] == '\r' && Offset + 1 < FSize && FBytes[Offset + 1] == '\n' ? 2 : 1);
 }
 
 std::size_t TPlainMemoText::LineEndFrom(std::size_t Start) const {
-  return std::size_t(FindBreak(FBytes.data() + Start, FBytes.data() + FBytes.size()) - FBytes.data());
+  return std::size_t(FindBreak(FBytes.get() + Start, FBytes.get() + FSize) - FBytes.get());
 }
 
 std::size_t TPlainMemoText::LineStart(std::size_t Line) const {
@@ -85,17 +131,18 @@ std::size_t TPlainMemoText::LineLength(std::size_t Line) const {
 }
 
 void TPlainMemoText::Chars(std::size_t Line, std::size_t From, std::size_t Count, char *Out) const {
-  std::memcpy(Out, FBytes.data() + LineStart(Line) + From, Count);
+  std::memcpy(Out, FBytes.get() + LineStart(Line) + From, Count);
 }
 
 QString TPlainMemoText::Span(TTextPos From, TTextPos To) const {
   const std::size_t Begin = LineStart(From.Line) + From.Column;
   const std::size_t End = LineStart(To.Line) + To.Column;
   QString Text(qsizetype(End - Begin), Qt::Uninitialized);
+  AdviseLargePages(Text.data(), Text.size() * sizeof(QChar));
   QChar *Out = Text.data();
   for (std::size_t At = Begin; At < End;) {
     const std::size_t Break = std::min(End, LineEndFrom(At));
-    FromAnsi(FBytes.data() + At, Break - At, Out);
+    FromAnsi(FBytes.get() + At, Break - At, Out);
     Out += Break - At;
     if (Break == End)
       break;

@@ -7,6 +7,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,15 @@ public:
 // nearest one before, so the index costs an eighth of a byte a line.
 class TPlainMemoText final : public TMemoText {
 public:
-  explicit TPlainMemoText(std::string Bytes = {});
+  explicit TPlainMemoText(const std::string &Bytes = {});
+  // Takes over Size bytes at Bytes, which may be a larger block.
+  TPlainMemoText(std::unique_ptr<char[]> Bytes, std::size_t Size);
 
   std::size_t LineCount() const override { return FLineCount; }
   std::size_t LineLength(std::size_t Line) const override;
   void Chars(std::size_t Line, std::size_t From, std::size_t Count, char *Out) const override;
   std::size_t LongestLine() const override { return FLongest; }
-  std::string Text() const override { return FBytes; }
+  std::string Text() const override;
   QString Span(TTextPos From, TTextPos To) const override;
 
   // The offset of the line's first byte.
@@ -65,7 +68,9 @@ private:
   std::size_t LineEndFrom(std::size_t Start) const;
   // The offset just past the break at Offset.
   std::size_t PastBreak(std::size_t Offset) const;
-  std::string FBytes;
+  void Index();
+  std::unique_ptr<char[]> FBytes;
+  std::size_t FSize;
   std::vector<std::size_t> FCheckpoints;
   std::size_t FLineCount = 1;
   std::size_t FLongest = 0;
@@ -74,5 +79,19 @@ private:
   mutable std::size_t FCachedLine = 0;
   mutable std::size_t FCachedStart = 0;
 };
+
+// A block of bytes about to be filled: where the system keeps large pages,
+// ask for them, since on small ones the first writes to a fresh block of
+// hundreds of megabytes cost more in page faults than the copy itself. Only
+// the whole large pages inside [Begin, Begin + Size) are affected; a small
+// block is left alone.
+void AdviseLargePages(void *Begin, std::size_t Size);
+
+// A new block of Size bytes, not yet written, that AdviseLargePages was
+// asked about.
+std::unique_ptr<char[]> NewLargeBlock(std::size_t Size);
+// Makes room for Size bytes in an empty Text, in a block that
+// AdviseLargePages was asked about; fill it by appending.
+void ReserveLarge(std::string &Text, std::size_t Size);
 
 } // namespace vcl

@@ -46,7 +46,7 @@ std::string Bytes(std::size_t Size) {
 }
 
 TDumpText Dump(const std::string &B) {
-  std::unique_ptr<std::uint8_t[]> Copy(new std::uint8_t[B.size()]);
+  std::unique_ptr<char[]> Copy(new char[B.size()]);
   std::memcpy(Copy.get(), B.data(), B.size());
   return TDumpText(std::move(Copy), B.size());
 }

@@ -1,0 +1,288 @@
+// The memo for large read-only texts, offscreen, at three sizes each:
+//   - the character dump's whole text, made as it is read (the platform's CR LF
+//     text and the widget's line-feed text), against GNU tr mapping the same
+//     bytes in a process of its own;
+//   - from the click on GetData to the dump's first paint, against copying the
+//     entry's bytes;
+//   - the memory the dump adds at its peak, per byte of the entry;
+//   - the Edit Reader's GetText up to its memo's first paint, against copying
+//     the same bytes.
+// Each measure and its anchor are taken in turn, several times; a line
+// "ROW measure size ours anchor figure ratio goal" gives the minimum and the
+// median of both and the ratio of the minimums.
+#include "ombrex3_f_eread.h"
+#include "ombrex3_f_rentry.h"
+#include "vcl_application.h"
+#include "vcl_largememo.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// An entry that hands out a fixed block of data.
+class TBenchEntry : public ota::TIResourceEntry {
+public:
+  explicit TBenchEntry(std::vector<std::uint8_t> Bytes) : Data(std::move(Bytes)) {}
+  int AddRef() override { return 2; }
+  int Release() override { return 1; }
+  ota::ResourceId GetResourceType() override { return 10; }
+  ota::ResourceId GetResourceName() override { return 1; }
+  bool Change(ota::ResourceId, ota::ResourceId) override { return false; }
+  bool GetHeaderValue(ota::TResHeaderValue, std::int32_t &) override { return false; }
+  bool SetHeaderValue(ota::TResHeaderValue, std::int32_t) override { return false; }
+  void *GetData() override { return Data.data(); }
+  std::int32_t GetDataSize() override { return std::int32_t(Data.size()); }
+  bool SetDataSize(std::int32_t) override { return false; }
+  ota::TResHandle GetEntryHandle() override { return 1; }
+  std::vector<std::uint8_t> Data;
+};
+
+class TBenchReader : public ota::TIEditReader {
+public:
+  explicit TBenchReader(std::string T) : Text(std::move(T)) {}
+  int GetText(int Position, char *Buffer, int Count) override {
+    const std::size_t N = std::min<std::size_t>(std::size_t(Count), Text.size() - std::size_t(Position));
+    std::memcpy(Buffer, Text.data() + Position, N);
+    return int(N);
+  }
+  int AddRef() override { return 2; }
+  int Release() override { return 1; }
+  std::string Text;
+};
+
+// Every byte value, as a binary entry holds them.
+std::vector<std::uint8_t> EntryBytes(std::size_t Size) {
+  std::vector<std::uint8_t> B(Size);
+  for (std::size_t I = 0; I < Size; ++I)
+    B[I] = std::uint8_t(I * 7 + I / 251);
+  return B;
+}
+
+// Source-like lines, as an editor buffer holds them.
+std::string SourceText(std::size_t Size) {
+  static const std::string Line = "    Application->CreateForm(__classid(TForm1), &Form1); // ok\r\n";
+  std::string Text;
+  Text.reserve(Size);
+  while (Text.size() + Line.size() <= Size)
+    Text += Line;
+  Text.append(Size - Text.size(), 'x');
+  return Text;
+}
+
+double Seconds(TClock::time_point From) {
+  return std::chrono::duration<double>(TClock::now() - From).count();
+}
+
+double Time(const std::function<void()> &Work) {
+  const auto Start = TClock::now();
+  Work();
+  return Seconds(Start);
+}
+
+// GNU tr turning the dump's unprintable bytes into dots, from the file to
+// /dev/null, timed from its start to its end.
+double TimeTr(const std::string &File) {
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 0, File.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+  char Tr[] = "tr", From[] = "\\000-\\037\\200-\\377", To[] = ".";
+  char *Argv[] = {Tr, From, To, nullptr};
+  const auto Start = TClock::now();
+  pid_t Pid = 0;
+  if (posix_spawnp(&Pid, "tr", &Actions, nullptr, Argv, environ) != 0) {
+    std::fprintf(stderr, "cannot run tr\n");
+    std::exit(2);
+  }
+  int Status = 0;
+  waitpid(Pid, &Status, 0);
+  const double Took = Seconds(Start);
+  posix_spawn_file_actions_destroy(&Actions);
+  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+    std::fprintf(stderr, "tr failed\n");
+    std::exit(2);
+  }
+  return Took;
+}
+
+long StatusField(const char *Name) {
+  std::ifstream In("/proc/self/status");
+  std::string Key;
+  long Value = 0;
+  while (In >> Key) {
+    if (Key == Name) {
+      In >> Value;
+      return Value * 1024;
+    }
+    In.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
+// Lets the peak resident size start again from what is resident now.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+struct TFigures {
+  std::vector<double> Samples;
+  double Min() const { return *std::min_element(Samples.begin(), Samples.end()); }
+  double Median() const {
+    std::vector<double> S = Samples;
+    std::sort(S.begin(), S.end());
+    return S[S.size() / 2];
+  }
+};
+
+std::string Ms(double S) {
+  char Buf[32];
+  std::snprintf(Buf, sizeof Buf, S * 1e3 < 10 ? "%.2f ms" : "%.1f ms", S * 1e3);
+  return Buf;
+}
+
+std::string Plain(double V, const char *Unit) {
+  char Buf[48];
+  std::snprintf(Buf, sizeof Buf, "%.3f%s", V, Unit);
+  return Buf;
+}
+
+void Row(const std::string &Measure, const std::string &Size, const TFigures &Ours, const std::string &Anchor,
+         const TFigures &Base, const std::string &Goal, bool Bytes = false) {
+  const auto Shown = [Bytes](double V) { return Bytes ? Plain(V, " B/B") : Ms(V); };
+  std::printf("ROW\t%s\t%s\t%s (%s)\t%s\t%s (%s)\t%.3f\t%s\n", Measure.c_str(), Size.c_str(),
+              Shown(Ours.Min()).c_str(), Shown(Ours.Median()).c_str(), Anchor.c_str(),
+              Shown(Base.Min()).c_str(), Shown(Base.Median()).c_str(), Ours.Min() / Base.Min(), Goal.c_str());
+  std::fflush(stdout);
+}
+
+// The Resource Entry dialog on its Data tab, over one entry.
+struct TDumpBench {
+  explicit TDumpBench(std::size_t Size) : Entry(EntryBytes(Size)), Form(nullptr) {
+    Form.ResourceEntryIntf = &Entry;
+    Form.ui.PageControl->setCurrentWidget(Form.ui.tsData);
+    Form.show();
+    QApplication::processEvents();
+  }
+  void Forget() {
+    Form.ui.DataMemo->SetText(std::string());
+    Form.ui.DataMemo->hide();
+    QApplication::processEvents();
+    malloc_trim(0);
+  }
+  // The click and everything up to the memo's paint.
+  void ClickAndPaint() {
+    Form.btnGetDataClick(nullptr);
+    QApplication::processEvents();
+    Form.ui.DataMemo->repaint();
+  }
+  TBenchEntry Entry;
+  TResourceEntryForm Form;
+};
+
+constexpr int Rounds = 5;
+
+void DumpRows(std::size_t MiB, const std::string &Folder) {
+  const std::size_t Size = MiB << 20;
+  const std::string Label = std::to_string(MiB) + " MiB";
+  TDumpBench Bench(Size);
+  const std::string File = Folder + "/dump-" + Label.substr(0, Label.find(' ')) + ".bin";
+  {
+    std::ofstream Out(File, std::ios::binary);
+    Out.write(reinterpret_cast<const char *>(Bench.Entry.Data.data()), std::streamsize(Size));
+  }
+  TFigures Paint, Copy, Peak, Whole, Shown, Tr;
+  std::vector<std::uint8_t> Target;
+  for (int R = 0; R < Rounds; ++R) {
+    Bench.Forget();
+    const long Before = StatusField("VmRSS:");
+    ResetPeak();
+    Paint.Samples.push_back(Time([&] { Bench.ClickAndPaint(); }));
+    Peak.Samples.push_back(double(StatusField("VmHWM:") - Before) / double(Size));
+    Copy.Samples.push_back(Time([&] {
+      std::vector<std::uint8_t> Fresh(Bench.Entry.Data.begin(), Bench.Entry.Data.end());
+      Target.swap(Fresh);
+    }));
+    Target.clear();
+    Target.shrink_to_fit();
+    Tr.Samples.push_back(TimeTr(File));
+    Whole.Samples.push_back(Time([&] {
+      const std::string Text = Bench.Form.ui.DataMemo->Text();
+      if (Text.size() < Size)
+        std::exit(3);
+    }));
+    Shown.Samples.push_back(Time([&] {
+      const QString Text = Bench.Form.ui.DataMemo->PlainText();
+      if (std::size_t(Text.size()) < Size)
+        std::exit(3);
+    }));
+  }
+  std::remove(File.c_str());
+  Row("dump whole text (CR LF)", Label, Whole, "tr", Tr, "<= 0.5");
+  Row("dump whole text (line feeds)", Label, Shown, "tr", Tr, "<= 0.5");
+  Row("dump click to first paint", Label, Paint, "copy of the entry", Copy, "ours <= 100 ms");
+  TFigures One;
+  One.Samples.assign(Rounds, 1.0);
+  Row("dump memory added at peak", Label, Peak, "the entry", One, "<= 1.2", true);
+}
+
+void ReaderRows(std::size_t MiB) {
+  const std::size_t Size = MiB << 20;
+  TBenchReader Reader(SourceText(Size));
+  TEReaderForm Form(nullptr);
+  Form.ReaderIntf = &Reader;
+  Form.ui.Count->setText(QString::number(Size));
+  Form.show();
+  QApplication::processEvents();
+  std::vector<char> Buffer(Size + 20);
+  TFigures Fill, Copy;
+  for (int R = 0; R < Rounds; ++R) {
+    Form.ui.mBuffer->SetText(std::string());
+    malloc_trim(0);
+    Fill.Samples.push_back(Time([&] {
+      Form.GetTextClick(nullptr);
+      QApplication::processEvents();
+      Form.ui.mBuffer->repaint();
+    }));
+    Copy.Samples.push_back(Time([&] {
+      std::memcpy(Buffer.data(), Reader.Text.data(), Size);
+      asm volatile("" : : "r"(Buffer.data()) : "memory");
+    }));
+  }
+  Row("edit reader fill to first paint", std::to_string(MiB) + " MiB", Fill, "memcpy", Copy, "<= 10");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
+  vcl::TApplication Vcl;
+  char Folder[] = "/tmp/bench-memo-XXXXXX";
+  if (!mkdtemp(Folder))
+    return 2;
+  for (const std::size_t MiB : {16, 64, 256})
+    DumpRows(MiB, Folder);
+  for (const std::size_t MiB : {16, 64, 256})
+    ReaderRows(MiB);
+  rmdir(Folder);
+  return 0;
+}
