@@ -1,8 +1,14 @@
 // Desktops: the IDE's own and the project's, the open files and the front tab.
+// A project's desktop names its files relative to the project's folder, so a
+// copy of the project opens its own; the IDE's own desktop holds only files
+// that belong to no project.
 #include "ide_model.h"
 
 #include "ide_files.h"
+#include "ide_folders.h"
 #include "ide_names.h"
+
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,16 +17,45 @@ namespace ide {
 
 namespace fs = std::filesystem;
 
-// --- desktops --------------------------------------------------------------------
+namespace {
+
+struct TDesktop {
+  std::vector<std::string> Files;
+  std::string Front;
+};
+
+TDesktop ParseDesktop(const std::string &Text) {
+  TDesktop D;
+  std::size_t Start = 0;
+  while (Start < Text.size()) {
+    std::size_t End = Text.find('\n', Start);
+    End = End == std::string::npos ? Text.size() : End;
+    std::string Line = Text.substr(Start, End - Start);
+    Start = End + 1;
+    if (!Line.empty() && Line.back() == '\r')
+      Line.pop_back();
+    if (Line.rfind("File=", 0) == 0)
+      D.Files.push_back(Line.substr(5));
+    else if (Line.rfind("Front=", 0) == 0)
+      D.Front = Line.substr(6);
+  }
+  return D;
+}
+
+bool IsProjectDesktop(ota::TFileNotification Code) {
+  return Code == ota::fnProjectDesktopLoad || Code == ota::fnProjectDesktopSave;
+}
+
+} // namespace
 
 std::string TIdeModel::DefaultDesktopFile() const {
   if (const char *Dir = std::getenv("OMBREX_IDE_CONFIG"); Dir && *Dir)
     return (fs::path(Dir) / "default.dsk").string();
-  if (const char *Xdg = std::getenv("XDG_CONFIG_HOME"); Xdg && *Xdg)
-    return (fs::path(Xdg) / "ombrex-ide" / "default.dsk").string();
-  if (const char *Home = std::getenv("HOME"); Home && *Home)
-    return (fs::path(Home) / ".config" / "ombrex-ide" / "default.dsk").string();
-  return {};
+  // $XDG_CONFIG_HOME, else ~/.config.
+  const QString Config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (Config.isEmpty())
+    return {};
+  return (fs::path(Config.toStdString()) / "ombrex-ide" / "default.dsk").string();
 }
 
 std::string TIdeModel::ProjectDesktopFile() const {
@@ -32,6 +67,59 @@ std::string TIdeModel::ProjectDesktopFile() const {
 void TIdeModel::LoadDefaultDesktop() { LoadDesktop(DefaultDesktopFile(), ota::fnDefaultDesktopLoad); }
 void TIdeModel::SaveDefaultDesktop() { SaveDesktop(DefaultDesktopFile(), ota::fnDefaultDesktopSave); }
 
+std::string TIdeModel::ProjectFolderOf(const std::string &File) const {
+  for (fs::path Dir = fs::path(File).parent_path(); !Dir.empty(); Dir = Dir.parent_path()) {
+    if (FProject && Dir == fs::path(FProject->Folder))
+      return FProject->Folder;
+    if (!TProject::FindMainSource(Dir.string()).empty())
+      return Dir.string();
+    if (Dir == Dir.root_path())
+      break;
+  }
+  return {};
+}
+
+std::string TIdeModel::DesktopEntry(const std::string &File, bool ForProject) const {
+  if (ForProject) {
+    const std::string Rel = fs::path(File).lexically_relative(FProject->Folder).generic_string();
+    if (Rel.empty() || Rel.rfind("..", 0) == 0 || !LiesInside(File, FProject->Folder))
+      return {};
+    return Rel;
+  }
+  return ProjectFolderOf(File).empty() ? File : std::string();
+}
+
+std::string TIdeModel::DesktopPath(const std::string &Entry, bool ForProject, std::string &Why) const {
+  if (Entry.empty()) {
+    Why = "no file name";
+    return {};
+  }
+  std::string Path = Entry;
+  if (ForProject) {
+    Path = (fs::path(FProject->Folder) / Entry).lexically_normal().string();
+    if (!LiesInside(Path, FProject->Folder)) {
+      Why = "it lies outside the project's folder";
+      return {};
+    }
+  } else if (!fs::path(Entry).is_absolute()) {
+    Why = "not a full path";
+    return {};
+  }
+  std::error_code EC;
+  if (!fs::is_regular_file(Path, EC)) {
+    Why = "no such file";
+    return {};
+  }
+  if (!ForProject) {
+    const std::string Owner = ProjectFolderOf(Path);
+    if (!Owner.empty() && (!FProject || Owner != FProject->Folder)) {
+      Why = "a file of the project in " + Owner;
+      return {};
+    }
+  }
+  return Path;
+}
+
 void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code) {
   if (File.empty())
     return;
@@ -39,19 +127,17 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
   if (!ReadWholeFile(File, Text, Error))
     return; // No desktop yet: nothing to restore.
   FileNotify(Code, File);
-  std::string Front;
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    std::size_t End = Text.find('\n', Start);
-    End = End == std::string::npos ? Text.size() : End;
-    const std::string Line = Text.substr(Start, End - Start);
-    Start = End + 1;
-    if (Line.rfind("File=", 0) == 0 && Exists(Line.substr(5)))
-      OpenFile(Line.substr(5), true);
-    else if (Line.rfind("Front=", 0) == 0)
-      Front = Line.substr(6);
+  const bool ForProject = IsProjectDesktop(Code);
+  const TDesktop D = ParseDesktop(Text);
+  for (const std::string &Entry : D.Files) {
+    std::string Why;
+    if (const std::string Path = DesktopPath(Entry, ForProject, Why); !Path.empty())
+      OpenFile(Path, true);
+    else
+      Message("Desktop " + FileOnly(File) + ": " + Entry + " skipped: " + Why);
   }
-  if (TBuffer *B = FindBuffer(Front))
+  std::string Why;
+  if (TBuffer *B = FindBuffer(DesktopPath(D.Front, ForProject, Why)))
     SetFront(B);
 }
 
@@ -59,12 +145,14 @@ bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code
   if (File.empty())
     return false;
   FileNotify(Code, File);
+  const bool ForProject = IsProjectDesktop(Code);
   std::string Text = "[Desktop]\n";
   for (TBuffer *B : VisibleBuffers())
-    if (Code == ota::fnDefaultDesktopSave || !FProject || SameFolder(B->FileName, FProject->Folder))
-      Text += "File=" + B->FileName + "\n";
-  if (FFront)
-    Text += "Front=" + FFront->FileName + "\n";
+    if (const std::string Entry = DesktopEntry(B->FileName, ForProject); !Entry.empty())
+      Text += "File=" + Entry + "\n";
+  if (const std::string Front = FFront ? DesktopEntry(FFront->FileName, ForProject) : std::string();
+      !Front.empty())
+    Text += "Front=" + Front + "\n";
   std::error_code EC;
   fs::create_directories(fs::path(File).parent_path(), EC);
   std::string Error;

@@ -151,6 +151,14 @@ private:
   void DeleteModule(const std::string &FileName);
   void LoadDesktop(const std::string &File, ota::TFileNotification Code);
   bool SaveDesktop(const std::string &File, ota::TFileNotification Code);
+  // The folder of the project a file belongs to (the open one's, or a folder
+  // above the file that holds a main source); empty for a file of none.
+  std::string ProjectFolderOf(const std::string &File) const;
+  // How a file is named in a desktop: relative to the project's folder in the
+  // project's, the full path in the IDE's own; empty when it does not belong.
+  std::string DesktopEntry(const std::string &File, bool ForProject) const;
+  // The file an entry names, or empty with Why when it is not to be opened.
+  std::string DesktopPath(const std::string &Entry, bool ForProject, std::string &Why) const;
   bool MakeMainForm(const std::string &FormName);
   // Writes the files whole and clears the modified mark of the buffers whose
   // files landed (Saved matches the first entries of Writes).
