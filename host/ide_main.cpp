@@ -1,4 +1,4 @@
-// ide [--script FILE] [--package FILE]... [--trace FILE] [PROJECT]
+// ide [--script FILE | --record FILE] [--package FILE]... [--trace FILE] [PROJECT]
 #include "ide_ledger.h"
 #include "ide_session.h"
 
@@ -17,6 +17,7 @@ namespace {
 
 struct TOptions {
   std::string Script;
+  std::string Record;
   std::string Trace;
   std::vector<std::string> Packages;
   std::string Project;
@@ -41,6 +42,8 @@ TOptions ParseArgs(int Argc, char **Argv) {
     };
     if (A == "--script")
       O.Script = Value("--script");
+    else if (A == "--record")
+      O.Record = Value("--record");
     else if (A == "--trace")
       O.Trace = Value("--trace");
     else if (A == "--package")
@@ -56,6 +59,11 @@ TOptions ParseArgs(int Argc, char **Argv) {
       std::fprintf(stderr, "ide: more than one project given (%s)\n", A.c_str());
       O.Ok = false;
     }
+  }
+  if (!O.Script.empty() && !O.Record.empty()) {
+    // A script plays no person whose doing could be recorded.
+    std::fprintf(stderr, "ide: --script and --record exclude each other\n");
+    O.Ok = false;
   }
   return O;
 }
@@ -118,12 +126,21 @@ int main(int Argc, char **Argv) {
       }
     }
     Session.Window->show();
+    if (!Options.Record.empty()) {
+      QString Error;
+      if (!Session.Window->StartRecording(QString::fromStdString(Options.Record), Error)) {
+        std::fprintf(stderr, "ide: %s\n", Error.toLocal8Bit().constData());
+        return 2;
+      }
+    }
 
     if (Options.Script.empty()) {
       Status = App.exec();
     } else {
       vcl::TScriptDriver Driver(QString::fromStdString(Options.Script), ScriptText);
       Driver.SetMainWindow(Session.Window.get());
+      if (const ide::TProject *P = Session.Model.Project())
+        Driver.SetFileFolder(QString::fromStdString(P->Folder));
       // fail OPERATION [off]: make an API operation answer false, zero or none.
       Driver.AddCommand("fail", [&Session](const vcl::TScriptDriver::TArgs &A) -> QString {
         if (A.size() < 2 || A.size() > 3 || (A.size() == 3 && A[2] != "off" && A[2] != "on"))

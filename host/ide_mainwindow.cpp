@@ -2,6 +2,7 @@
 
 #include "ide_dfm.h"
 #include "ide_files.h"
+#include "script_recorder.h"
 #include "vcl_application.h"
 #include "vcl_cp1252.h"
 #include "vcl_win32.h"
@@ -14,13 +15,16 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -68,6 +72,16 @@ TMainWindow::TMainWindow(TIdeModel &Model)
     FMessages->appendPlainText(QString::fromStdString(Line));
   UpdateTitle();
   RebuildTabs();
+  FRecordLabel = new QLabel;
+  FRecordLabel->setObjectName("RecordingLabel");
+  statusBar()->addPermanentWidget(FRecordLabel);
+  ShowRecording();
+}
+
+TMainWindow::~TMainWindow() {
+  // The recorder hands the application object its driver back before the
+  // windows it watches go.
+  FRecorder.reset();
 }
 
 QAction *TMainWindow::AddItem(QMenu *Menu, const QString &Name, const QString &Caption, const QString &Hint,
@@ -221,6 +235,10 @@ void TMainWindow::BuildMenus() {
       W->show();
     }
   });
+  FRecordItem = AddItem(Tools, "ToolsRecordItem", "&Record Script...",
+                        "Record what you do as a script that replays it");
+  FRecordItem->setCheckable(true);
+  Enable(FRecordItem, [this] { RecordClick(); });
 
   QMenu *Help = Top("HelpMenu", "&Help");
   AddItem(Help, "HelpContentsItem", "&Contents", "Open the help");
@@ -288,13 +306,72 @@ void TMainWindow::RemoveExpertItems(const std::vector<ota::TIExpert *> &Experts)
   });
 }
 
-std::optional<std::string> TMainWindow::AskFile(const std::string &Title, const std::string &Filter) {
+std::optional<std::string> TMainWindow::AskFile(const std::string &Title, const std::string &Filter,
+                                                bool Save) {
   vcl::TOpenDialogRequest R;
   R.Title = Title;
   R.Filter = Filter;
+  R.Save = Save;
   if (const TProject *P = FModel.Project())
     R.InitialDir = P->Folder;
   return vcl::Application->OpenFile(R);
+}
+
+void TMainWindow::RecordClick() {
+  QString Error;
+  if (FRecorder) {
+    if (!StopRecording(Error))
+      FModel.Message("Record Script: " + Error.toStdString());
+    return;
+  }
+  ShowRecording();
+  auto Name = AskFile("Record Script", "Scripts (*.ombx)|*.ombx", true);
+  if (!Name)
+    return;
+  QString File = vcl::FromAnsi(*Name);
+  if (QFileInfo(File).suffix().isEmpty())
+    File += ".ombx";
+  if (!StartRecording(File, Error))
+    FModel.Message("Record Script: " + Error.toStdString());
+}
+
+bool TMainWindow::StartRecording(const QString &FileName, QString &Error) {
+  if (FRecorder) {
+    Error = "a recording is already on (" + FRecorder->FileName() + ")";
+    return false;
+  }
+  auto Recorder = std::make_unique<vcl::TScriptRecorder>(FileName);
+  Recorder->SetMainWindow(this);
+  Recorder->IgnoreAction(FRecordItem);
+  const TProject *P = FModel.Project();
+  Recorder->SetProjectFolder(P ? QString::fromStdString(P->Folder) : QString());
+  if (!Recorder->Start(P ? QString::fromStdString(P->MainSource) : QString("no project"), Error))
+    return false;
+  FRecorder = std::move(Recorder);
+  // Files chosen in another project's folder are named relative to that one.
+  connect(&FModel, &TIdeModel::ProjectChanged, FRecordLabel, [this] {
+    if (const TProject *P = FModel.Project(); P && FRecorder)
+      FRecorder->SetProjectFolder(QString::fromStdString(P->Folder));
+  });
+  ShowRecording();
+  return true;
+}
+
+bool TMainWindow::StopRecording(QString &Error) {
+  if (!FRecorder)
+    return true;
+  const bool Ok = FRecorder->Stop(Error);
+  FRecorder.reset();
+  disconnect(&FModel, &TIdeModel::ProjectChanged, FRecordLabel, nullptr);
+  ShowRecording();
+  return Ok;
+}
+
+void TMainWindow::ShowRecording() {
+  FRecordItem->setChecked(FRecorder != nullptr);
+  FRecordLabel->setVisible(FRecorder != nullptr);
+  if (FRecorder)
+    FRecordLabel->setText("Recording to " + QFileInfo(FRecorder->FileName()).fileName());
 }
 
 void TMainWindow::AddToProjectClick() {
@@ -393,6 +470,14 @@ void TMainWindow::FlushTyping() {
   FFlushing = false;
 }
 
+void TMainWindow::AcceptClose(QCloseEvent *Event) {
+  // Leaving ends a recording: the file is complete with the close and its answer.
+  QString Error;
+  if (!StopRecording(Error))
+    std::fprintf(stderr, "ide: Record Script: %s\n", Error.toLocal8Bit().constData());
+  Event->accept();
+}
+
 void TMainWindow::closeEvent(QCloseEvent *Event) {
   FlushTyping();
   std::string Names;
@@ -402,7 +487,7 @@ void TMainWindow::closeEvent(QCloseEvent *Event) {
   if (FModel.ResourcesModified())
     Names += (Names.empty() ? "" : ", ") + std::string("the project's resources");
   if (Names.empty()) {
-    Event->accept();
+    AcceptClose(Event);
     return;
   }
   // Leaving with unsaved changes is the user's choice, never a silent loss.
@@ -410,13 +495,13 @@ void TMainWindow::closeEvent(QCloseEvent *Event) {
                                        MB_YESNOCANCEL | MB_ICONQUESTION)) {
   case IDYES:
     if (FModel.SaveProject() || !FModel.Project()) {
-      Event->accept();
+      AcceptClose(Event);
       return;
     }
     break;
   case IDNO:
     FModel.DiscardChanges();
-    Event->accept();
+    AcceptClose(Event);
     return;
   default:
     break;

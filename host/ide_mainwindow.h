@@ -8,14 +8,20 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
+
+namespace vcl {
+class TScriptRecorder;
+}
 
 namespace ide {
 
@@ -23,6 +29,7 @@ class TMainWindow : public QMainWindow {
   Q_OBJECT
 public:
   explicit TMainWindow(TIdeModel &Model);
+  ~TMainWindow() override;
 
   // Puts the expert's menu text on the Help menu with the state it reports;
   // choosing the item calls its Execute. The expert is borrowed.
@@ -49,6 +56,12 @@ public:
   std::function<bool(const std::string &)> InstallPackage;
   std::function<bool(const std::string &)> RemovePackage;
 
+  // Records what the user does into a script file until stopped (Tools >
+  // Record Script...); false with Error when the file cannot be written.
+  bool StartRecording(const QString &FileName, QString &Error);
+  bool StopRecording(QString &Error);
+  vcl::TScriptRecorder *Recorder() const { return FRecorder.get(); }
+
 protected:
   void closeEvent(QCloseEvent *Event) override;
 
@@ -68,7 +81,10 @@ private:
   void RemoveFromProjectClick();
   void InstallPackageClick(bool Install);
   void ShowFormText();
-  std::optional<std::string> AskFile(const std::string &Title, const std::string &Filter);
+  std::optional<std::string> AskFile(const std::string &Title, const std::string &Filter, bool Save = false);
+  void RecordClick();
+  void AcceptClose(QCloseEvent *Event);
+  void ShowRecording();
 
   TIdeModel &FModel;
   QTabWidget *FTabs;
@@ -83,6 +99,9 @@ private:
   TTraceWindow *FTrace = nullptr;
   TLedgerWindow *FLedger = nullptr;
   TFaultWindow *FFaultWindow = nullptr;
+  std::unique_ptr<vcl::TScriptRecorder> FRecorder;
+  QAction *FRecordItem = nullptr;
+  QLabel *FRecordLabel = nullptr;
 };
 
 } // namespace ide

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,29 +44,6 @@ QString StripAccel(QString S) {
   return Out;
 }
 
-bool CaptionIs(const QString &Actual, const QString &Wanted) {
-  return Actual == Wanted || StripAccel(Actual) == Wanted || StripAccel(Actual) == StripAccel(Wanted);
-}
-
-QTabWidget *FirstTabs(QWidget *Form) {
-  // The outermost page control, not one inside another window.
-  std::vector<QWidget *> Level{Form};
-  while (!Level.empty()) {
-    std::vector<QWidget *> NextLevel;
-    for (QWidget *W : Level)
-      for (QObject *C : W->children()) {
-        auto *CW = qobject_cast<QWidget *>(C);
-        if (!CW || CW->isWindow())
-          continue;
-        if (auto *T = qobject_cast<QTabWidget *>(CW))
-          return T;
-        NextLevel.push_back(CW);
-      }
-    Level = std::move(NextLevel);
-  }
-  return nullptr;
-}
-
 void CollectTabs(QWidget *W, std::vector<QTabWidget *> &Out) {
   for (QObject *C : W->children()) {
     auto *CW = qobject_cast<QWidget *>(C);
@@ -84,6 +62,29 @@ bool ParseIndex(const QString &S, int &N) {
 }
 
 } // namespace
+
+bool TScriptDriver::CaptionIs(const QString &Actual, const QString &Wanted) {
+  return Actual == Wanted || StripAccel(Actual) == Wanted || StripAccel(Actual) == StripAccel(Wanted);
+}
+
+QTabWidget *TScriptDriver::FirstTabs(QWidget *Form) {
+  // The outermost page control, not one inside another window.
+  std::vector<QWidget *> Level{Form};
+  while (!Level.empty()) {
+    std::vector<QWidget *> NextLevel;
+    for (QWidget *W : Level)
+      for (QObject *C : W->children()) {
+        auto *CW = qobject_cast<QWidget *>(C);
+        if (!CW || CW->isWindow())
+          continue;
+        if (auto *T = qobject_cast<QTabWidget *>(CW))
+          return T;
+        NextLevel.push_back(CW);
+      }
+    Level = std::move(NextLevel);
+  }
+  return nullptr;
+}
 
 TScriptDriver::TScriptDriver(QString ScriptName, const QString &Text) : FName(std::move(ScriptName)) {
   const QStringList Lines = Text.split('\n');
@@ -340,6 +341,8 @@ std::optional<std::string> TScriptDriver::OpenFile(const TOpenDialogRequest &Req
   }
   if (W[1] == "cancel")
     return std::nullopt;
+  if (!FFileFolder.isEmpty() && QDir::isRelativePath(W[1]))
+    return ToAnsi(QDir(FFileFolder).filePath(W[1]));
   return ToAnsi(W[1]);
 }
 

@@ -16,6 +16,8 @@
 
 #include <QWidget>
 
+class QTabWidget;
+
 namespace vcl {
 
 class TForm;
@@ -44,6 +46,9 @@ public:
   // Holding Shift, as a test may.
   void SetShiftDown(bool Down) { FShiftDown = Down; }
   void SetLanguage(unsigned short LangId) { FLangId = LangId; }
+  // A relative path an answer-file line gives names a file in this folder (the
+  // project's), so that a script plays on any copy of the project.
+  void SetFileFolder(const QString &Folder) { FFileFolder = Folder; }
 
   int RunModal(TForm *Form) override;
   int MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) override;
@@ -63,6 +68,10 @@ public:
   static bool ControlText(QWidget *Control, QString &Text);
   // Line N (from 0) of that text.
   static bool ControlLine(QWidget *Control, std::size_t N, QString &Line);
+  // A caption as a script names it: as shown, or without its accelerator marks.
+  static bool CaptionIs(const QString &Actual, const QString &Wanted);
+  // The outermost page control of a form, the one expect-page looks at.
+  static QTabWidget *FirstTabs(QWidget *Form);
 
 private:
   struct TLine {
@@ -79,6 +88,7 @@ private:
   QString ChooseMenu(const QString &Path);
 
   QString FName;
+  QString FFileFolder;
   std::vector<TLine> FLines;
   std::size_t FNext = 0;
   int FCurrentLine = 0;

@@ -24,6 +24,8 @@ struct TOpenDialogRequest {
   std::string DefaultExt; // without the dot
   std::string FileName;   // proposed
   std::string InitialDir;
+  // Asks for a file to write, which need not exist yet.
+  bool Save = false;
 };
 
 // What the user would do. The GUI uses the Qt driver; tests and scripts install

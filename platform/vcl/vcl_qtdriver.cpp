@@ -92,7 +92,8 @@ void TQtDriver::Beep(unsigned) { QApplication::beep(); }
 std::optional<std::string> TQtDriver::OpenFile(const TOpenDialogRequest &Request) {
   QFileDialog Dialog(QApplication::activeWindow(), FromAnsi(Request.Title), FromAnsi(Request.InitialDir),
                      QtFilterFromVcl(Request.Filter));
-  Dialog.setFileMode(QFileDialog::ExistingFile);
+  Dialog.setFileMode(Request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  Dialog.setAcceptMode(Request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   Dialog.setDefaultSuffix(FromAnsi(Request.DefaultExt));
   if (!Request.FileName.empty())
     Dialog.selectFile(FromAnsi(Request.FileName));

@@ -1,0 +1,672 @@
+#include "script_recorder.h"
+
+#include "script_words.h"
+#include "vcl_cp1252.h"
+#include "vcl_forms.h"
+#include "script_driver.h"
+#include "vcl_win32.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSaveFile>
+#include <QSplitterHandle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace vcl {
+
+namespace {
+
+// The text of a control the user types into, if it is one that takes typing.
+bool TypedText(const QWidget *W, QString &Text) {
+  if (auto *E = qobject_cast<const QLineEdit *>(W); E && !E->isReadOnly())
+    Text = E->text();
+  else if (auto *M = qobject_cast<const QPlainTextEdit *>(W); M && !M->isReadOnly())
+    Text = M->toPlainText();
+  else if (auto *T = qobject_cast<const QTextEdit *>(W); T && !T->isReadOnly())
+    Text = T->toPlainText();
+  else if (auto *C = qobject_cast<const QComboBox *>(W))
+    Text = C->isEditable() ? C->currentText() : QString::number(C->currentIndex());
+  else if (auto *Tabs = qobject_cast<const QTabWidget *>(W))
+    Text = QString::number(Tabs->currentIndex());
+  else
+    return false;
+  return true;
+}
+
+bool IsMultiLine(const QWidget *W) {
+  return qobject_cast<const QPlainTextEdit *>(W) || qobject_cast<const QTextEdit *>(W);
+}
+
+// The control a script names for W: an editable combo box for its edit.
+QWidget *Named(QWidget *W) {
+  if (auto *C = qobject_cast<QComboBox *>(W ? W->parentWidget() : nullptr); C && C->lineEdit() == W)
+    return C;
+  return W;
+}
+
+QTabWidget *TabsOf(QWidget *W) {
+  for (; W && !W->isWindow(); W = W->parentWidget())
+    if (auto *T = qobject_cast<QTabWidget *>(W))
+      return T;
+  return nullptr;
+}
+
+// The page a script's "page" line names on Window: the first tab of any page
+// control whose caption matches, searched as the script does.
+bool FirstPageNamed(QWidget *Window, const QString &Caption, QTabWidget *&Tabs, int &Index) {
+  std::vector<QWidget *> Stack{Window};
+  while (!Stack.empty()) {
+    QWidget *W = Stack.front();
+    Stack.erase(Stack.begin());
+    std::vector<QWidget *> Children;
+    for (QObject *C : W->children()) {
+      auto *CW = qobject_cast<QWidget *>(C);
+      if (!CW || CW->isWindow())
+        continue;
+      if (auto *T = qobject_cast<QTabWidget *>(CW))
+        for (int I = 0; I < T->count(); ++I)
+          if (TScriptDriver::CaptionIs(T->tabText(I), Caption)) {
+            Tabs = T;
+            Index = I;
+            return true;
+          }
+      Children.push_back(CW);
+    }
+    // Depth first, as the script walks them.
+    Stack.insert(Stack.begin(), Children.begin(), Children.end());
+  }
+  return false;
+}
+
+QString ButtonName(int Code) {
+  switch (Code) {
+  case IDYES:
+    return "Yes";
+  case IDNO:
+    return "No";
+  case IDCANCEL:
+    return "Cancel";
+  default:
+    return "OK";
+  }
+}
+
+} // namespace
+
+TScriptRecorder::TScriptRecorder(QString FileName) : FFileName(std::move(FileName)) {}
+
+TScriptRecorder::~TScriptRecorder() {
+  QString Error;
+  if (Recording())
+    Stop(Error);
+}
+
+bool TScriptRecorder::Start(const QString &Project, QString &Error) {
+  if (Recording() || !Application) {
+    Error = "a recording is already on";
+    return false;
+  }
+  FLines = {"# Recorded " + QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm") + " UTC on " +
+            QDir::toNativeSeparators(Project)};
+  if (!Write(Error))
+    return false;
+  FInner = Application->Driver();
+  Application->SetDriver(this);
+  qApp->installEventFilter(this);
+  return true;
+}
+
+bool TScriptRecorder::Stop(QString &Error) {
+  if (!Recording())
+    return Write(Error);
+  FlushPending();
+  qApp->removeEventFilter(this);
+  if (Application && Application->Driver() == this)
+    Application->SetDriver(FInner);
+  FInner = nullptr;
+  return Write(Error);
+}
+
+QStringList TScriptRecorder::Lines() {
+  FlushPending();
+  return FLines;
+}
+
+bool TScriptRecorder::Write(QString &Error) const {
+  QSaveFile F(FFileName);
+  if (!F.open(QIODevice::WriteOnly)) {
+    Error = FFileName + ": " + F.errorString();
+    return false;
+  }
+  F.write((FLines.join('\n') + '\n').toUtf8());
+  if (!F.commit()) {
+    Error = FFileName + ": " + F.errorString();
+    return false;
+  }
+  return true;
+}
+
+void TScriptRecorder::WriteQuietly() {
+  // The file is complete after every line, so a session that ends badly still
+  // leaves what it did; the last write's error is reported by Stop.
+  QString Ignored;
+  Write(Ignored);
+}
+
+void TScriptRecorder::Append(const QString &Line) {
+  FLines << Line;
+  WriteQuietly();
+}
+
+void TScriptRecorder::Note(const QString &What) {
+  const QString Line = "# not recorded: " + What;
+  if (!FLines.isEmpty() && FLines.back() == Line)
+    return;
+  Append(Line);
+}
+
+void TScriptRecorder::Answer(const QString &Line) { Append(Line); }
+
+bool TScriptRecorder::Address(QWidget *Window) {
+  std::erase_if(FModal, [](const QPointer<QWidget> &P) { return P.isNull(); });
+  QWidget *Top = FModal.empty() ? nullptr : FModal.back().data();
+  if (Window == Top || (!Top && Window == FMainWindow)) {
+    if (FAddressed) {
+      Append("window");
+      FAddressed = nullptr;
+    }
+    if (FAsserted != Window || FAssertedCaption != Window->windowTitle()) {
+      Append("form " + QuotedPattern(Window->windowTitle()));
+      FAsserted = Window;
+      FAssertedCaption = Window->windowTitle();
+    }
+    return true;
+  }
+  const bool Modal =
+      std::any_of(FModal.begin(), FModal.end(), [Window](const QPointer<QWidget> &P) { return P == Window; });
+  if (Modal || Window == FMainWindow)
+    return false;
+  if (FAddressed == Window)
+    return true;
+  // The script takes the first open modeless window of that caption.
+  const std::optional<QString> Caption = QuotedWord(Window->windowTitle());
+  if (!Caption)
+    return false;
+  for (QWidget *W : QApplication::topLevelWidgets()) {
+    const bool IsModal =
+        std::any_of(FModal.begin(), FModal.end(), [W](const QPointer<QWidget> &P) { return P == W; });
+    if (W->isVisible() && W->windowTitle() == Window->windowTitle() && !IsModal && W != Window)
+      return false;
+    if (W == Window)
+      break;
+  }
+  Append("window " + *Caption);
+  FAddressed = Window;
+  return true;
+}
+
+void TScriptRecorder::Action(QWidget *Window, const QString &Line) {
+  FlushPending();
+  if (FShiftOn) {
+    Append("shift off");
+    FShiftOn = false;
+  }
+  if (!Window || !Address(Window)) {
+    Note(Line + " (on " + (Window ? Window->windowTitle() : QString("no window")) +
+         ", which a script cannot address there)");
+    return;
+  }
+  Append(Line);
+  FLastAction = FLines.size() - 1;
+}
+
+void TScriptRecorder::ControlAction(QWidget *Control, const QString &Command, const QString &Rest) {
+  QWidget *Window = Control->window();
+  const std::optional<QString> Name = ScriptName(Window, Control);
+  if (!Name) {
+    FlushPending();
+    Note(Command + " on a control without a name of its own on " + Window->windowTitle());
+    return;
+  }
+  Action(Window, Command + " " + *Name + (Rest.isEmpty() ? QString() : " " + Rest));
+}
+
+void TScriptRecorder::MarkPending(QWidget *Control) {
+  for (const TPending &P : FPending)
+    if (P.Control == Control)
+      return;
+  QString Text;
+  if (TypedText(Control, Text))
+    FPending.push_back({Control, Text});
+}
+
+void TScriptRecorder::FlushPending() {
+  std::vector<TPending> Pending;
+  Pending.swap(FPending);
+  for (const TPending &P : Pending) {
+    QString Now;
+    if (!P.Control || !TypedText(P.Control, Now) || Now == P.Before)
+      continue;
+    QWidget *W = P.Control;
+    if (auto *Tabs = qobject_cast<QTabWidget *>(W)) {
+      RecordPage(Tabs, Tabs->currentIndex());
+      continue;
+    }
+    if (auto *C = qobject_cast<QComboBox *>(W); C && !C->isEditable()) {
+      ControlAction(W, "pick", Now);
+      continue;
+    }
+    // A memo takes one word per line; an empty last one ends it with a break.
+    const QStringList Parts = IsMultiLine(W) ? Now.split('\n') : QStringList{Now};
+    QString Words;
+    bool Sayable = true;
+    for (const QString &Part : Parts) {
+      const std::optional<QString> Word = QuotedWord(Part);
+      Sayable = Sayable && Word;
+      Words += ' ' + Word.value_or(QString());
+    }
+    if (!Sayable) {
+      Note("a text typed into " + W->objectName() + " that a script line cannot hold");
+      continue;
+    }
+    ControlAction(W, "set", Words.mid(1));
+  }
+}
+
+void TScriptRecorder::RecordMenu(const QAction *Item) {
+  if (!Item || Item == FIgnored || Item->isSeparator() || Item->menu() || !Item->isEnabled())
+    return;
+  const std::optional<QStringList> Path = MenuPath(Item);
+  if (!Path)
+    return;
+  const std::optional<QString> Word = QuotedWord(Path->join('|'));
+  if (!Word || std::any_of(Path->begin(), Path->end(), [](const QString &C) { return C.contains('|'); })) {
+    FlushPending();
+    Note("the menu item " + Path->join(" > ") + ", whose caption a script cannot name");
+    return;
+  }
+  Action(FMainWindow, "menu " + *Word);
+}
+
+void TScriptRecorder::RecordPage(QTabWidget *Tabs, int Index) {
+  QWidget *Window = Tabs->window();
+  const QString Caption = Tabs->tabText(Index);
+  QTabWidget *Found = nullptr;
+  int FoundIndex = -1;
+  const std::optional<QString> Word = QuotedWord(Caption);
+  if (Word && FirstPageNamed(Window, Caption, Found, FoundIndex) && Found == Tabs && FoundIndex == Index) {
+    Action(Window, "page " + *Word);
+    return;
+  }
+  FlushPending();
+  Note("the page " + Caption + " shown, which another page's caption hides");
+}
+
+void TScriptRecorder::RecordAssertion(QWidget *W) {
+  QWidget *Window = W->window();
+  if (auto *Bar = qobject_cast<QTabBar *>(W)) {
+    QTabWidget *Tabs = TabsOf(Bar);
+    if (Tabs && Tabs == TScriptDriver::FirstTabs(Window)) {
+      Action(Window, "expect-page " + QuotedPattern(Tabs->tabText(Tabs->currentIndex())));
+      return;
+    }
+  }
+  for (QWidget *C = Named(W); C && C != Window; C = C->parentWidget()) {
+    if (auto *L = qobject_cast<QListWidget *>(C->parentWidget()); L && L->viewport() == C)
+      continue;
+    if (!ScriptName(Window, C))
+      continue;
+    if (auto *B = qobject_cast<QAbstractButton *>(C); B && B->isCheckable()) {
+      ControlAction(C, "expect-checked", B->isChecked() ? "on" : "off");
+      return;
+    }
+    QString Text;
+    if (TScriptDriver::ControlText(C, Text)) {
+      ControlAction(C, "expect", QuotedPattern(Text));
+      return;
+    }
+  }
+  // The form itself: its caption.
+  FlushPending();
+  FAsserted = nullptr;
+  if (!Address(Window))
+    Note("an expectation on " + Window->windowTitle() + ", which a script cannot address there");
+}
+
+int TScriptRecorder::RunModal(TForm *Form) {
+  FModal.emplace_back(Form);
+  FAddressed = nullptr;
+  FAsserted = nullptr;
+  const int Result = FInner->RunModal(Form);
+  std::erase_if(FModal, [Form](const QPointer<QWidget> &P) { return P.isNull() || P == Form; });
+  FAsserted = nullptr;
+  return Result;
+}
+
+int TScriptRecorder::MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) {
+  ++FInDialog;
+  const int Result = FInner->MessageBox(Text, Caption, Flags);
+  --FInDialog;
+  const bool Asks = (Flags & 0x0F) != MB_OK;
+  Answer("expect-message " + QuotedPattern(FromAnsi(Caption)) + " " + QuotedPattern(FromAnsi(Text)) +
+         (Asks ? " " + ButtonName(Result) : QString()));
+  return Result;
+}
+
+void TScriptRecorder::ShowException(const std::string &Title, const std::string &Message) {
+  ++FInDialog;
+  FInner->ShowException(Title, Message);
+  --FInDialog;
+  Answer("expect-message " + QuotedPattern(FromAnsi(Title)) + " " + QuotedPattern(FromAnsi(Message)));
+}
+
+void TScriptRecorder::Beep(unsigned Type) {
+  FInner->Beep(Type);
+  Answer("expect-beep");
+}
+
+std::optional<std::string> TScriptRecorder::OpenFile(const TOpenDialogRequest &Request) {
+  ++FInDialog;
+  std::optional<std::string> Chosen = FInner->OpenFile(Request);
+  --FInDialog;
+  if (!Chosen) {
+    Answer("answer-file cancel");
+    return Chosen;
+  }
+  QString Path = QFileInfo(FromAnsi(*Chosen)).absoluteFilePath();
+  if (!FProjectFolder.isEmpty()) {
+    const QString Relative = QDir(FProjectFolder).relativeFilePath(Path);
+    if (!Relative.startsWith("..") && !QDir::isAbsolutePath(Relative))
+      Path = Relative;
+  }
+  // A relative name that reads as the word "cancel" would cancel.
+  const std::optional<QString> Word = QuotedWord(Path == "cancel" ? "./cancel" : Path);
+  if (!Word)
+    Note("the file " + Path + " chosen, whose name a script line cannot hold");
+  else
+    Answer("answer-file " + *Word);
+  return Chosen;
+}
+
+bool TScriptRecorder::IsKeyDown(int VirtualKey) {
+  const bool Down = FInner->IsKeyDown(VirtualKey);
+  if (!Down)
+    return false;
+  if (VirtualKey != VK_SHIFT) {
+    Note(QString(VirtualKey == VK_CONTROL ? "Ctrl" : "a key") +
+         " held during the last action, which a script cannot hold");
+    return true;
+  }
+  // The action that reads Shift is already written: Shift goes down before it
+  // and comes up before the next one.
+  if (!FShiftOn && FLastAction >= 0) {
+    FLines.insert(FLastAction, "shift on");
+    ++FLastAction;
+    FShiftOn = true;
+    WriteQuietly();
+  }
+  return true;
+}
+
+unsigned short TScriptRecorder::UserDefaultLangID() { return FInner->UserDefaultLangID(); }
+
+bool TScriptRecorder::eventFilter(QObject *Watched, QEvent *Event) {
+  if (FInDialog > 0)
+    return false;
+  if (FilterMenu(Watched, Event))
+    return false;
+  auto *W = qobject_cast<QWidget *>(Watched);
+  if (!W)
+    return false;
+  QWidget *Window = W->window();
+  if (FilterPopupList(W, Event))
+    return false;
+  // Only the program's windows: not tooltips, menus and other pop-ups.
+  if (Window->windowType() == Qt::Popup || Window->windowType() == Qt::ToolTip)
+    return false;
+  switch (Event->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+    return FilterMouse(W, static_cast<QMouseEvent *>(Event));
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+    return FilterKey(W, static_cast<QKeyEvent *>(Event));
+  default:
+    FilterOther(W, Event);
+    return false;
+  }
+}
+
+bool TScriptRecorder::FilterMenu(QObject *Watched, QEvent *Event) {
+  if (Event->type() == QEvent::Shortcut) {
+    if (auto *A = qobject_cast<QAction *>(Watched)) {
+      RecordMenu(A);
+      return true;
+    }
+    return false;
+  }
+  auto *M = qobject_cast<QMenu *>(Watched);
+  if (!M)
+    return false;
+  if (Event->type() == QEvent::MouseButtonRelease) {
+    auto *E = static_cast<QMouseEvent *>(Event);
+    if (E->button() == Qt::LeftButton)
+      RecordMenu(M->actionAt(E->position().toPoint()));
+    return true;
+  }
+  if (Event->type() != QEvent::KeyPress)
+    return true;
+  auto *K = static_cast<QKeyEvent *>(Event);
+  if (K->key() == Qt::Key_Return || K->key() == Qt::Key_Enter) {
+    RecordMenu(M->activeAction());
+    return true;
+  }
+  // A letter chooses the one item whose caption marks it.
+  if (K->text().size() != 1 || !K->text()[0].isLetterOrNumber())
+    return true;
+  QAction *Only = nullptr;
+  int Count = 0;
+  for (QAction *A : M->actions()) {
+    const QString T = A->text();
+    const qsizetype Amp = T.indexOf('&');
+    if (A->isVisible() && Amp >= 0 && Amp + 1 < T.size() && T[Amp + 1].toLower() == K->text()[0].toLower()) {
+      Only = A;
+      ++Count;
+    }
+  }
+  if (Count == 1)
+    RecordMenu(Only);
+  return true;
+}
+
+bool TScriptRecorder::FilterPopupList(QWidget *W, QEvent *Event) {
+  // A combo box's list is a pop-up window of its own whose parent is the box.
+  QWidget *Popup = W->window();
+  auto *Combo = qobject_cast<QComboBox *>(Popup->parentWidget());
+  if (!Combo || Popup == Combo->window())
+    return false;
+  auto *View = qobject_cast<QAbstractItemView *>(W->parentWidget());
+  if (Event->type() == QEvent::MouseButtonRelease && View && View->viewport() == W) {
+    const QModelIndex I = View->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
+    if (I.isValid() && (I.flags() & Qt::ItemIsEnabled))
+      ControlAction(Combo, "pick", QString::number(I.row()));
+  } else if (Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent *>(Event)->key();
+    auto *Keyed = qobject_cast<QAbstractItemView *>(W);
+    if (Keyed && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && Keyed->currentIndex().isValid())
+      ControlAction(Combo, "pick", QString::number(Keyed->currentIndex().row()));
+  }
+  return true;
+}
+
+bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
+  const QPoint Pos = Event->position().toPoint();
+  const bool Left = Event->button() == Qt::LeftButton;
+  if (Event->type() == QEvent::MouseButtonPress &&
+      (Event->modifiers() & AssertModifiers) == AssertModifiers) {
+    RecordAssertion(W);
+    FSwallowRelease = true;
+    return true;
+  }
+  if (Event->type() != QEvent::MouseButtonPress && FSwallowRelease) {
+    FSwallowRelease = Event->type() != QEvent::MouseButtonRelease;
+    return true;
+  }
+  if (!Left)
+    return false;
+  auto *List = qobject_cast<QListWidget *>(W->parentWidget());
+  if (List && List->viewport() != W)
+    List = nullptr;
+  switch (Event->type()) {
+  case QEvent::MouseButtonPress:
+    if (auto *Bar = qobject_cast<QTabBar *>(W)) {
+      const int I = Bar->tabAt(Pos);
+      if (QTabWidget *Tabs = TabsOf(Bar);
+          Tabs && I >= 0 && I != Bar->currentIndex() && Bar->isTabEnabled(I)) {
+        // Written from the index the click is about to show, before the
+        // page's own handlers run.
+        RecordPage(Tabs, I);
+      }
+    } else if (qobject_cast<QSplitterHandle *>(W)) {
+      FlushPending();
+      Note("a splitter dragged");
+    }
+    return false;
+  case QEvent::MouseButtonRelease:
+    if (auto *B = qobject_cast<QAbstractButton *>(W); B && B->isDown() && B->rect().contains(Pos)) {
+      if (B->isCheckable())
+        ControlAction(B, "check", !B->isChecked() || B->autoExclusive() ? "on" : "off");
+      else
+        ControlAction(B, "click");
+    } else if (List) {
+      if (QListWidgetItem *Item = List->itemAt(Pos))
+        ControlAction(List, "pick", QString::number(List->row(Item)));
+    }
+    return false;
+  case QEvent::MouseButtonDblClick:
+    if (List) {
+      QListWidgetItem *Item = List->itemAt(Pos);
+      if (!Item)
+        return false;
+      const QString Row = QString::number(List->row(Item));
+      // A double click's first click is in the "double" line already.
+      const std::optional<QString> Name = ScriptName(List->window(), List);
+      if (Name && FLastAction == FLines.size() - 1 && FLines.back() == "pick " + *Name + " " + Row) {
+        FLines.removeLast();
+        FLastAction = -1;
+      }
+      ControlAction(List, "double", Row);
+    }
+    return false;
+  default:
+    return false;
+  }
+}
+
+bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
+  // A key goes to the focus widget first, then up its parents while ignored;
+  // the first delivery is the one that counts.
+  QWidget *First = QApplication::focusWidget() ? QApplication::focusWidget() : W->window();
+  if (W != First)
+    return false;
+  const int Key = Event->key();
+  QWidget *Window = W->window();
+  if (Event->type() == QEvent::KeyRelease) {
+    auto *B = qobject_cast<QAbstractButton *>(W);
+    if (B && Key == Qt::Key_Space && !Event->isAutoRepeat() && B->isDown())
+      ControlAction(B, B->isCheckable() ? "check" : "click",
+                    B->isCheckable() ? (!B->isChecked() || B->autoExclusive() ? "on" : "off") : QString());
+    return false;
+  }
+  if ((Event->modifiers() & AssertModifiers) == AssertModifiers && Key == Qt::Key_S) {
+    Action(Window, "shot " + *QuotedWord(QFileInfo(FFileName).completeBaseName() + "-" +
+                                         QString::number(++FShots) + ".png"));
+    return true;
+  }
+  const bool Enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+  QString Text;
+  if (Window == FMainWindow && IsMultiLine(W) && TypedText(W, Text)) {
+    FlushPending();
+    Note("typing into the IDE's editor");
+    return false;
+  }
+  if (Key == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+    if (Window != FMainWindow)
+      Action(Window, "key Esc");
+    return false;
+  }
+  if (Enter && !IsMultiLine(W)) {
+    if (auto *B = qobject_cast<QPushButton *>(W)) {
+      ControlAction(B, "click");
+      return false;
+    }
+    if (Window != FMainWindow && !qobject_cast<QComboBox *>(Named(W)))
+      Action(Window, "key Enter");
+    if (auto *C = qobject_cast<QComboBox *>(Named(W)))
+      MarkPending(C);
+    return false;
+  }
+  if (auto *Bar = qobject_cast<QTabBar *>(W)) {
+    if (QTabWidget *Tabs = TabsOf(Bar))
+      MarkPending(Tabs);
+    return false;
+  }
+  if ((Event->modifiers() & Qt::ControlModifier) &&
+      (Key == Qt::Key_Tab || Key == Qt::Key_Backtab || Key == Qt::Key_PageUp || Key == Qt::Key_PageDown)) {
+    if (QTabWidget *Tabs = TabsOf(W))
+      MarkPending(Tabs);
+    return false;
+  }
+  if (TypedText(Named(W), Text))
+    MarkPending(Named(W));
+  return false;
+}
+
+void TScriptRecorder::FilterOther(QWidget *W, QEvent *Event) {
+  switch (Event->type()) {
+  case QEvent::Close:
+    if (W->isWindow() && Event->spontaneous() && W != FMainWindow)
+      Action(W, "close");
+    return;
+  case QEvent::Wheel:
+  case QEvent::InputMethod:
+  case QEvent::ContextMenu:
+    if (QString Text; TypedText(Named(W), Text))
+      MarkPending(Named(W));
+    return;
+  case QEvent::Drop:
+    FlushPending();
+    Note("a drop onto " + (W->objectName().isEmpty() ? W->window()->windowTitle() : W->objectName()));
+    return;
+  case QEvent::Resize: {
+    const auto *R = static_cast<QResizeEvent *>(Event);
+    if (W->isWindow() && Event->spontaneous() && W->isVisible() && R->oldSize().isValid() &&
+        !R->oldSize().isEmpty() && R->oldSize() != R->size())
+      Note("resizing " + W->windowTitle());
+    return;
+  }
+  default:
+    return;
+  }
+}
+
+} // namespace vcl

@@ -1,0 +1,121 @@
+// Records what a person does in the GUI as a script that plays it back. It is
+// the application object's driver, standing in front of the one that was
+// installed (message boxes, error reports, beeps, file dialogs and modal runs
+// pass through it and are written down with their answers), and an
+// application-wide event filter that sees clicks, keys and typing before the
+// widgets do, so each action is written before anything it causes.
+#pragma once
+
+#include "vcl_application.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QAction;
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QTabWidget;
+
+namespace vcl {
+
+class TScriptRecorder : public QObject, public TApplicationDriver {
+  Q_OBJECT
+public:
+  explicit TScriptRecorder(QString FileName);
+  ~TScriptRecorder() override;
+
+  // The window whose menu bar the menus are chosen from.
+  void SetMainWindow(QWidget *Window) { FMainWindow = Window; }
+  // Files chosen inside this folder are written relative to it.
+  void SetProjectFolder(const QString &Folder) { FProjectFolder = Folder; }
+  // A menu item never recorded (the one that stops the recording).
+  void IgnoreAction(QAction *Item) { FIgnored = Item; }
+
+  // Writes the heading and takes over the application object's driver and
+  // its events; false with Error when the file cannot be written.
+  bool Start(const QString &Project, QString &Error);
+  // Gives the driver back and writes the file a last time; false with Error
+  // when it could not be written.
+  bool Stop(QString &Error);
+  bool Recording() const { return FInner != nullptr; }
+  QString FileName() const { return FFileName; }
+  // The script so far, pending texts included.
+  QStringList Lines();
+
+  int RunModal(TForm *Form) override;
+  int MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) override;
+  void ShowException(const std::string &Title, const std::string &Message) override;
+  void Beep(unsigned Type) override;
+  std::optional<std::string> OpenFile(const TOpenDialogRequest &Request) override;
+  bool IsKeyDown(int VirtualKey) override;
+  unsigned short UserDefaultLangID() override;
+
+  // Held with a click on a control: records an expectation of it instead of
+  // clicking. Held with S: records a picture of the front form.
+  static constexpr Qt::KeyboardModifiers AssertModifiers = Qt::ControlModifier | Qt::AltModifier;
+
+protected:
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+  // A control whose text or index the user is changing; written once, when
+  // the next action comes, if it then differs from Before.
+  struct TPending {
+    QPointer<QWidget> Control;
+    QString Before;
+  };
+
+  bool FilterMenu(QObject *Watched, QEvent *Event);
+  bool FilterPopupList(QWidget *W, QEvent *Event);
+  bool FilterMouse(QWidget *W, QMouseEvent *Event);
+  bool FilterKey(QWidget *W, QKeyEvent *Event);
+  void FilterOther(QWidget *W, QEvent *Event);
+  void RecordAssertion(QWidget *W);
+  void RecordMenu(const QAction *Item);
+  void RecordPage(QTabWidget *Tabs, int Index);
+
+  // An action on a control of Window: the pending texts first, then what makes
+  // the script address Window, then the line.
+  void Action(QWidget *Window, const QString &Line);
+  // The line for Control on its window, or a comment when it has no name.
+  void ControlAction(QWidget *Control, const QString &Command, const QString &Rest = {});
+  // The answer to what the last action caused, written right after it.
+  void Answer(const QString &Line);
+  void Note(const QString &What);
+  bool Address(QWidget *Window);
+  void FlushPending();
+  void MarkPending(QWidget *Control);
+  void Append(const QString &Line);
+  bool Write(QString &Error) const;
+  void WriteQuietly();
+
+  QString FFileName;
+  QString FProjectFolder;
+  QPointer<QWidget> FMainWindow;
+  QPointer<QAction> FIgnored;
+  TApplicationDriver *FInner = nullptr;
+  QStringList FLines;
+  // Where the last action's line is, so that a Shift read during it goes in
+  // front of it.
+  qsizetype FLastAction = -1;
+  bool FShiftOn = false;
+  // While a driver's own dialog (a message box, a file dialog) is up its
+  // widgets are not the program's: the answer is what gets recorded.
+  int FInDialog = 0;
+  bool FSwallowRelease = false;
+  int FShots = 0;
+  std::vector<TPending> FPending;
+  // What the script addresses: the modal forms, a modeless window, and the
+  // front form whose caption was last asserted.
+  std::vector<QPointer<QWidget>> FModal;
+  QPointer<QWidget> FAddressed;
+  QPointer<QWidget> FAsserted;
+  QString FAssertedCaption;
+};
+
+} // namespace vcl

@@ -1,0 +1,374 @@
+#include "recorder_fixture.h"
+
+#include "ide_ledger.h"
+#include "vcl_forms.h"
+#include "script_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace recorder_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QWidget *Front(QWidget *Main) {
+  QWidget *Modal = QApplication::activeModalWidget();
+  return Modal && Modal->isVisible() ? Modal : Main;
+}
+
+// The window has the keyboard; when a box that closed took it along, it is
+// asked back and the step waits a tick.
+bool Active(QWidget *Window) {
+  if (QApplication::activeWindow() == Window)
+    return true;
+  Window->activateWindow();
+  return false;
+}
+
+// Control on the front window, once it is there to be used.
+QWidget *Usable(QWidget *Main, const QString &Name) {
+  QWidget *F = Front(Main);
+  QWidget *W = vcl::FindControlIn(F, Name);
+  if (!W || !W->isVisible() || !W->isEnabled() || !Active(F))
+    return nullptr;
+  return W;
+}
+
+std::map<std::string, std::string> FilesIn(const fs::path &Dir) {
+  std::map<std::string, std::string> Files;
+  for (const auto &E : fs::directory_iterator(Dir)) {
+    if (!E.is_regular_file())
+      continue;
+    std::ifstream In(E.path(), std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    Files[E.path().filename().string()] = S.str();
+  }
+  return Files;
+}
+
+} // namespace
+
+QStringList Body(const QStringList &Lines) { return Lines.mid(1); }
+
+void ExpectLines(const QStringList &Recorded, const QStringList &Expected) {
+  for (qsizetype I = 0; I < std::max(Recorded.size(), Expected.size()); ++I) {
+    const QString Got = I < Recorded.size() ? Recorded[I] : "(nothing)";
+    const QString Want = I < Expected.size() ? Expected[I] : "(nothing)";
+    const bool Ok = Want.endsWith("*\"") ? Got.startsWith(Want.chopped(2)) : Got == Want;
+    EXPECT_TRUE(Ok) << "line " << I + 1 << ": " << Got.toStdString() << "\n  expected " << Want.toStdString();
+  }
+}
+
+void RecorderTest::SetUp() {
+  std::random_device R;
+  Scratch = fs::temp_directory_path() / ("ombrex-recording-" + std::to_string(R()) + std::to_string(R()));
+  fs::create_directories(Scratch);
+  ::setenv("OMBREX_IDE_CONFIG", (Scratch / "config").c_str(), 1);
+  Session = std::make_unique<ide::TIdeSession>();
+  ASSERT_TRUE(Session->Model.OpenProject(Project.Dir().string(), true));
+  std::string Error;
+  ASSERT_TRUE(Session->LoadPackage(OMBREX_PACKAGE_PATH, Error)) << Error;
+  Session->Window->show();
+  Session->Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Session->Window.get()));
+}
+
+void RecorderTest::TearDown() {
+  Session.reset();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ide::TLedger::Instance().Report(), "") << "interfaces left alive or released twice";
+  ide::TLedger::Instance().ClearFaults();
+  std::error_code EC;
+  fs::remove_all(Scratch, EC);
+}
+
+void RecorderTest::Add(std::string What, std::function<bool()> Try) {
+  FSteps.push_back({std::move(What), std::move(Try)});
+}
+
+void RecorderTest::Then(std::function<void()> Step) {
+  Add("the test's own step", [Step] {
+    Step();
+    return true;
+  });
+}
+
+void RecorderTest::Menu(const QString &Top, const QString &Item) {
+  QWidget *Main = Session->Window.get();
+  auto TopAction = [Main, Top]() -> QAction * {
+    for (QAction *A : static_cast<QMainWindow *>(Main)->menuBar()->actions())
+      if (A->text() == Top)
+        return A;
+    return nullptr;
+  };
+  Add("open the menu " + Top.toStdString(), [Main, TopAction] {
+    QAction *A = TopAction();
+    if (!A || Front(Main) != Main || !Active(Main))
+      return false;
+    QMenuBar *Bar = static_cast<QMainWindow *>(Main)->menuBar();
+    QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->actionGeometry(A).center());
+    return true;
+  });
+  Add("choose " + Item.toStdString(), [TopAction, Item] {
+    QMenu *M = TopAction() ? TopAction()->menu() : nullptr;
+    if (!M || !M->isVisible())
+      return false;
+    for (QAction *A : M->actions())
+      if (A->text() == Item) {
+        QTest::mouseClick(M, Qt::LeftButton, {}, M->actionGeometry(A).center());
+        return true;
+      }
+    return false;
+  });
+}
+
+void RecorderTest::WaitFor(const QString &Caption) {
+  QWidget *Main = Session->Window.get();
+  Add("wait for " + Caption.toStdString(), [Main, Caption] {
+    QWidget *F = Front(Main);
+    return vcl::TScriptDriver::GlobMatch(Caption, F->windowTitle()) && Active(F);
+  });
+}
+
+void RecorderTest::Page(const QString &Caption) {
+  QWidget *Main = Session->Window.get();
+  Add("show the page " + Caption.toStdString(), [Main, Caption] {
+    QWidget *F = Front(Main);
+    if (!Active(F))
+      return false;
+    for (QTabWidget *T : F->findChildren<QTabWidget *>())
+      for (int I = 0; I < T->count(); ++I)
+        if (vcl::TScriptDriver::CaptionIs(T->tabText(I), Caption) && T->tabBar()->isVisible()) {
+          QTest::mouseClick(T->tabBar(), Qt::LeftButton, {}, T->tabBar()->tabRect(I).center());
+          return true;
+        }
+    return false;
+  });
+}
+
+void RecorderTest::Type(const QString &Name, const QStringList &Lines) {
+  QWidget *Main = Session->Window.get();
+  Add("type into " + Name.toStdString(), [Main, Name, Lines] {
+    QWidget *W = Usable(Main, Name);
+    if (auto *C = qobject_cast<QComboBox *>(W))
+      W = C->lineEdit();
+    if (!W)
+      return false;
+    QTest::mouseClick(W, Qt::LeftButton);
+    QTest::keyClick(W, Qt::Key_A, Qt::ControlModifier);
+    for (int I = 0; I < Lines.size(); ++I) {
+      if (I > 0)
+        QTest::keyClick(W, Qt::Key_Return);
+      if (Lines[I].isEmpty())
+        QTest::keyClick(W, Qt::Key_Delete);
+      else
+        QTest::keyClicks(W, Lines[I]);
+    }
+    return true;
+  });
+}
+
+void RecorderTest::Click(const QString &Name, Qt::KeyboardModifiers Modifiers) {
+  QWidget *Main = Session->Window.get();
+  Add("click " + Name.toStdString(), [Main, Name, Modifiers] {
+    QWidget *W = Usable(Main, Name);
+    if (!W)
+      return false;
+    // A check box takes a click on its box, not beside its caption.
+    const bool Box = qobject_cast<QCheckBox *>(W) || qobject_cast<QRadioButton *>(W);
+    QTest::mouseClick(W, Qt::LeftButton, Modifiers, Box ? QPoint(6, W->height() / 2) : W->rect().center());
+    return true;
+  });
+}
+
+void RecorderTest::DoubleClickLine(const QString &List, int Row) {
+  QWidget *Main = Session->Window.get();
+  Add("double-click line " + std::to_string(Row) + " of " + List.toStdString(), [Main, List, Row] {
+    auto *L = qobject_cast<QListWidget *>(Usable(Main, List));
+    if (!L || Row >= L->count())
+      return false;
+    const QPoint At = L->visualItemRect(L->item(Row)).center();
+    QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, At);
+    QTest::mouseDClick(L->viewport(), Qt::LeftButton, {}, At);
+    return true;
+  });
+}
+
+void RecorderTest::Key(Qt::Key K, Qt::KeyboardModifiers Modifiers) {
+  QWidget *Main = Session->Window.get();
+  Add("press " + QKeySequence(int(K) | int(Modifiers)).toString().toStdString(), [Main, K, Modifiers] {
+    QWidget *F = Front(Main);
+    if (!Active(F))
+      return false;
+    QWidget *Target = QApplication::focusWidget() ? QApplication::focusWidget() : F;
+    QTest::keyClick(Target, K, Modifiers);
+    return true;
+  });
+}
+
+void RecorderTest::CloseBox() {
+  QWidget *Main = Session->Window.get();
+  Add("the close box", [Main] {
+    QWidget *F = Front(Main);
+    if (!Active(F) || !F->windowHandle())
+      return false;
+    // As the window system sends it: the widget gets a spontaneous close.
+    QCloseEvent E;
+    QCoreApplication::sendEvent(F->windowHandle(), &E);
+    return true;
+  });
+}
+
+void RecorderTest::AnswerBox(QMessageBox::StandardButton Button) {
+  Add("answer the message box", [Button] {
+    auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!Box || !Box->isVisible() || !Box->button(Button))
+      return false;
+    QTest::mouseClick(Box->button(Button), Qt::LeftButton);
+    return true;
+  });
+}
+
+void RecorderTest::AnswerFile(const QString &Path) {
+  Add("answer the file dialog", [Path] {
+    auto *Dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    auto *Edit = Dialog ? Dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+    if (!Edit || !Edit->isVisible())
+      return false;
+    Edit->setFocus();
+    QTest::keyClicks(Edit, Path);
+    QTest::keyClick(Edit, Qt::Key_Return);
+    return true;
+  });
+}
+
+void RecorderTest::Tick() {
+  if (FDone)
+    return;
+  if (!FAborted && QDateTime::currentMSecsSinceEpoch() > FDeadline) {
+    FAborted = true;
+    FStuck = FNext < FSteps.size() ? FSteps[FNext].What : "the end";
+  }
+  if (FAborted) {
+    // Unwinds the modal runs one a tick, innermost first.
+    if (auto *D = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+      QTimer::singleShot(10, [this] { Tick(); });
+      D->reject();
+      return;
+    }
+    FDone = true;
+    return;
+  }
+  if (FNext >= FSteps.size()) {
+    FDone = true;
+    return;
+  }
+  // The next tick first: a step that starts a modal run returns when it ends,
+  // and the steps meant for the modal form run from inside it.
+  QTimer::singleShot(10, [this] { Tick(); });
+  const std::size_t I = FNext++;
+  if (!FSteps[I].Try() && FNext == I + 1)
+    FNext = I;
+}
+
+QStringList RecorderTest::Record(const std::string &Name) {
+  RecordingPath = (Scratch / (Name + ".ombx")).string();
+  Start = std::make_unique<testing_support::TTempProject>(Project.Dir());
+  QString Error;
+  if (!Session->Window->StartRecording(QString::fromStdString(RecordingPath), Error)) {
+    ADD_FAILURE() << Error.toStdString();
+    return {};
+  }
+  FNext = 0;
+  FDone = FAborted = false;
+  FDeadline = QDateTime::currentMSecsSinceEpoch() + 20000;
+  QTimer::singleShot(0, [this] { Tick(); });
+  while (!FDone)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  if (!Session->Window->StopRecording(Error))
+    ADD_FAILURE() << Error.toStdString();
+  QFile F(QString::fromStdString(RecordingPath));
+  if (FAborted || !F.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "the session stuck at: " << FStuck;
+    return {};
+  }
+  QStringList Lines = QString::fromUtf8(F.readAll()).split('\n');
+  if (!Lines.isEmpty() && Lines.back().isEmpty())
+    Lines.removeLast();
+  return Lines;
+}
+
+namespace {
+
+// Plays Script on Project by the IDE program; its exit status and output.
+int ReplayIn(const fs::path &Config, const std::string &Script, const fs::path &Project,
+             std::string &Output) {
+  const std::string Command = "OMBREX_IDE_CONFIG='" + Config.string() + "' " + std::string(OMBREX_IDE_PATH) +
+                              " --script '" + Script + "' '" + Project.string() + "' 2>&1";
+  FILE *P = popen(Command.c_str(), "r");
+  if (!P)
+    return -1;
+  std::array<char, 4096> Buf;
+  while (std::size_t N = fread(Buf.data(), 1, Buf.size(), P))
+    Output.append(Buf.data(), N);
+  const int Raw = pclose(P);
+  return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+}
+
+} // namespace
+
+void RecorderTest::ExpectReplaysToTheSameFiles() {
+  // The IDE leaving writes the project's desktop: the session ends as the
+  // replay's does.
+  Session.reset();
+  std::string Output;
+  EXPECT_EQ(ReplayIn(Scratch / "replay-config", RecordingPath, Start->Dir(), Output), 0) << Output;
+  const auto Recorded = FilesIn(Project.Dir()), Replayed = FilesIn(Start->Dir());
+  // A desktop names files by their full paths: the copies' folders differ.
+  const auto InProject = [this](std::string Bytes) {
+    const std::string From = Start->Dir().string(), To = Project.Dir().string();
+    for (std::size_t At = Bytes.find(From); At != std::string::npos; At = Bytes.find(From, At + To.size()))
+      Bytes.replace(At, From.size(), To);
+    return Bytes;
+  };
+  for (const auto &[Name, Bytes] : Recorded) {
+    const auto It = Replayed.find(Name);
+    if (It == Replayed.end())
+      ADD_FAILURE() << Name << " was written in the session but not by the replay";
+    else
+      EXPECT_EQ(InProject(It->second), Bytes) << Name << " differs";
+  }
+  for (const auto &[Name, Bytes] : Replayed)
+    EXPECT_TRUE(Recorded.count(Name)) << Name << " was written by the replay only";
+}
+
+} // namespace recorder_test
