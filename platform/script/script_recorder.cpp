@@ -185,6 +185,14 @@ void TScriptRecorder::Note(const QString &What) {
 
 void TScriptRecorder::Answer(const QString &Line) { Append(Line); }
 
+QString TScriptRecorder::Pattern(const QString &Text) const {
+  // A text naming the project's folder matches any copy of the project.
+  QString Folder = FProjectFolder;
+  while (Folder.size() > 1 && Folder.endsWith('/'))
+    Folder.chop(1);
+  return QuotedPattern(Text, Folder.size() > 1 ? Folder : QString());
+}
+
 bool TScriptRecorder::Address(QWidget *Window) {
   std::erase_if(FModal, [](const QPointer<QWidget> &P) { return P.isNull(); });
   QWidget *Top = FModal.empty() ? nullptr : FModal.back().data();
@@ -194,7 +202,7 @@ bool TScriptRecorder::Address(QWidget *Window) {
       FAddressed = nullptr;
     }
     if (FAsserted != Window || FAssertedCaption != Window->windowTitle()) {
-      Append("form " + QuotedPattern(Window->windowTitle()));
+      Append("form " + Pattern(Window->windowTitle()));
       FAsserted = Window;
       FAssertedCaption = Window->windowTitle();
     }
@@ -325,7 +333,7 @@ void TScriptRecorder::RecordAssertion(QWidget *W) {
   if (auto *Bar = qobject_cast<QTabBar *>(W)) {
     QTabWidget *Tabs = TabsOf(Bar);
     if (Tabs && Tabs == TScriptDriver::FirstTabs(Window)) {
-      Action(Window, "expect-page " + QuotedPattern(Tabs->tabText(Tabs->currentIndex())));
+      Action(Window, "expect-page " + Pattern(Tabs->tabText(Tabs->currentIndex())));
       return;
     }
   }
@@ -340,7 +348,7 @@ void TScriptRecorder::RecordAssertion(QWidget *W) {
     }
     QString Text;
     if (TScriptDriver::ControlText(C, Text)) {
-      ControlAction(C, "expect", QuotedPattern(Text));
+      ControlAction(C, "expect", Pattern(Text));
       return;
     }
   }
@@ -366,7 +374,7 @@ int TScriptRecorder::MessageBox(const std::string &Text, const std::string &Capt
   const int Result = FInner->MessageBox(Text, Caption, Flags);
   --FInDialog;
   const bool Asks = (Flags & 0x0F) != MB_OK;
-  Answer("expect-message " + QuotedPattern(FromAnsi(Caption)) + " " + QuotedPattern(FromAnsi(Text)) +
+  Answer("expect-message " + Pattern(FromAnsi(Caption)) + " " + Pattern(FromAnsi(Text)) +
          (Asks ? " " + ButtonName(Result) : QString()));
   return Result;
 }
@@ -375,7 +383,7 @@ void TScriptRecorder::ShowException(const std::string &Title, const std::string 
   ++FInDialog;
   FInner->ShowException(Title, Message);
   --FInDialog;
-  Answer("expect-message " + QuotedPattern(FromAnsi(Title)) + " " + QuotedPattern(FromAnsi(Message)));
+  Answer("expect-message " + Pattern(FromAnsi(Title)) + " " + Pattern(FromAnsi(Message)));
 }
 
 void TScriptRecorder::Beep(unsigned Type) {
@@ -430,6 +438,10 @@ unsigned short TScriptRecorder::UserDefaultLangID() { return FInner->UserDefault
 
 bool TScriptRecorder::eventFilter(QObject *Watched, QEvent *Event) {
   if (FInDialog > 0)
+    return false;
+  // The user's input comes from the window system; a program passing an event
+  // on to another widget is not the user acting again.
+  if (dynamic_cast<QInputEvent *>(Event) && !Event->spontaneous())
     return false;
   if (FilterMenu(Watched, Event))
     return false;
@@ -644,7 +656,9 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
 void TScriptRecorder::FilterOther(QWidget *W, QEvent *Event) {
   switch (Event->type()) {
   case QEvent::Close:
-    if (W->isWindow() && Event->spontaneous() && W != FMainWindow)
+    // The main window's close box too: a script closes it the same way, and
+    // its question about unsaved files follows.
+    if (W->isWindow() && Event->spontaneous())
       Action(W, "close");
     return;
   case QEvent::Wheel:

@@ -87,6 +87,7 @@ private:
   // The answer to what the last action caused, written right after it.
   void Answer(const QString &Line);
   void Note(const QString &What);
+  QString Pattern(const QString &Text) const;
   bool Address(QWidget *Window);
   void FlushPending();
   void MarkPending(QWidget *Control);

@@ -17,7 +17,10 @@ std::optional<QString> QuotedWord(const QString &S) {
   return '"' + QString(S).replace('"', "\\\"") + '"';
 }
 
-QString QuotedPattern(const QString &Text) {
+namespace {
+
+// A pattern's text between its quotes.
+QString PatternOf(const QString &Text) {
   QString P;
   // A backslash of the text just written; before a star or the closing quote it
   // would read as an escape, so a star takes its place and matches it.
@@ -44,7 +47,18 @@ QString QuotedPattern(const QString &Text) {
   }
   if (Backslash)
     Star();
-  return '"' + P + '"';
+  return P;
+}
+
+} // namespace
+
+QString QuotedPattern(const QString &Text, const QString &Varying) {
+  if (Varying.isEmpty())
+    return '"' + PatternOf(Text) + '"';
+  QStringList Parts = Text.split(Varying);
+  for (QString &Part : Parts)
+    Part = PatternOf(Part);
+  return '"' + Parts.join('*') + '"';
 }
 
 std::optional<QStringList> MenuPath(const QAction *Item) {

@@ -17,8 +17,9 @@ namespace vcl {
 std::optional<QString> QuotedWord(const QString &S);
 
 // A quoted pattern that matches Text: stars escaped, each run of line breaks
-// (which a script line cannot hold) matched by a star.
-QString QuotedPattern(const QString &Text);
+// (which a script line cannot hold) matched by a star, and so is each
+// occurrence of Varying (a folder that differs between copies of a project).
+QString QuotedPattern(const QString &Text, const QString &Varying = {});
 
 // The captions from the menu bar down to Item ("&Help", "&About..."), or
 // nothing when Item is not reached from a menu bar.

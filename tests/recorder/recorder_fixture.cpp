@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -83,8 +85,12 @@ void ExpectLines(const QStringList &Recorded, const QStringList &Expected) {
   for (qsizetype I = 0; I < std::max(Recorded.size(), Expected.size()); ++I) {
     const QString Got = I < Recorded.size() ? Recorded[I] : "(nothing)";
     const QString Want = I < Expected.size() ? Expected[I] : "(nothing)";
-    const bool Ok = Want.endsWith("*\"") ? Got.startsWith(Want.chopped(2)) : Got == Want;
-    EXPECT_TRUE(Ok) << "line " << I + 1 << ": " << Got.toStdString() << "\n  expected " << Want.toStdString();
+    if (Want.endsWith("*\"") ? Got.startsWith(Want.chopped(2)) : Got == Want)
+      continue;
+    ADD_FAILURE() << "line " << I + 1 << ": " << Got.toStdString() << "\n  expected " << Want.toStdString()
+                  << "\nin the recording:\n"
+                  << Recorded.join('\n').toStdString();
+    return;
   }
 }
 
@@ -264,9 +270,13 @@ void RecorderTest::AnswerFile(const QString &Path) {
     auto *Edit = Dialog ? Dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
     if (!Edit || !Edit->isVisible())
       return false;
-    Edit->setFocus();
-    QTest::keyClicks(Edit, Path);
-    QTest::keyClick(Edit, Qt::Key_Return);
+    auto *Buttons = Dialog->findChild<QDialogButtonBox *>();
+    QPushButton *Open = Buttons ? Buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (!Open)
+      return false;
+    // Typed text would meet the dialog's completer; the name is put in whole.
+    Edit->setText(Path);
+    QTest::mouseClick(Open, Qt::LeftButton);
     return true;
   });
 }
@@ -316,9 +326,11 @@ QStringList RecorderTest::Record(const std::string &Name) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   if (!Session->Window->StopRecording(Error))
     ADD_FAILURE() << Error.toStdString();
-  QFile F(QString::fromStdString(RecordingPath));
-  if (FAborted || !F.open(QIODevice::ReadOnly)) {
+  if (FAborted)
     ADD_FAILURE() << "the session stuck at: " << FStuck;
+  QFile F(QString::fromStdString(RecordingPath));
+  if (!F.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << RecordingPath << ": " << F.errorString().toStdString();
     return {};
   }
   QStringList Lines = QString::fromUtf8(F.readAll()).split('\n');

@@ -2,6 +2,10 @@
 // on a fresh copy of the project it started from to the same files on disk.
 #include "recorder_fixture.h"
 
+#include "vcl_resformat.h"
+
+#include <algorithm>
+
 using namespace recorder_test;
 
 TEST_F(RecorderTest, ActionsAndCreationPagesMakeAModule) {
@@ -33,5 +37,135 @@ TEST_F(RecorderTest, ActionsAndCreationPagesMakeAModule) {
                "set Source \"// made \\\"here\\\"\" \"int x;\"", "check cAddToProject on",
                "click CreateModule", "expect rCreateModule \"true\"", "key Esc"});
   EXPECT_NE(Project.Read("Made.cpp").find("int x;"), std::string::npos);
+  ExpectReplaysToTheSameFiles();
+}
+
+class InspectTest : public RecorderTest {
+protected:
+  // Tool Services > Inspect > Unit1's form > Editor Interface > Edit Writer,
+  // where a line is inserted; back on the module's form.
+  void InsertALine() {
+    WaitFor("IDE - Project1");
+    Menu("&Help", "&Ombrex...");
+    WaitFor("Tool Services");
+    Page("Inspect");
+    Click("EnumProjectUnits");
+    DoubleClickLine("rEnumProjectUnits", 1);
+    WaitFor("Form1");
+    Page("Inspect");
+    Click("GetEditorInterface");
+    WaitFor("Editor Interface");
+    Click("CreateWriter");
+    WaitFor("Edit Writer");
+    Type("tInsert", {"// inserted by the Edit Writer", ""});
+    Click("Insert");
+    Click("rInsert", Qt::ControlModifier | Qt::AltModifier);
+    Key(Qt::Key_Escape);
+    WaitFor("Editor Interface");
+    Key(Qt::Key_Escape);
+    WaitFor("Form1");
+  }
+  static QStringList InsertedLines() {
+    return {"form \"IDE - Project1\"", "menu \"&Help|&Ombrex...\"", "form \"Tool Services\"",
+            "page \"Inspect\"", "click EnumProjectUnits",
+            // The double click's own first click is in it.
+            "double rEnumProjectUnits 1", "form \"Form1\"", "page \"Inspect\"", "click GetEditorInterface",
+            "form \"Editor Interface\"", "click CreateWriter", "form \"Edit Writer\"",
+            "set tInsert \"// inserted by the Edit Writer\" \"\"", "click Insert", "expect rInsert \"true\"",
+            "key Esc", "form \"Editor Interface\"", "key Esc"};
+  }
+};
+
+TEST_F(InspectTest, DownToTheEditWriterALineIsInsertedAndSaved) {
+  InsertALine();
+  Page("General");
+  Click("Save");
+  Key(Qt::Key_Escape);
+  WaitFor("Tool Services");
+  Key(Qt::Key_Escape);
+  const QStringList Lines = Record("inspect");
+  ExpectLines(Body(Lines), InsertedLines() + QStringList{"form \"Form1\"", "page \"General\"", "click Save",
+                                                         "key Esc", "form \"Tool Services\"", "key Esc"});
+  EXPECT_NE(Project.Read("Unit1.cpp").find("// inserted by the Edit Writer\r\n"), std::string::npos);
+  ExpectReplaysToTheSameFiles();
+}
+
+TEST_F(InspectTest, LeavingWithTheInsertedLineUnsavedAsksAndTheAnswerIsRecorded) {
+  InsertALine();
+  Key(Qt::Key_Escape);
+  WaitFor("Tool Services");
+  Key(Qt::Key_Escape);
+  WaitFor("IDE - Project1");
+  CloseBox();
+  AnswerBox(QMessageBox::Yes);
+  const QStringList Lines = Record("leaving");
+  ExpectLines(Body(Lines),
+              InsertedLines() + QStringList{"form \"Form1\"", "key Esc", "form \"Tool Services\"", "key Esc",
+                                            "form \"IDE - Project1\"", "close",
+                                            "expect-message \"IDE\" \"Save changes to Unit1.cpp?\" Yes"});
+  EXPECT_NE(Project.Read("Unit1.cpp").find("// inserted by the Edit Writer\r\n"), std::string::npos);
+  ExpectReplaysToTheSameFiles();
+}
+
+namespace {
+
+// An icon file of one image of three bytes.
+std::string OneImageIcon() {
+  const std::string Dir = std::string("\0\0\1\0\1\0", 6);
+  const std::string Entry = std::string("\x30\x18\x02\x07\x03\x00\x01\x00", 8) +
+                            std::string("\x03\0\0\0", 4) + std::string("\x16\0\0\0", 4);
+  return Dir + Entry + "\x01\x02\x03";
+}
+
+} // namespace
+
+TEST_F(RecorderTest, ResourceFileDialogImportsAnIconChosenInTheFileDialog) {
+  Project.Write("app.ico", OneImageIcon());
+  WaitFor("IDE - Project1");
+  Menu("&Help", "&Ombrex...");
+  WaitFor("Tool Services");
+  Page("Inspect");
+  Click("EnumProjectUnits");
+  DoubleClickLine("rEnumProjectUnits", 0);
+  WaitFor("*Project1.cpp");
+  Page("Inspect");
+  Click("GetProjectResource");
+  WaitFor("Resource File");
+  Page("Creation");
+  // The designed name is no name: two boxes, each answered.
+  Click("btnCreate");
+  AnswerBox(QMessageBox::Ok);
+  AnswerBox(QMessageBox::Ok);
+  Type("eCreateName", {"\"APPICON\""});
+  Click("btnCreateIcon");
+  AnswerFile(QString::fromStdString(Project.Path("app.ico")));
+  WaitFor("ResourceEntryForm");
+  CloseBox();
+  WaitFor("Resource File");
+  CloseBox();
+  WaitFor("*Project1.cpp");
+  Page("General");
+  Click("Save");
+  Key(Qt::Key_Escape);
+  WaitFor("Tool Services");
+  Key(Qt::Key_Escape);
+  const QStringList Lines = Record("resources");
+  ExpectLines(Body(Lines), {"form \"IDE - Project1\"", "menu \"&Help|&Ombrex...\"", "form \"Tool Services\"",
+                            "page \"Inspect\"", "click EnumProjectUnits", "double rEnumProjectUnits 0",
+                            "form \"*/Project1.cpp\"", "page \"Inspect\"", "click GetProjectResource",
+                            "form \"Resource File\"", "page \"Creation\"", "click btnCreate",
+                            "expect-message \"Bad resource name\" \"Bad name*\"",
+                            "expect-message \"Error\" \"Failed to create resource entry\"",
+                            "set eCreateName \"\\\"APPICON\\\"\"", "click btnCreateIcon",
+                            // Inside the project: relative, so the replay reads its own copy.
+                            "answer-file \"app.ico\"", "form \"ResourceEntryForm\"", "close",
+                            "form \"Resource File\"", "close", "form \"*/Project1.cpp\"", "page \"General\"",
+                            "click Save", "key Esc", "form \"Tool Services\"", "key Esc"});
+  // The group and its image joined the project's resources.
+  const std::string Res = Project.Read("Project1.res");
+  const auto Records = vcl::ParseResFile(reinterpret_cast<const std::uint8_t *>(Res.data()), Res.size());
+  EXPECT_TRUE(std::any_of(Records.begin(), Records.end(), [](const vcl::TResRecord &R) {
+    return R.Type == vcl::TResIdent::FromOrdinal(14) && R.Name == vcl::TResIdent::FromName(u"APPICON");
+  }));
   ExpectReplaysToTheSameFiles();
 }
