@@ -272,6 +272,8 @@ void RecorderTest::AnswerFile(const QString &Path) {
       return false;
     auto *Buttons = Dialog->findChild<QDialogButtonBox *>();
     QPushButton *Open = Buttons ? Buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (!Open && Buttons)
+      Open = Buttons->button(QDialogButtonBox::Save);
     if (!Open)
       return false;
     // Typed text would meet the dialog's completer; the name is put in whole.
@@ -310,6 +312,18 @@ void RecorderTest::Tick() {
     FNext = I;
 }
 
+void RecorderTest::Play() {
+  FNext = 0;
+  FDone = FAborted = false;
+  FDeadline = QDateTime::currentMSecsSinceEpoch() + 20000;
+  QTimer::singleShot(0, [this] { Tick(); });
+  while (!FDone)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  FSteps.clear();
+  if (FAborted)
+    ADD_FAILURE() << "the session stuck at: " << FStuck;
+}
+
 QStringList RecorderTest::Record(const std::string &Name) {
   RecordingPath = (Scratch / (Name + ".ombx")).string();
   Start = std::make_unique<testing_support::TTempProject>(Project.Dir());
@@ -318,16 +332,9 @@ QStringList RecorderTest::Record(const std::string &Name) {
     ADD_FAILURE() << Error.toStdString();
     return {};
   }
-  FNext = 0;
-  FDone = FAborted = false;
-  FDeadline = QDateTime::currentMSecsSinceEpoch() + 20000;
-  QTimer::singleShot(0, [this] { Tick(); });
-  while (!FDone)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  Play();
   if (!Session->Window->StopRecording(Error))
     ADD_FAILURE() << Error.toStdString();
-  if (FAborted)
-    ADD_FAILURE() << "the session stuck at: " << FStuck;
   QFile F(QString::fromStdString(RecordingPath));
   if (!F.open(QIODevice::ReadOnly)) {
     ADD_FAILURE() << RecordingPath << ": " << F.errorString().toStdString();

@@ -49,6 +49,8 @@ protected:
   // A step of the test's own, run once the steps before it ran.
   void Then(std::function<void()> Step);
 
+  // Plays the steps; a test failure when one never became possible.
+  void Play();
   // Plays the steps while recording into a file in Scratch; the recording's
   // lines, or empty with a test failure when a step never became possible.
   QStringList Record(const std::string &Name);

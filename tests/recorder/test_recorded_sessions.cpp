@@ -4,6 +4,10 @@
 
 #include "vcl_resformat.h"
 
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+
 #include <algorithm>
 
 using namespace recorder_test;
@@ -168,4 +172,35 @@ TEST_F(RecorderTest, ResourceFileDialogImportsAnIconChosenInTheFileDialog) {
     return R.Type == vcl::TResIdent::FromOrdinal(14) && R.Name == vcl::TResIdent::FromName(u"APPICON");
   }));
   ExpectReplaysToTheSameFiles();
+}
+
+TEST_F(RecorderTest, ToolsRecordScriptStartsAndStopsARecordingShownInTheStatusBar) {
+  const QString File = QString::fromStdString((Scratch / "by-menu").string());
+  QAction *Item = Session->Window->findChild<QAction *>("ToolsRecordItem");
+  auto *Label = Session->Window->findChild<QLabel *>("RecordingLabel");
+  ASSERT_TRUE(Item && Label);
+  EXPECT_FALSE(Item->isChecked());
+  EXPECT_FALSE(Label->isVisible());
+  WaitFor("IDE - Project1");
+  Menu("&Tools", "&Record Script...");
+  AnswerFile(File);
+  Then([&] {
+    EXPECT_TRUE(Item->isChecked());
+    EXPECT_TRUE(Label->isVisible());
+    EXPECT_EQ(Label->text(), "Recording to by-menu.ombx");
+  });
+  Menu("&Help", "&Ombrex...");
+  WaitFor("Tool Services");
+  Key(Qt::Key_Escape);
+  WaitFor("IDE - Project1");
+  // The item that stops it is not in the recording.
+  Menu("&Tools", "&Record Script...");
+  Play();
+  EXPECT_FALSE(Item->isChecked());
+  EXPECT_FALSE(Label->isVisible());
+  QFile F(File + ".ombx");
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  const QStringList Lines = QString::fromUtf8(F.readAll()).split('\n');
+  ExpectLines(Body(Lines), {"form \"IDE - Project1\"", "menu \"&Help|&Ombrex...\"", "form \"Tool Services\"",
+                            "key Esc", ""});
 }

@@ -78,6 +78,8 @@ TEST_F(ScriptRun, BadCommandLinesNameTheFileAndExitNonZero) {
        "exports no Register function"},
       {"--script " + Project.Path("missing.ombx"), "missing.ombx: cannot read the script"},
       {"--bogus", "unknown option --bogus"},
+      {"--script " + Ok + " --record " + Project.Path("r.ombx"), "--script and --record exclude each other"},
+      {"--record " + Project.Path("no/such/folder/r.ombx") + " " + Project.Dir().string(), "r.ombx"},
   };
   for (const auto &C : Cases) {
     const TRun R = RunIde(C.Args);

@@ -1,0 +1,203 @@
+// The recorder over a window of plain widgets, driven with Qt's test events:
+// what each kind of action writes, and what is left out with a comment.
+#include "script_recorder.h"
+#include "script_words.h"
+#include "test_app.h"
+#include "vcl_qtdriver.h"
+#include "script_driver.h"
+#include "vcl_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// Shift held down for whoever asks; beeps are silent.
+class TShiftHeld : public vcl::TQtDriver {
+public:
+  bool IsKeyDown(int VirtualKey) override { return VirtualKey == VK_SHIFT; }
+  void Beep(unsigned) override {}
+};
+
+class RecorderWidgets : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Main.setWindowTitle("Probe");
+    auto *Central = new QWidget;
+    auto *L = new QVBoxLayout(Central);
+    auto Named = [L](QWidget *W, const char *Name) {
+      W->setObjectName(Name);
+      L->addWidget(W);
+      return W;
+    };
+    Probe = static_cast<QPushButton *>(Named(new QPushButton("Probe"), "Probe"));
+    Box = static_cast<QCheckBox *>(Named(new QCheckBox("Box"), "Box"));
+    Choice = static_cast<QComboBox *>(Named(new QComboBox, "Choice"));
+    Choice->addItems({"a", "b", "c"});
+    Edit = static_cast<QLineEdit *>(Named(new QLineEdit, "Edit"));
+    Unnamed = new QLineEdit;
+    L->addWidget(Unnamed);
+    Pages = static_cast<QTabWidget *>(Named(new QTabWidget, "Pages"));
+    Pages->addTab(new QWidget, "One");
+    Pages->addTab(new QWidget, "Two");
+    Editor = static_cast<QPlainTextEdit *>(Named(new QPlainTextEdit, "Editor"));
+    Main.setCentralWidget(Central);
+    Main.show();
+    Main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main));
+    File = QDir::tempPath() + "/recorder-widgets-" + QString::number(quintptr(this)) + ".ombx";
+  }
+  void TearDown() override { std::filesystem::remove(File.toStdString()); }
+
+  void Record() {
+    Recorder = std::make_unique<vcl::TScriptRecorder>(File);
+    Recorder->SetMainWindow(&Main);
+    QString Error;
+    ASSERT_TRUE(Recorder->Start("/the/project", Error)) << Error.toStdString();
+  }
+  QStringList Lines() { return Recorder->Lines().mid(1); }
+
+  QMainWindow Main;
+  QPushButton *Probe = nullptr;
+  QCheckBox *Box = nullptr;
+  QComboBox *Choice = nullptr;
+  QLineEdit *Edit = nullptr;
+  QLineEdit *Unnamed = nullptr;
+  QTabWidget *Pages = nullptr;
+  QPlainTextEdit *Editor = nullptr;
+  QString File;
+  std::unique_ptr<vcl::TScriptRecorder> Recorder;
+};
+
+TEST_F(RecorderWidgets, ShiftReadDuringAnActionIsHeldAroundItAndABeepIsExpected) {
+  TShiftHeld Held;
+  testing_support::TDriverScope Scope(Held);
+  QObject::connect(Probe, &QPushButton::clicked, [] {
+    if (vcl::Application->IsKeyDown(VK_SHIFT))
+      vcl::Application->Beep(0);
+  });
+  Record();
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(6, Box->height() / 2));
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "shift on", "click Probe", "expect-beep", "shift off",
+                                  "check Box on"}));
+}
+
+TEST_F(RecorderWidgets, TypedTextIsOneSetWhenTheNextActionComes) {
+  Record();
+  Edit->setFocus();
+  QTest::keyClicks(Edit, "hello");
+  QTest::keyClick(Edit, Qt::Key_Backspace);
+  // Typed back to what it was: nothing to set.
+  Unnamed->setFocus();
+  QTest::keyClicks(Unnamed, "x");
+  QTest::keyClick(Unnamed, Qt::Key_Backspace);
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  // A text a program sets is no one's typing.
+  Edit->setText("by the program");
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "set Edit \"hell\"", "click Probe", "click Probe"}));
+}
+
+TEST_F(RecorderWidgets, PicksAndPagesAreRecordedByIndexAndCaption) {
+  Record();
+  Choice->showPopup();
+  QAbstractItemView *View = Choice->view();
+  QTest::mouseClick(View->viewport(), Qt::LeftButton, {},
+                    View->visualRect(View->model()->index(2, 0)).center());
+  QTest::mouseClick(Pages->tabBar(), Qt::LeftButton, {}, Pages->tabBar()->tabRect(1).center());
+  // From the keyboard: written when the next action comes.
+  Choice->setFocus();
+  QTest::keyClick(Choice, Qt::Key_Up);
+  Pages->tabBar()->setFocus();
+  QTest::keyClick(Pages->tabBar(), Qt::Key_Left);
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "pick Choice 2", "page \"Two\"", "pick Choice 1",
+                                  "page \"One\"", "click Probe"}));
+}
+
+TEST_F(RecorderWidgets, AssertionsAndShotsOnDemandAndWhatCannotBeRecorded) {
+  Record();
+  const Qt::KeyboardModifiers Assert = vcl::TScriptRecorder::AssertModifiers;
+  Box->setChecked(true);
+  QTest::mouseClick(Box, Qt::LeftButton, Assert, QPoint(6, Box->height() / 2));
+  EXPECT_TRUE(Box->isChecked()) << "the asserting click reached the box";
+  QTest::mouseClick(Pages->tabBar(), Qt::LeftButton, Assert, Pages->tabBar()->tabRect(1).center());
+  EXPECT_EQ(Pages->currentIndex(), 0);
+  Choice->setCurrentIndex(1);
+  QTest::mouseClick(Choice, Qt::LeftButton, Assert);
+  Probe->setFocus();
+  QTest::keyClick(Probe, Qt::Key_S, Assert);
+  // Typing into the main window's editor is left out, once for the run of keys.
+  Editor->setFocus();
+  QTest::keyClicks(Editor, "abc");
+  QTest::mouseClick(Unnamed, Qt::LeftButton, Assert);
+  const QString Shot = QFileInfo(File).completeBaseName() + "-1.png";
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "expect-checked Box on", "expect-page \"One\"",
+                                  "expect Choice \"b\"", "shot \"" + Shot + "\"",
+                                  "# not recorded: typing into the IDE's editor",
+                                  // No name of its own: its window's caption is what can be asserted.
+                                  "form \"Probe\""}));
+}
+
+TEST_F(RecorderWidgets, TheFileHoldsTheRecordingAfterEveryLineAndStopGivesTheDriverBack) {
+  vcl::TApplicationDriver *Before = vcl::Application->Driver();
+  Record();
+  EXPECT_EQ(vcl::Application->Driver(), Recorder.get());
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  QFile F(File);
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  const QStringList OnDisk = QString::fromUtf8(F.readAll()).split('\n');
+  ASSERT_GE(OnDisk.size(), 3);
+  EXPECT_TRUE(OnDisk[0].startsWith("# Recorded ") && OnDisk[0].endsWith(" UTC on /the/project"))
+      << OnDisk[0].toStdString();
+  EXPECT_EQ(OnDisk[2], "click Probe");
+  QString Error;
+  EXPECT_TRUE(Recorder->Stop(Error)) << Error.toStdString();
+  EXPECT_EQ(vcl::Application->Driver(), Before);
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "click Probe"}));
+}
+
+TEST(ScriptWords, WhatIsWrittenReadsBackAsTheTextOrAPatternMatchingIt) {
+  const QString Texts[] = {"plain", "with \"quotes\"", "a\\\"b",    "back\\",       "star*",
+                           "\\*",   "two\nlines",      "crlf\r\nx", "trailing\\\n", ""};
+  for (const QString &T : Texts) {
+    SCOPED_TRACE(T.toStdString());
+    const QString Pattern = vcl::QuotedPattern(T);
+    vcl::TScriptDriver::TArgs Words;
+    QString Error;
+    ASSERT_TRUE(vcl::TScriptDriver::SplitLine("expect X " + Pattern, Words, Error)) << Error.toStdString();
+    ASSERT_EQ(Words.size(), 3u) << Pattern.toStdString();
+    EXPECT_TRUE(vcl::TScriptDriver::GlobMatch(Words[2], T)) << Pattern.toStdString();
+    // A pattern is as strict as the text lets it be.
+    if (!T.contains('\n') && !T.endsWith('\\')) {
+      EXPECT_FALSE(vcl::TScriptDriver::GlobMatch(Words[2], T + "x")) << Pattern.toStdString();
+    }
+    const std::optional<QString> Word = vcl::QuotedWord(T);
+    EXPECT_EQ(Word.has_value(), !T.contains('\n') && !T.endsWith('\\'));
+    if (!Word)
+      continue;
+    ASSERT_TRUE(vcl::TScriptDriver::SplitLine("set X " + *Word, Words, Error)) << Error.toStdString();
+    ASSERT_EQ(Words.size(), 3u);
+    EXPECT_EQ(Words[2], T);
+  }
+  // A folder that differs between copies of a project matches by a star.
+  EXPECT_EQ(vcl::QuotedPattern("/p/q/Unit1.cpp and /p/q", "/p/q"), "\"*/Unit1.cpp and *\"");
+}
+
+} // namespace
