@@ -94,6 +94,8 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
         if (!IsIdentifier(Image.Name) || !IsIdentifier(Image.ClassName))
           return Refuse("the form in the form stream has no name or class that is an identifier");
         FormText = vcl::ComponentToText(Image);
+      } catch (const vcl::EComponentError &E) {
+        return Refuse("the form in the form stream cannot be saved as a form file: " + std::string(E.what()));
       } catch (const vcl::Exception &E) {
         return Refuse("the form stream is not a component resource: " + std::string(E.what()));
       }

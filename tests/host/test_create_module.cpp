@@ -150,6 +150,7 @@ TEST_F(HostTest, AFormWhoseNamesTheTextCannotCarryIsRefusedAndNothingIsWritten) 
                                       cmAddToProject),
               nullptr);
     EXPECT_TRUE(LastMessageHas(C.Says)) << Model.MessageLines().back();
+    EXPECT_TRUE(LastMessageHas("cannot be saved as a form file: the ")) << Model.MessageLines().back();
     EXPECT_TRUE(LastMessageHas("not an identifier")) << Model.MessageLines().back();
     EXPECT_FALSE(fs::exists(P.Dir() / "Hostile.cpp"));
     EXPECT_FALSE(fs::exists(P.Dir() / "Hostile.dfm"));
