@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -14,10 +15,11 @@ struct TRun {
   std::string Output;
 };
 
-TRun RunIde(const std::string &Args, const std::string &ConfigDir = "/tmp") {
+// Run from RunIn when given, so that the script's relative paths are in it.
+TRun RunIde(const std::string &Args, const std::string &ConfigDir = "/tmp", const std::string &RunIn = "") {
   // The IDE keeps its desktop in the folder named here, not in the user's home.
-  const std::string Command =
-      "OMBREX_IDE_CONFIG='" + ConfigDir + "' " + std::string(OMBREX_IDE_PATH) + " " + Args + " 2>&1";
+  const std::string Command = (RunIn.empty() ? "" : "cd '" + RunIn + "' && ") + "OMBREX_IDE_CONFIG='" +
+                              ConfigDir + "' " + std::string(OMBREX_IDE_PATH) + " " + Args + " 2>&1";
   FILE *P = popen(Command.c_str(), "r");
   TRun R{-1, {}};
   if (!P)
@@ -103,6 +105,22 @@ TEST_F(ScriptRun, ResourcesShowsTheFirstEntrysPictureAndLeavesTheResourcesAlone)
       RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/resources.ombx " + Project.Dir().string(),
              Project.Path(""));
   EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_EQ(Project.Read("Project1.res"), Before);
+  EXPECT_EQ(R.Output.find("interfaces at exit"), std::string::npos) << "nothing leaked: " << R.Output;
+}
+
+TEST_F(ScriptRun, A64MiBEntryIsDumpedAndReadBackFromItsFirstLines) {
+  std::string Data(std::size_t(64) << 20, '\0');
+  for (std::size_t I = 0; I < Data.size(); ++I)
+    Data[I] = char(I & 0xFF);
+  Project.Write("data64.bin", Data);
+  const std::string Before = Project.Read("Project1.res");
+  const std::string Script = (std::filesystem::path(__FILE__).parent_path() / "data64.ombx").string();
+  const TRun R =
+      RunIde("--script " + Script + " " + Project.Dir().string(), Project.Path(""), Project.Dir().string());
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_TRUE(std::filesystem::exists(Project.Path("data64.png")));
+  // The entry was made in the open resource file only.
   EXPECT_EQ(Project.Read("Project1.res"), Before);
   EXPECT_EQ(R.Output.find("interfaces at exit"), std::string::npos) << "nothing leaked: " << R.Output;
 }
