@@ -62,7 +62,7 @@ std::uint32_t U32At(const std::uint8_t *B) {
 
 // Read in pieces of this size, each checked as it arrives, so that a file is
 // refused from its headers before the data behind them is read.
-constexpr std::size_t ReadChunk = std::size_t(4) << 20;
+constexpr std::size_t ReadChunk = std::size_t(1) << 20;
 
 } // namespace
 
@@ -145,6 +145,10 @@ bool TResStore::ReadImage(int Fd, std::size_t Size, std::string &Error) {
     FImage->Bytes.reset(new std::uint8_t[Size]);
     FImage->Size = Size;
     std::uint8_t *Bytes = FImage->Bytes.get();
+    // Room for as many records as the file could hold (32 bytes each at
+    // least), so that the index is never copied while it grows; what no
+    // record reaches is never touched, so it costs address space alone.
+    FOrder.reserve(Size / 32);
     // The API counts data in signed 32 bits.
     vcl::TResScanner Scanner(Size, std::uint32_t(std::numeric_limits<std::int32_t>::max()));
     std::size_t Done = 0;

@@ -11,99 +11,82 @@ namespace {
 
 constexpr std::size_t Padded(std::size_t N) { return (N + 3) & ~std::size_t(3); }
 
-// Little-endian reads with a bounds check on every access.
-class TReader {
-public:
-  TReader(const std::uint8_t *B, std::size_t S) : Bytes(B), Size(S) {}
-  std::size_t Pos = 0;
-
-  std::size_t Left() const { return Size - Pos; }
-  void Need(std::size_t N, const char *What) const {
-    if (N > Left())
-      throw EResFormatError(std::string("truncated ") + What, Pos);
-  }
-  std::uint16_t U16(const char *What) {
-    Need(2, What);
-    std::uint16_t V = std::uint16_t(Bytes[Pos] | (Bytes[Pos + 1] << 8));
-    Pos += 2;
-    return V;
-  }
-  std::uint32_t U32(const char *What) {
-    Need(4, What);
-    std::uint32_t V = std::uint32_t(Bytes[Pos]) | std::uint32_t(Bytes[Pos + 1]) << 8 |
-                      std::uint32_t(Bytes[Pos + 2]) << 16 | std::uint32_t(Bytes[Pos + 3]) << 24;
-    Pos += 4;
-    return V;
-  }
-  // A type or name, which must end before Limit (the end of the header).
-  TResIdentView Ident(std::size_t Limit, const char *What) {
-    const std::size_t Start = Pos;
-    auto PastHeader = [&] { return EResFormatError(std::string(What) + " runs past the header", Start); };
-    if (Limit - Pos < 2)
-      throw PastHeader();
-    TResIdentView Id{true, 0, nullptr, 0};
-    if (Bytes[Pos] == 0xFF && Bytes[Pos + 1] == 0xFF) {
-      Pos += 2;
-      if (Limit - Pos < 2)
-        throw PastHeader();
-      Id.Ordinal = U16(What);
-      return Id;
-    }
-    // A string: UTF-16 units up to a zero one, all before Limit.
-    std::size_t At = Pos;
-    while (Limit - At >= 2 && (Bytes[At] | Bytes[At + 1]) != 0)
-      At += 2;
-    if (Limit - At < 2)
-      throw PastHeader();
-    Id.IsOrdinal = false;
-    Id.Chars = Bytes + Start;
-    Id.Length = (At - Start) / 2;
-    Pos = At + 2;
-    return Id;
-  }
-
-  const std::uint8_t *Bytes;
-  std::size_t Size;
-};
-
-// The record at Pos of a file of Size bytes, whose header (as far as the file
-// goes) is in Bytes.
-TResRecordView RecordAt(const std::uint8_t *Bytes, std::size_t Size, std::size_t Pos) {
-  TReader R(Bytes, Size);
-  R.Pos = Pos;
-  TResRecordView V;
-  V.Offset = Pos;
-  V.DataSize = R.U32("record header");
-  const std::uint32_t HeaderSize = R.U32("record header");
-  // The fixed part alone is 32 bytes with the shortest type and name.
-  if (HeaderSize < 32 || HeaderSize % 4 != 0)
-    throw EResFormatError("bad header size " + std::to_string(HeaderSize), Pos + 4);
-  if (HeaderSize > Size - Pos)
-    throw EResFormatError("header size " + std::to_string(HeaderSize) + " runs past the end of the file",
-                          Pos + 4);
-  const std::size_t HeaderEnd = Pos + HeaderSize;
-  V.Type = R.Ident(HeaderEnd, "resource type");
-  V.Name = R.Ident(HeaderEnd, "resource name");
-  R.Pos = Padded(R.Pos);
-  if (HeaderEnd < R.Pos || HeaderEnd - R.Pos != 16)
-    throw EResFormatError("header size " + std::to_string(HeaderSize) + " does not match its contents",
-                          Pos + 4);
-  V.DataVersion = R.U32("record header");
-  V.MemoryFlags = R.U16("record header");
-  V.LanguageId = R.U16("record header");
-  V.Version = R.U32("record header");
-  V.Characteristics = R.U32("record header");
-  if (V.DataSize > R.Left())
-    throw EResFormatError("data size " + std::to_string(V.DataSize) + " runs past the end of the file", Pos);
-  V.DataOffset = R.Pos;
-  // The padding after the last record may be missing.
-  V.End = std::min(Padded(R.Pos + V.DataSize), Size);
-  return V;
-}
+std::uint16_t U16At(const std::uint8_t *B) { return std::uint16_t(B[0] | B[1] << 8); }
 
 std::uint32_t U32At(const std::uint8_t *B) {
   return std::uint32_t(B[0]) | std::uint32_t(B[1]) << 8 | std::uint32_t(B[2]) << 16 |
          std::uint32_t(B[3]) << 24;
+}
+
+// The faults, out of the way of the reads, which run once per record of files
+// with millions of them.
+[[noreturn, gnu::cold]] void Fault(const std::string &What, std::size_t At) {
+  throw EResFormatError(What, At);
+}
+
+[[noreturn, gnu::cold]] void HeaderFault(const char *What, std::uint32_t HeaderSize, std::size_t At) {
+  Fault("header size " + std::to_string(HeaderSize) + What, At);
+}
+
+// A type or name at Pos, which must end before Limit (the end of the header);
+// Pos moves past it. Limit lies inside the file.
+[[gnu::always_inline]] inline TResIdentView Ident(const std::uint8_t *Bytes, std::size_t &Pos,
+                                                  std::size_t Limit, const char *What) {
+  const std::size_t Start = Pos;
+  auto PastHeader = [&] { Fault(std::string(What) + " runs past the header", Start); };
+  if (Limit - Pos < 2)
+    PastHeader();
+  if (U16At(Bytes + Pos) == 0xFFFF) {
+    if (Limit - Pos < 4)
+      PastHeader();
+    Pos += 4;
+    return {true, U16At(Bytes + Start + 2), nullptr, 0};
+  }
+  // A string: UTF-16 units up to a zero one, all before Limit.
+  std::size_t At = Pos;
+  while (Limit - At >= 2 && (Bytes[At] | Bytes[At + 1]) != 0)
+    At += 2;
+  if (Limit - At < 2)
+    PastHeader();
+  Pos = At + 2;
+  return {false, 0, Bytes + Start, (At - Start) / 2};
+}
+
+// The record at Pos of a file of Size bytes, whose header (as far as the file
+// goes) is in Bytes. Every read is checked against the file's end or, inside
+// the header, against the header's end, which lies inside the file.
+[[gnu::always_inline]] inline TResRecordView RecordAt(const std::uint8_t *Bytes, std::size_t Size,
+                                                      std::size_t Pos) {
+  if (Size - Pos < 8)
+    Fault("truncated record header", Size - Pos < 4 ? Pos : Pos + 4);
+  TResRecordView V;
+  V.Offset = Pos;
+  V.DataSize = U32At(Bytes + Pos);
+  const std::uint32_t HeaderSize = U32At(Bytes + Pos + 4);
+  // The fixed part alone is 32 bytes with the shortest type and name.
+  if (HeaderSize < 32 || HeaderSize % 4 != 0)
+    Fault("bad header size " + std::to_string(HeaderSize), Pos + 4);
+  if (HeaderSize > Size - Pos)
+    HeaderFault(" runs past the end of the file", HeaderSize, Pos + 4);
+  const std::size_t HeaderEnd = Pos + HeaderSize;
+  std::size_t At = Pos + 8;
+  V.Type = Ident(Bytes, At, HeaderEnd, "resource type");
+  V.Name = Ident(Bytes, At, HeaderEnd, "resource name");
+  At = Padded(At);
+  if (HeaderEnd < At || HeaderEnd - At != 16)
+    HeaderFault(" does not match its contents", HeaderSize, Pos + 4);
+  const std::uint8_t *Fixed = Bytes + At;
+  V.DataVersion = U32At(Fixed);
+  V.MemoryFlags = U16At(Fixed + 4);
+  V.LanguageId = U16At(Fixed + 6);
+  V.Version = U32At(Fixed + 8);
+  V.Characteristics = U32At(Fixed + 12);
+  if (V.DataSize > Size - HeaderEnd)
+    Fault("data size " + std::to_string(V.DataSize) + " runs past the end of the file", Pos);
+  V.DataOffset = HeaderEnd;
+  // The padding after the last record may be missing.
+  V.End = std::min(Padded(HeaderEnd + V.DataSize), Size);
+  return V;
 }
 
 // Whether the header of the record at Pos has come whole in Bytes[0, Available)
