@@ -14,8 +14,9 @@ TLedger &TLedger::Instance() {
   return L;
 }
 
-// The shells still buried at exit stay for the system to reclaim: their
-// destructors may reach objects that static destruction has already taken down.
+// The shells still buried here stay for the system to reclaim: their
+// destructors may reach objects that static destruction has already taken
+// down. Programs free them with EmptyGraveyard before they end.
 TLedger::~TLedger() = default;
 
 std::string LedgerName(const TLedgerEntry &E) { return "#" + std::to_string(E.Id()) + " " + E.Kind(); }

@@ -163,6 +163,9 @@ int main(int Argc, char **Argv) {
     VclApp.DestroyOwnedForms();
     Session.Api.Tracer.Flush();
   }
+  // The released shells go while the application objects still stand; what
+  // stays in the ledger now is a leak, and the leak checker sees it as one.
+  ide::TLedger::Instance().EmptyGraveyard();
   // Whatever a package still holds now, it leaked; a release past zero was a
   // fault of its own. A script run fails on either.
   const std::string Report = ide::TLedger::Instance().Report();

@@ -44,7 +44,24 @@ struct TPropValue {
   std::vector<std::string> Names; // Set
   std::vector<TPropValue> Items;  // List
   std::vector<std::vector<std::pair<std::string, TPropValue>>> CollectionItems;
+
+  // Declared here and defaulted below: clang with libstdc++ 12 would otherwise
+  // check the implicit ones while the pair of a name and this type is still
+  // incomplete, and then refuse every later use of that pair.
+  TPropValue();
+  TPropValue(const TPropValue &);
+  TPropValue(TPropValue &&) noexcept;
+  TPropValue &operator=(const TPropValue &);
+  TPropValue &operator=(TPropValue &&) noexcept;
+  ~TPropValue();
 };
+
+inline TPropValue::TPropValue() = default;
+inline TPropValue::TPropValue(const TPropValue &) = default;
+inline TPropValue::TPropValue(TPropValue &&) noexcept = default;
+inline TPropValue &TPropValue::operator=(const TPropValue &) = default;
+inline TPropValue &TPropValue::operator=(TPropValue &&) noexcept = default;
+inline TPropValue::~TPropValue() = default;
 
 struct TComponentImage {
   std::string ClassName;

@@ -149,6 +149,8 @@ TEST_F(DialogTest, ReaderRefusesBadCountsBeforeCallingTheReader) {
 }
 
 TEST_F(DialogTest, ReaderReportsACountTooLargeToAllocate) {
+  if (testing_support::UnderAddressSanitizer)
+    GTEST_SKIP() << "a failed allocation ends the program under AddressSanitizer";
   // Leave room for the dialogs but not for the 2 GiB buffer.
   rlimit Old{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &Old), 0);

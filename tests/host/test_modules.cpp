@@ -98,8 +98,12 @@ TEST_F(HostTest, WriterIsForwardOnlyAndCommitsOneUndoableChange) {
   EXPECT_EQ(N.Codes, std::vector<int>{ota::ncEditorModified});
   EXPECT_TRUE(Model.Undo(*B));
   EXPECT_EQ(B->Text, Original);
-  EXPECT_NE(E->CreateWriter(), nullptr);
+  const std::vector<int> CodesBefore = N.Codes;
+  ota::TIEditWriter *Idle = E->CreateWriter();
   // That writer changed nothing; releasing it leaves the buffer alone.
+  ReleaseLast(Idle);
+  EXPECT_EQ(B->Text, Original);
+  EXPECT_EQ(N.Codes, CodesBefore);
   M->RemoveNotifier(&N);
   ReleaseLast(E);
   ReleaseLast(M);

@@ -55,4 +55,19 @@ public:
   }
 };
 
+// Built with AddressSanitizer: its operator new ends the program on an
+// allocation it cannot serve instead of throwing std::bad_alloc, and it maps
+// far more address space than an address-space limit leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool UnderAddressSanitizer = true;
+#else
+inline constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool UnderAddressSanitizer = false;
+#endif
+
 } // namespace testing_support
