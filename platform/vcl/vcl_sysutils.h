@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -11,8 +12,14 @@ namespace vcl {
 // that the default error report shows as it stands.
 class Exception : public std::runtime_error {
 public:
-  explicit Exception(const std::string &Msg) : std::runtime_error(Msg) {}
-  std::string Message() const { return what(); }
+  explicit Exception(const std::string &Msg)
+      : std::runtime_error(Msg), FMessage(std::make_shared<const std::string>(Msg)) {}
+  // The whole message, zero bytes included, where what() stops at the first.
+  std::string Message() const { return *FMessage; }
+
+private:
+  // Shared, so that copying the exception cannot throw.
+  std::shared_ptr<const std::string> FMessage;
 };
 
 // Raised by StrToInt for a text that is not a whole 32-bit number.

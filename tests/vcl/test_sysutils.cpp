@@ -52,6 +52,16 @@ TEST(StrToInt, RejectsEverythingElseNamingTheText) {
   }
   // A string that stops being digits at an embedded zero is not a number either.
   EXPECT_THROW(vcl::StrToInt(std::string("1\0", 2)), vcl::EConvertError);
+  // The message names such a text whole, past its zero bytes.
+  using namespace std::string_literals;
+  for (const std::string &S : {"1\0"s, "\0"s + "0x1"}) {
+    try {
+      vcl::StrToInt(S);
+      ADD_FAILURE() << "accepted a text with a zero byte";
+    } catch (const vcl::EConvertError &E) {
+      EXPECT_EQ(E.Message(), "'" + S + "' is not a valid integer value");
+    }
+  }
 }
 
 TEST(IntToStr, PlainDecimalOverTheWholeRange) {
