@@ -1,67 +1,115 @@
-// The cost the call trace adds to a cheap operation.
+// What the API layer adds to a call: the same operation called on the host's
+// object directly, through its proxy with the trace on (a record per call),
+// and through its proxy with the trace off.
+#include "bench_table.h"
 #include "ide_model.h"
 #include "ide_proxies.h"
 #include "ide_services.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 
+#include <cstring>
+#include <string>
+
 namespace {
+
+volatile long Sink = 0;
 
 struct TSetup {
   ide::TIdeModel Model;
   ide::THostServices Services{Model};
   ide::TApiLayer Layer;
   ide::TServicesProxy Proxy{Services, Layer};
-  TSetup() { Model.OpenProject(OMBREX_EXAMPLES_DIR, false); }
+  ota::TIModuleInterface *HostModule = nullptr, *ProxyModule = nullptr;
+  ota::TIResourceFile *HostFile = nullptr, *ProxyFile = nullptr;
+  ota::TIResourceEntry *HostEntry = nullptr, *ProxyEntry = nullptr;
+
+  TSetup() {
+    Model.OpenProject(OMBREX_EXAMPLES_DIR, false);
+    const std::string Project = Services.GetProjectName();
+    HostModule = Services.GetModuleInterface(Project);
+    ProxyModule = Proxy.GetModuleInterface(Project);
+    HostFile = HostModule->GetProjectResource();
+    ProxyFile = ProxyModule->GetProjectResource();
+    HostEntry = HostFile->GetEntry(0);
+    ProxyEntry = ProxyFile->GetEntry(0);
+  }
+  ~TSetup() {
+    for (ota::TInterface *I :
+         {static_cast<ota::TInterface *>(HostEntry), static_cast<ota::TInterface *>(ProxyEntry),
+          static_cast<ota::TInterface *>(HostFile), static_cast<ota::TInterface *>(ProxyFile),
+          static_cast<ota::TInterface *>(HostModule), static_cast<ota::TInterface *>(ProxyModule)})
+      if (I)
+        I->Release();
+  }
 };
 
-TSetup &Setup() {
-  static TSetup S;
-  return S;
-}
+// One operation, as a function of the object it is called on.
+struct TOperation {
+  const char *Name;
+  std::function<long(bool Proxy)> Call;
+};
 
-void GetUnitCountDirect(benchmark::State &State) {
-  ota::TIToolServices &T = Setup().Services;
-  for (auto _ : State)
-    benchmark::DoNotOptimize(T.GetUnitCount());
-}
-
-void GetUnitCountTraced(benchmark::State &State) {
-  ota::TIToolServices &T = Setup().Proxy;
-  Setup().Layer.Tracing = true;
-  for (auto _ : State)
-    benchmark::DoNotOptimize(T.GetUnitCount());
-  Setup().Layer.Tracer.Clear();
-}
-
-void GetUnitNameTraced(benchmark::State &State) {
-  ota::TIToolServices &T = Setup().Proxy;
-  Setup().Layer.Tracing = true;
-  for (auto _ : State)
-    benchmark::DoNotOptimize(T.GetUnitName(1));
-  Setup().Layer.Tracer.Clear();
-}
-
-void GetUnitCountUntraced(benchmark::State &State) {
-  ota::TIToolServices &T = Setup().Proxy;
-  Setup().Layer.Tracing = false;
-  for (auto _ : State)
-    benchmark::DoNotOptimize(T.GetUnitCount());
-  Setup().Layer.Tracing = true;
+void CompareOperation(TSetup &S, const TOperation &Op, long Calls, int Rounds) {
+  const auto Loop = [&](bool Proxy) {
+    return [&, Proxy] {
+      long Sum = 0;
+      for (long I = 0; I < Calls; ++I)
+        Sum += Op.Call(Proxy);
+      Sink = Sink + Sum;
+    };
+  };
+  const auto Traced = [&] {
+    S.Layer.Tracing = true;
+    Loop(true)();
+  };
+  const auto Quiet = [&] {
+    S.Layer.Tracing = false;
+    Loop(true)();
+  };
+  const std::vector<bench::TTiming> T = bench::Interleaved({Loop(false), Traced, Quiet}, Rounds);
+  const double PerCall = 1e9 / double(Calls);
+  const std::string Size = std::to_string(Calls) + " calls";
+  bench::Row(std::string("traced call: ") + Op.Name, Size, T[1], "direct call", T[0], PerCall, "ns",
+             "<= direct + 50 ns");
+  bench::Row(std::string("trace off: ") + Op.Name, Size, T[2], "direct call", T[0], PerCall, "ns",
+             "<= direct + 3 ns");
+  S.Layer.Tracing = true;
+  S.Layer.Tracer.Clear();
 }
 
 } // namespace
 
-BENCHMARK(GetUnitCountDirect);
-BENCHMARK(GetUnitCountTraced);
-BENCHMARK(GetUnitNameTraced);
-BENCHMARK(GetUnitCountUntraced);
-
 int main(int Argc, char **Argv) {
   QCoreApplication App(Argc, Argv);
-  benchmark::Initialize(&Argc, Argv);
-  benchmark::RunSpecifiedBenchmarks();
+  // One table whatever the arguments: --table is what scripts/bench passes.
+  (void)Argc;
+  (void)Argv;
+  TSetup S;
+  if (!S.ProxyEntry) {
+    std::fprintf(stderr, "bench_trace: the example project has no resource entry\n");
+    return 1;
+  }
+  const std::string Name16(16, 'u'), Name256(256, 'u');
+  const TOperation Ops[] = {
+      {"GetUnitCount",
+       [&S](bool P) {
+         return long((P ? static_cast<ota::TIToolServices &>(S.Proxy) : S.Services).GetUnitCount());
+       }},
+      {"entry GetDataSize", [&S](bool P) { return long((P ? S.ProxyEntry : S.HostEntry)->GetDataSize()); }},
+      {"entry GetResourceType",
+       [&S](bool P) { return long((P ? S.ProxyEntry : S.HostEntry)->GetResourceType()); }},
+      {"IsFileOpen(16-byte name)",
+       [&](bool P) {
+         return long((P ? static_cast<ota::TIToolServices &>(S.Proxy) : S.Services).IsFileOpen(Name16));
+       }},
+      {"IsFileOpen(256-byte name)",
+       [&](bool P) {
+         return long((P ? static_cast<ota::TIToolServices &>(S.Proxy) : S.Services).IsFileOpen(Name256));
+       }},
+  };
+  for (const TOperation &Op : Ops)
+    for (long Calls : {1000L, 100000L, 1000000L})
+      CompareOperation(S, Op, Calls, Calls >= 1000000 ? 5 : 11);
   return 0;
 }

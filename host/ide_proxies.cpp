@@ -8,58 +8,6 @@ namespace ide {
 
 namespace {
 
-// --- how values look in the trace ---------------------------------------------
-
-std::string Show(const std::string &S) {
-  std::string Q = "\"";
-  for (unsigned char C : S) {
-    if (C == '"' || C == '\\') {
-      Q += '\\';
-      Q += char(C);
-    } else if (C < 32) {
-      char B[8];
-      std::snprintf(B, sizeof B, "\\x%02X", C);
-      Q += B;
-    } else {
-      Q += char(C);
-    }
-  }
-  return Q + "\"";
-}
-std::string Show(const char *S) { return S ? Show(std::string(S)) : std::string("nil"); }
-std::string Show(bool B) { return B ? "true" : "false"; }
-std::string Show(int N) { return std::to_string(N); }
-std::string Hex(unsigned long long V, int Digits) {
-  char B[24];
-  std::snprintf(B, sizeof B, "0x%0*llX", Digits, V);
-  return B;
-}
-// Handles, header values and flags are 32-bit values shown in hex; resource
-// identifiers and addresses too, never read through.
-std::string Show(unsigned int V) { return Hex(V, 8); }
-std::string Show(unsigned long V) { return Hex(V, V > 0xFFFFFFFFul ? 16 : 8); }
-std::string Show(std::uint8_t V) { return Hex(V, 2); }
-std::string Show(std::uint16_t V) { return Hex(V, 4); }
-std::string Show(const void *P) {
-  return P ? Hex(reinterpret_cast<std::uintptr_t>(P), 16) : std::string("nil");
-}
-std::string Show(const ota::TInterface *I) {
-  if (!I)
-    return "nil";
-  if (const auto *E = dynamic_cast<const TLedgerEntry *>(I))
-    return LedgerName(*E);
-  return Show(static_cast<const void *>(I));
-}
-std::string Show(const ota::TIMenuClickEvent &E) {
-  return E ? "{code " + Show(reinterpret_cast<const void *>(E.Code)) + ", data " + Show(E.Data) + "}" : "{}";
-}
-
-template <typename... A> std::string Args(const A &...V) {
-  std::string S;
-  ((S += (S.empty() ? "" : ", ") + Show(V)), ...);
-  return S;
-}
-
 template <typename R> R FaultValue() {
   if constexpr (std::is_pointer_v<R>)
     return nullptr;
@@ -72,43 +20,41 @@ template <typename R> R FaultValue() {
 // never keep the IDE holding the object.
 bool GivesBack(std::string_view Op) { return Op == "RemoveNotifier"; }
 
-// One traced, possibly faulted call on behalf of Who.
-template <typename F>
-auto Traced(TApiLayer &L, const std::string &Who, const char *Iface, const char *Op,
-            const std::string &ArgText, F &&Do) {
+// One traced, possibly faulted call to Who. The arguments are only looked at
+// when the trace is on or a fault is set: otherwise the call costs what the
+// host's own does.
+template <typename F, typename... A>
+auto Traced(TApiLayer &L, TTraceWho Who, const char *Iface, const char *Op, F &&Do, const A &...Args) {
   using R = decltype(Do());
-  if (L.BeforeCall)
-    L.BeforeCall();
-  if constexpr (!std::is_void_v<R>) {
-    if (GivesBack(Op) && L.Faults.Fails(Iface, Op)) {
-      const R Done = Do();
-      R V = FaultValue<R>();
-      if (L.Tracing)
-        L.Tracer.Record(Who + "." + Op + "(" + ArgText + ") -> " + Show(V) +
-                        " (fault; done all the same, the IDE answered " + Show(Done) + ")");
-      return V;
-    }
-  }
+  if (L.Quiet()) [[likely]]
+    return Do();
   if (L.Faults.Fails(Iface, Op)) {
     if constexpr (std::is_void_v<R>) {
       if (L.Tracing)
-        L.Tracer.Record(Who + "." + Op + "(" + ArgText + ") (fault)");
+        L.Tracer.RecordVoid(Who, Op, TTraceOutcome::FaultVoid, Args...);
       return;
     } else {
-      R V = FaultValue<R>();
+      if (GivesBack(Op)) {
+        const R Done = Do();
+        const R V = FaultValue<R>();
+        if (L.Tracing)
+          L.Tracer.Record(Who, Op, TTraceOutcome::FaultGivenBack, &V, &Done, Args...);
+        return V;
+      }
+      const R V = FaultValue<R>();
       if (L.Tracing)
-        L.Tracer.Record(Who + "." + Op + "(" + ArgText + ") -> " + Show(V) + " (fault)");
+        L.Tracer.Record(Who, Op, TTraceOutcome::Fault, &V, static_cast<const R *>(nullptr), Args...);
       return V;
     }
   }
   if constexpr (std::is_void_v<R>) {
     Do();
     if (L.Tracing)
-      L.Tracer.Record(Who + "." + Op + "(" + ArgText + ")");
+      L.Tracer.RecordVoid(Who, Op, TTraceOutcome::Done, Args...);
   } else {
-    R V = Do();
+    const R V = Do();
     if (L.Tracing)
-      L.Tracer.Record(Who + "." + Op + "(" + ArgText + ") -> " + Show(V));
+      L.Tracer.Record(Who, Op, TTraceOutcome::Returned, &V, static_cast<const R *>(nullptr), Args...);
     return V;
   }
 }
@@ -128,8 +74,15 @@ public:
 protected:
   // Calls on a proxy whose last reference went are the caller's fault: they are
   // reported and answered with nothing.
-  template <typename F> auto Call(const char *Op, const std::string &ArgText, F &&Do) {
+  template <typename F, typename... A> auto Call(const char *Op, F &&Do, const A &...Args) {
     using R = decltype(Do());
+    // What the user typed and has not committed yet is in the buffers before
+    // any call looks at them.
+    FLayer.Settle();
+    // The common case first, in as few loads as can be: nothing to record or
+    // fail, on an interface still referenced.
+    if (FLayer.Quiet() && !this->Released()) [[likely]]
+      return Do();
     if (this->Released()) {
       TLedger::Instance().UseAfterRelease(this, Op);
       if constexpr (!std::is_void_v<R>)
@@ -137,23 +90,24 @@ protected:
       else
         return;
     }
-    return Traced(FLayer, LedgerName(*this), this->Kind(), Op, ArgText, std::forward<F>(Do));
+    return Traced(FLayer, TTraceWho{this->Kind(), this->Id()}, this->Kind(), Op, std::forward<F>(Do),
+                  Args...);
   }
-  template <typename P, typename I> I *Wrap(I *Inner, const char *Op, const std::string &ArgText) {
-    return WrapIn<P>(Inner, FLayer, LedgerName(*this) + "." + Op + "(" + ArgText + ")");
-  }
-  template <typename P, typename I> static I *WrapIn(I *Inner, TApiLayer &Layer, std::string Origin) {
+  // The proxy for what a call handed out, with the call it came from.
+  template <typename P, typename I, typename... A> I *Wrap(I *Inner, const char *Op, const A &...Args) {
     if (!Inner)
       return nullptr;
-    auto *Proxy = new P(Inner, Layer);
-    Proxy->SetOrigin(std::move(Origin));
+    auto *Proxy = new P(Inner, FLayer);
+    Proxy->SetOrigin(LedgerName(*this) + "." + Op + "(" + TTracer::ArgsText(Args...) + ")");
     return Proxy;
   }
   void LastRelease() override {
-    if (FLayer.BeforeCall)
-      FLayer.BeforeCall();
-    if (FLayer.Tracing)
-      FLayer.Tracer.Record(LedgerName(*this) + ".Release() -> 0");
+    FLayer.Settle();
+    if (FLayer.Tracing) {
+      const int Zero = 0;
+      FLayer.Tracer.Record(TTraceWho{this->Kind(), this->Id()}, "Release", TTraceOutcome::Returned, &Zero,
+                           static_cast<const int *>(nullptr));
+    }
     FInner->Release();
     FInner = nullptr;
   }
@@ -168,8 +122,9 @@ class TReaderProxy : public TProxy<ota::TIEditReader> {
 public:
   TReaderProxy(ota::TIEditReader *I, TApiLayer &L) : TProxy("reader", I, L) {}
   int GetText(int Position, char *Buffer, int Count) override {
-    return Call("GetText", Args(Position, static_cast<const void *>(Buffer), Count),
-                [&] { return FInner->GetText(Position, Buffer, Count); });
+    return Call(
+        "GetText", [&] { return FInner->GetText(Position, Buffer, Count); }, Position,
+        static_cast<const void *>(Buffer), Count);
   }
 };
 
@@ -177,16 +132,19 @@ class TWriterProxy : public TProxy<ota::TIEditWriter> {
 public:
   TWriterProxy(ota::TIEditWriter *I, TApiLayer &L) : TProxy("writer", I, L) {}
   bool CopyTo(int Pos) override {
-    return Call("CopyTo", Args(Pos), [&] { return FInner->CopyTo(Pos); });
+    return Call(
+        "CopyTo", [&] { return FInner->CopyTo(Pos); }, Pos);
   }
   bool DeleteTo(int Pos) override {
-    return Call("DeleteTo", Args(Pos), [&] { return FInner->DeleteTo(Pos); });
+    return Call(
+        "DeleteTo", [&] { return FInner->DeleteTo(Pos); }, Pos);
   }
   bool Insert(const char *Text) override {
-    return Call("Insert", Args(Text), [&] { return FInner->Insert(Text); });
+    return Call(
+        "Insert", [&] { return FInner->Insert(Text); }, Text);
   }
   int Position() override {
-    return Call("Position", "", [&] { return FInner->Position(); });
+    return Call("Position", [&] { return FInner->Position(); });
   }
 };
 
@@ -194,24 +152,22 @@ class TEditorProxy : public TProxy<ota::TIEditorInterface> {
 public:
   TEditorProxy(ota::TIEditorInterface *I, TApiLayer &L) : TProxy("editor", I, L) {}
   ota::TIEditReader *CreateReader() override {
-    return Call("CreateReader", "",
-                [&] { return Wrap<TReaderProxy>(FInner->CreateReader(), "CreateReader", ""); });
+    return Call("CreateReader", [&] { return Wrap<TReaderProxy>(FInner->CreateReader(), "CreateReader"); });
   }
   ota::TIEditWriter *CreateWriter() override {
-    return Call("CreateWriter", "",
-                [&] { return Wrap<TWriterProxy>(FInner->CreateWriter(), "CreateWriter", ""); });
+    return Call("CreateWriter", [&] { return Wrap<TWriterProxy>(FInner->CreateWriter(), "CreateWriter"); });
   }
   std::string FileName() override {
-    return Call("FileName", "", [&] { return FInner->FileName(); });
+    return Call("FileName", [&] { return FInner->FileName(); });
   }
   int LinesInBuffer() override {
-    return Call("LinesInBuffer", "", [&] { return FInner->LinesInBuffer(); });
+    return Call("LinesInBuffer", [&] { return FInner->LinesInBuffer(); });
   }
   bool MarkModified() override {
-    return Call("MarkModified", "", [&] { return FInner->MarkModified(); });
+    return Call("MarkModified", [&] { return FInner->MarkModified(); });
   }
   int GetViewCount() override {
-    return Call("GetViewCount", "", [&] { return FInner->GetViewCount(); });
+    return Call("GetViewCount", [&] { return FInner->GetViewCount(); });
   }
 };
 
@@ -219,7 +175,7 @@ class TFormProxy : public TProxy<ota::TIFormInterface> {
 public:
   TFormProxy(ota::TIFormInterface *I, TApiLayer &L) : TProxy("form", I, L) {}
   std::string GetFileName() override {
-    return Call("GetFileName", "", [&] { return FInner->GetFileName(); });
+    return Call("GetFileName", [&] { return FInner->GetFileName(); });
   }
 };
 
@@ -227,35 +183,40 @@ class TEntryProxy : public TProxy<ota::TIResourceEntry> {
 public:
   TEntryProxy(ota::TIResourceEntry *I, TApiLayer &L) : TProxy("entry", I, L) {}
   ota::ResourceId GetResourceType() override {
-    return Call("GetResourceType", "", [&] { return FInner->GetResourceType(); });
+    return Call("GetResourceType", [&] { return FInner->GetResourceType(); });
   }
   ota::ResourceId GetResourceName() override {
-    return Call("GetResourceName", "", [&] { return FInner->GetResourceName(); });
+    return Call("GetResourceName", [&] { return FInner->GetResourceName(); });
   }
   bool Change(ota::ResourceId NewType, ota::ResourceId NewName) override {
-    return Call("Change", Args(NewType, NewName), [&] { return FInner->Change(NewType, NewName); });
+    return Call(
+        "Change", [&] { return FInner->Change(NewType, NewName); }, NewType, NewName);
   }
   bool GetHeaderValue(ota::TResHeaderValue Kind, std::int32_t &Value) override {
-    return Call("GetHeaderValue", Args(Kind), [&] {
-      const bool Ok = FInner->GetHeaderValue(Kind, Value);
-      return Ok;
-    });
+    return Call(
+        "GetHeaderValue",
+        [&] {
+          const bool Ok = FInner->GetHeaderValue(Kind, Value);
+          return Ok;
+        },
+        Kind);
   }
   bool SetHeaderValue(ota::TResHeaderValue Kind, std::int32_t Value) override {
-    return Call("SetHeaderValue", Args(Kind, unsigned(Value)),
-                [&] { return FInner->SetHeaderValue(Kind, Value); });
+    return Call(
+        "SetHeaderValue", [&] { return FInner->SetHeaderValue(Kind, Value); }, Kind, unsigned(Value));
   }
   void *GetData() override {
-    return Call("GetData", "", [&] { return FInner->GetData(); });
+    return Call("GetData", [&] { return FInner->GetData(); });
   }
   std::int32_t GetDataSize() override {
-    return Call("GetDataSize", "", [&] { return FInner->GetDataSize(); });
+    return Call("GetDataSize", [&] { return FInner->GetDataSize(); });
   }
   bool SetDataSize(std::int32_t NewSize) override {
-    return Call("SetDataSize", Args(NewSize), [&] { return FInner->SetDataSize(NewSize); });
+    return Call(
+        "SetDataSize", [&] { return FInner->SetDataSize(NewSize); }, NewSize);
   }
   ota::TResHandle GetEntryHandle() override {
-    return Call("GetEntryHandle", "", [&] { return FInner->GetEntryHandle(); });
+    return Call("GetEntryHandle", [&] { return FInner->GetEntryHandle(); });
   }
 };
 
@@ -263,36 +224,39 @@ class TResFileProxy : public TProxy<ota::TIResourceFile> {
 public:
   TResFileProxy(ota::TIResourceFile *I, TApiLayer &L) : TProxy("resource file", I, L) {}
   std::string FileName() override {
-    return Call("FileName", "", [&] { return FInner->FileName(); });
+    return Call("FileName", [&] { return FInner->FileName(); });
   }
   std::int32_t GetEntryCount() override {
-    return Call("GetEntryCount", "", [&] { return FInner->GetEntryCount(); });
+    return Call("GetEntryCount", [&] { return FInner->GetEntryCount(); });
   }
   ota::TIResourceEntry *GetEntry(std::int32_t Index) override {
-    const std::string A = Args(Index);
-    return Call("GetEntry", A, [&] { return Wrap<TEntryProxy>(FInner->GetEntry(Index), "GetEntry", A); });
+    return Call(
+        "GetEntry", [&] { return Wrap<TEntryProxy>(FInner->GetEntry(Index), "GetEntry", Index); }, Index);
   }
   ota::TIResourceEntry *GetEntryFromHandle(ota::TResHandle H) override {
-    const std::string A = Args(H);
-    return Call("GetEntryFromHandle", A,
-                [&] { return Wrap<TEntryProxy>(FInner->GetEntryFromHandle(H), "GetEntryFromHandle", A); });
+    return Call(
+        "GetEntryFromHandle",
+        [&] { return Wrap<TEntryProxy>(FInner->GetEntryFromHandle(H), "GetEntryFromHandle", H); }, H);
   }
   ota::TIResourceEntry *FindEntry(ota::ResourceId T, ota::ResourceId N) override {
-    const std::string A = Args(T, N);
-    return Call("FindEntry", A, [&] { return Wrap<TEntryProxy>(FInner->FindEntry(T, N), "FindEntry", A); });
+    return Call(
+        "FindEntry", [&] { return Wrap<TEntryProxy>(FInner->FindEntry(T, N), "FindEntry", T, N); }, T, N);
   }
   bool DeleteHandle(ota::TResHandle H) override {
-    return Call("DeleteHandle", Args(H), [&] { return FInner->DeleteHandle(H); });
+    return Call(
+        "DeleteHandle", [&] { return FInner->DeleteHandle(H); }, H);
   }
   ota::TIResourceEntry *CreateEntry(ota::ResourceId T, ota::ResourceId N, std::uint16_t Flags,
                                     std::uint16_t Lang, std::int32_t DataVersion, std::int32_t Version,
                                     std::int32_t Characteristics) override {
-    const std::string A =
-        Args(T, N, Flags, Lang, unsigned(DataVersion), unsigned(Version), unsigned(Characteristics));
-    return Call("CreateEntry", A, [&] {
-      return Wrap<TEntryProxy>(FInner->CreateEntry(T, N, Flags, Lang, DataVersion, Version, Characteristics),
-                               "CreateEntry", A);
-    });
+    return Call(
+        "CreateEntry",
+        [&] {
+          return Wrap<TEntryProxy>(
+              FInner->CreateEntry(T, N, Flags, Lang, DataVersion, Version, Characteristics), "CreateEntry", T,
+              N, Flags, Lang, unsigned(DataVersion), unsigned(Version), unsigned(Characteristics));
+        },
+        T, N, Flags, Lang, unsigned(DataVersion), unsigned(Version), unsigned(Characteristics));
   }
 };
 
@@ -300,41 +264,44 @@ class TModuleProxy : public TProxy<ota::TIModuleInterface> {
 public:
   TModuleProxy(ota::TIModuleInterface *I, TApiLayer &L) : TProxy("module", I, L) {}
   ota::TIEditorInterface *GetEditorInterface() override {
-    return Call("GetEditorInterface", "",
-                [&] { return Wrap<TEditorProxy>(FInner->GetEditorInterface(), "GetEditorInterface", ""); });
+    return Call("GetEditorInterface",
+                [&] { return Wrap<TEditorProxy>(FInner->GetEditorInterface(), "GetEditorInterface"); });
   }
   ota::TIFormInterface *GetFormInterface() override {
-    return Call("GetFormInterface", "",
-                [&] { return Wrap<TFormProxy>(FInner->GetFormInterface(), "GetFormInterface", ""); });
+    return Call("GetFormInterface",
+                [&] { return Wrap<TFormProxy>(FInner->GetFormInterface(), "GetFormInterface"); });
   }
   ota::TIResourceFile *GetProjectResource() override {
-    return Call("GetProjectResource", "",
-                [&] { return Wrap<TResFileProxy>(FInner->GetProjectResource(), "GetProjectResource", ""); });
+    return Call("GetProjectResource",
+                [&] { return Wrap<TResFileProxy>(FInner->GetProjectResource(), "GetProjectResource"); });
   }
   bool IsProjectModule() override {
-    return Call("IsProjectModule", "", [&] { return FInner->IsProjectModule(); });
+    return Call("IsProjectModule", [&] { return FInner->IsProjectModule(); });
   }
   bool Close() override {
-    return Call("Close", "", [&] { return FInner->Close(); });
+    return Call("Close", [&] { return FInner->Close(); });
   }
   bool Save(bool Force) override {
-    return Call("Save", Args(Force), [&] { return FInner->Save(Force); });
+    return Call(
+        "Save", [&] { return FInner->Save(Force); }, Force);
   }
   bool Rename(const std::string &N) override {
-    return Call("Rename", Args(N), [&] { return FInner->Rename(N); });
+    return Call(
+        "Rename", [&] { return FInner->Rename(N); }, N);
   }
   bool ShowSource() override {
-    return Call("ShowSource", "", [&] { return FInner->ShowSource(); });
+    return Call("ShowSource", [&] { return FInner->ShowSource(); });
   }
   bool ShowForm() override {
-    return Call("ShowForm", "", [&] { return FInner->ShowForm(); });
+    return Call("ShowForm", [&] { return FInner->ShowForm(); });
   }
   bool AddNotifier(ota::TIModuleNotifier *N) override {
-    return Call("AddNotifier", Args(static_cast<const void *>(N)), [&] { return FInner->AddNotifier(N); });
+    return Call(
+        "AddNotifier", [&] { return FInner->AddNotifier(N); }, static_cast<const void *>(N));
   }
   bool RemoveNotifier(ota::TIModuleNotifier *N) override {
-    return Call("RemoveNotifier", Args(static_cast<const void *>(N)),
-                [&] { return FInner->RemoveNotifier(N); });
+    return Call(
+        "RemoveNotifier", [&] { return FInner->RemoveNotifier(N); }, static_cast<const void *>(N));
   }
 };
 
@@ -342,41 +309,41 @@ class TMenuItemProxy : public TProxy<ota::TIMenuItemIntf> {
 public:
   TMenuItemProxy(ota::TIMenuItemIntf *I, TApiLayer &L) : TProxy("menu item", I, L) {}
   int GetIndex() override {
-    return Call("GetIndex", "", [&] { return FInner->GetIndex(); });
+    return Call("GetIndex", [&] { return FInner->GetIndex(); });
   }
   int GetItemCount() override {
-    return Call("GetItemCount", "", [&] { return FInner->GetItemCount(); });
+    return Call("GetItemCount", [&] { return FInner->GetItemCount(); });
   }
   ota::TIMenuItemIntf *GetItem(int Index) override {
-    const std::string A = Args(Index);
-    return Call("GetItem", A, [&] { return Wrap<TMenuItemProxy>(FInner->GetItem(Index), "GetItem", A); });
+    return Call(
+        "GetItem", [&] { return Wrap<TMenuItemProxy>(FInner->GetItem(Index), "GetItem", Index); }, Index);
   }
   std::string GetName() override {
-    return Call("GetName", "", [&] { return FInner->GetName(); });
+    return Call("GetName", [&] { return FInner->GetName(); });
   }
   ota::TIMenuItemIntf *GetParent() override {
-    return Call("GetParent", "", [&] { return Wrap<TMenuItemProxy>(FInner->GetParent(), "GetParent", ""); });
+    return Call("GetParent", [&] { return Wrap<TMenuItemProxy>(FInner->GetParent(), "GetParent"); });
   }
   std::string GetCaption() override {
-    return Call("GetCaption", "", [&] { return FInner->GetCaption(); });
+    return Call("GetCaption", [&] { return FInner->GetCaption(); });
   }
   int GetShortCut() override {
-    return Call("GetShortCut", "", [&] { return FInner->GetShortCut(); });
+    return Call("GetShortCut", [&] { return FInner->GetShortCut(); });
   }
   ota::TIMenuFlags GetFlags() override {
-    return Call("GetFlags", "", [&] { return FInner->GetFlags(); });
+    return Call("GetFlags", [&] { return FInner->GetFlags(); });
   }
   int GetGroupIndex() override {
-    return Call("GetGroupIndex", "", [&] { return FInner->GetGroupIndex(); });
+    return Call("GetGroupIndex", [&] { return FInner->GetGroupIndex(); });
   }
   std::string GetHint() override {
-    return Call("GetHint", "", [&] { return FInner->GetHint(); });
+    return Call("GetHint", [&] { return FInner->GetHint(); });
   }
   int GetContext() override {
-    return Call("GetContext", "", [&] { return FInner->GetContext(); });
+    return Call("GetContext", [&] { return FInner->GetContext(); });
   }
   ota::TIMenuClickEvent GetMenuClick() override {
-    return Call("GetMenuClick", "", [&] { return FInner->GetMenuClick(); });
+    return Call("GetMenuClick", [&] { return FInner->GetMenuClick(); });
   }
 };
 
@@ -384,24 +351,23 @@ class TMainMenuProxy : public TProxy<ota::TIMainMenuIntf> {
 public:
   TMainMenuProxy(ota::TIMainMenuIntf *I, TApiLayer &L) : TProxy("main menu", I, L) {}
   ota::TIMenuItemIntf *GetMenuItems() override {
-    return Call("GetMenuItems", "",
-                [&] { return Wrap<TMenuItemProxy>(FInner->GetMenuItems(), "GetMenuItems", ""); });
+    return Call("GetMenuItems", [&] { return Wrap<TMenuItemProxy>(FInner->GetMenuItems(), "GetMenuItems"); });
   }
   ota::TIMenuItemIntf *FindMenuItem(const std::string &Name) override {
-    const std::string A = Args(Name);
-    return Call("FindMenuItem", A,
-                [&] { return Wrap<TMenuItemProxy>(FInner->FindMenuItem(Name), "FindMenuItem", A); });
+    return Call(
+        "FindMenuItem",
+        [&] { return Wrap<TMenuItemProxy>(FInner->FindMenuItem(Name), "FindMenuItem", Name); }, Name);
   }
 };
 
 const char *const Services = "ToolServices";
 
-template <typename P, typename I>
-I *WrapService(I *Inner, TApiLayer &L, const char *Op, const std::string &A) {
+template <typename P, typename I, typename... A>
+I *WrapService(I *Inner, TApiLayer &L, const char *Op, const A &...Args) {
   if (!Inner)
     return nullptr;
   auto *Proxy = new P(Inner, L);
-  Proxy->SetOrigin(std::string(Services) + "." + Op + "(" + A + ")");
+  Proxy->SetOrigin(std::string(Services) + "." + Op + "(" + TTracer::ArgsText(Args...) + ")");
   return Proxy;
 }
 
@@ -409,112 +375,117 @@ I *WrapService(I *Inner, TApiLayer &L, const char *Op, const std::string &A) {
 
 // --- the services object --------------------------------------------------------
 
-#define SERVICE_CALL(Op, ArgText, Expr)                                                                      \
-  Traced(FLayer, Services, "ToolServices", Op, ArgText, [&] { return Expr; })
+// Nothing to record or fail is the common case: the host's call, no more.
+// The view's typing is settled first; then nothing to record or fail is the
+// common case: the host's call, no more.
+#define SERVICE_CALL(Op, Expr, ...)                                                                          \
+  (FLayer.Settle(), FLayer.Quiet() ? (Expr) : Traced(FLayer, TTraceWho{}, Services, Op, [&] {                \
+     return Expr;                                                                                            \
+   } __VA_OPT__(, ) __VA_ARGS__))
 
-int TServicesProxy::AddRef() { return SERVICE_CALL("AddRef", "", ++FCount); }
-int TServicesProxy::Release() { return SERVICE_CALL("Release", "", FCount > 1 ? --FCount : FCount); }
-bool TServicesProxy::CloseProject() { return SERVICE_CALL("CloseProject", "", FInner.CloseProject()); }
+int TServicesProxy::AddRef() { return SERVICE_CALL("AddRef", ++FCount); }
+int TServicesProxy::Release() { return SERVICE_CALL("Release", FCount > 1 ? --FCount : FCount); }
+bool TServicesProxy::CloseProject() { return SERVICE_CALL("CloseProject", FInner.CloseProject()); }
 bool TServicesProxy::OpenProject(const std::string &N) {
-  return SERVICE_CALL("OpenProject", Args(N), FInner.OpenProject(N));
+  return SERVICE_CALL("OpenProject", FInner.OpenProject(N), N);
 }
 bool TServicesProxy::OpenProjectInfo(const std::string &N) {
-  return SERVICE_CALL("OpenProjectInfo", Args(N), FInner.OpenProjectInfo(N));
+  return SERVICE_CALL("OpenProjectInfo", FInner.OpenProjectInfo(N), N);
 }
-bool TServicesProxy::SaveProject() { return SERVICE_CALL("SaveProject", "", FInner.SaveProject()); }
+bool TServicesProxy::SaveProject() { return SERVICE_CALL("SaveProject", FInner.SaveProject()); }
 bool TServicesProxy::CloseFile(const std::string &N) {
-  return SERVICE_CALL("CloseFile", Args(N), FInner.CloseFile(N));
+  return SERVICE_CALL("CloseFile", FInner.CloseFile(N), N);
 }
 bool TServicesProxy::OpenFile(const std::string &N) {
-  return SERVICE_CALL("OpenFile", Args(N), FInner.OpenFile(N));
+  return SERVICE_CALL("OpenFile", FInner.OpenFile(N), N);
 }
 bool TServicesProxy::ReloadFile(const std::string &N) {
-  return SERVICE_CALL("ReloadFile", Args(N), FInner.ReloadFile(N));
+  return SERVICE_CALL("ReloadFile", FInner.ReloadFile(N), N);
 }
 bool TServicesProxy::CreateModule(const std::string &M, ota::TIStream *S, ota::TIStream *F,
                                   ota::TCreateModuleFlags Flags) {
-  return SERVICE_CALL("CreateModule",
-                      Args(M, static_cast<const void *>(S), static_cast<const void *>(F), Flags),
-                      FInner.CreateModule(M, S, F, Flags));
+  return SERVICE_CALL("CreateModule", FInner.CreateModule(M, S, F, Flags), M, static_cast<const void *>(S),
+                      static_cast<const void *>(F), Flags);
 }
 ota::TIModuleInterface *TServicesProxy::CreateModuleEx(const std::string &M, const std::string &Fn,
                                                        const std::string &A, const std::string &Fs,
                                                        ota::TIStream *S, ota::TIStream *F,
                                                        ota::TCreateModuleFlags Flags) {
-  const std::string T = Args(M, Fn, A, Fs, static_cast<const void *>(S), static_cast<const void *>(F), Flags);
-  return SERVICE_CALL("CreateModuleEx", T,
+  return SERVICE_CALL("CreateModuleEx",
                       WrapService<TModuleProxy>(FInner.CreateModuleEx(M, Fn, A, Fs, S, F, Flags), FLayer,
-                                                "CreateModuleEx", T));
+                                                "CreateModuleEx", M, Fn, A, Fs, static_cast<const void *>(S),
+                                                static_cast<const void *>(F), Flags),
+                      M, Fn, A, Fs, static_cast<const void *>(S), static_cast<const void *>(F), Flags);
 }
 std::string TServicesProxy::GetProjectName() {
-  return SERVICE_CALL("GetProjectName", "", FInner.GetProjectName());
+  return SERVICE_CALL("GetProjectName", FInner.GetProjectName());
 }
-int TServicesProxy::GetUnitCount() { return SERVICE_CALL("GetUnitCount", "", FInner.GetUnitCount()); }
+int TServicesProxy::GetUnitCount() { return SERVICE_CALL("GetUnitCount", FInner.GetUnitCount()); }
 std::string TServicesProxy::GetUnitName(int I) {
-  return SERVICE_CALL("GetUnitName", Args(I), FInner.GetUnitName(I));
+  return SERVICE_CALL("GetUnitName", FInner.GetUnitName(I), I);
 }
 bool TServicesProxy::EnumProjectUnits(ota::TProjectEnumProc P, void *Param) {
-  return SERVICE_CALL("EnumProjectUnits",
-                      Args(reinterpret_cast<const void *>(P), static_cast<const void *>(Param)),
-                      FInner.EnumProjectUnits(P, Param));
+  return SERVICE_CALL("EnumProjectUnits", FInner.EnumProjectUnits(P, Param),
+                      reinterpret_cast<const void *>(P), static_cast<const void *>(Param));
 }
-int TServicesProxy::GetFormCount() { return SERVICE_CALL("GetFormCount", "", FInner.GetFormCount()); }
+int TServicesProxy::GetFormCount() { return SERVICE_CALL("GetFormCount", FInner.GetFormCount()); }
 std::string TServicesProxy::GetFormName(int I) {
-  return SERVICE_CALL("GetFormName", Args(I), FInner.GetFormName(I));
+  return SERVICE_CALL("GetFormName", FInner.GetFormName(I), I);
 }
 std::string TServicesProxy::GetCurrentFile() {
-  return SERVICE_CALL("GetCurrentFile", "", FInner.GetCurrentFile());
+  return SERVICE_CALL("GetCurrentFile", FInner.GetCurrentFile());
 }
 bool TServicesProxy::IsFileOpen(const std::string &N) {
-  return SERVICE_CALL("IsFileOpen", Args(N), FInner.IsFileOpen(N));
+  return SERVICE_CALL("IsFileOpen", FInner.IsFileOpen(N), N);
 }
 bool TServicesProxy::GetNewModuleName(std::string &U, std::string &F) {
-  const bool Ok = SERVICE_CALL("GetNewModuleName", "", FInner.GetNewModuleName(U, F));
+  const bool Ok = SERVICE_CALL("GetNewModuleName", FInner.GetNewModuleName(U, F));
   if (FLayer.Tracing)
-    FLayer.Tracer.Record(std::string(Services) + ".GetNewModuleName: unit " + Show(U) + ", form " + Show(F));
+    FLayer.Tracer.RecordVoid(TTraceWho{}, "GetNewModuleName", TTraceOutcome::Note, TTraceLabel{"unit"}, U,
+                             TTraceLabel{"form"}, F);
   return Ok;
 }
-int TServicesProxy::GetModuleCount() { return SERVICE_CALL("GetModuleCount", "", FInner.GetModuleCount()); }
+int TServicesProxy::GetModuleCount() { return SERVICE_CALL("GetModuleCount", FInner.GetModuleCount()); }
 std::string TServicesProxy::GetModuleName(int I) {
-  return SERVICE_CALL("GetModuleName", Args(I), FInner.GetModuleName(I));
+  return SERVICE_CALL("GetModuleName", FInner.GetModuleName(I), I);
 }
 int TServicesProxy::GetComponentCount(int M) {
-  return SERVICE_CALL("GetComponentCount", Args(M), FInner.GetComponentCount(M));
+  return SERVICE_CALL("GetComponentCount", FInner.GetComponentCount(M), M);
 }
 std::string TServicesProxy::GetComponentName(int M, int C) {
-  return SERVICE_CALL("GetComponentName", Args(M, C), FInner.GetComponentName(M, C));
+  return SERVICE_CALL("GetComponentName", FInner.GetComponentName(M, C), M, C);
 }
 ota::TIModuleInterface *TServicesProxy::GetModuleInterface(const std::string &N) {
-  const std::string A = Args(N);
   return SERVICE_CALL(
-      "GetModuleInterface", A,
-      WrapService<TModuleProxy>(FInner.GetModuleInterface(N), FLayer, "GetModuleInterface", A));
+      "GetModuleInterface",
+      WrapService<TModuleProxy>(FInner.GetModuleInterface(N), FLayer, "GetModuleInterface", N), N);
 }
 ota::TIModuleInterface *TServicesProxy::GetFormModuleInterface(const std::string &N) {
-  const std::string A = Args(N);
   return SERVICE_CALL(
-      "GetFormModuleInterface", A,
-      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(N), FLayer, "GetFormModuleInterface", A));
+      "GetFormModuleInterface",
+      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(N), FLayer, "GetFormModuleInterface", N), N);
 }
 ota::TIMainMenuIntf *TServicesProxy::GetMainMenu() {
-  return SERVICE_CALL("GetMainMenu", "",
-                      WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, "GetMainMenu", ""));
+  return SERVICE_CALL("GetMainMenu",
+                      WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, "GetMainMenu"));
 }
 bool TServicesProxy::AddNotifier(ota::TIAddInNotifier *N) {
-  return SERVICE_CALL("AddNotifier", Args(static_cast<const void *>(N)), FInner.AddNotifier(N));
+  return SERVICE_CALL("AddNotifier", FInner.AddNotifier(N), static_cast<const void *>(N));
 }
 bool TServicesProxy::RemoveNotifier(ota::TIAddInNotifier *N) {
-  return SERVICE_CALL("RemoveNotifier", Args(static_cast<const void *>(N)), FInner.RemoveNotifier(N));
+  return SERVICE_CALL("RemoveNotifier", FInner.RemoveNotifier(N), static_cast<const void *>(N));
 }
 ota::TIModuleInterface *TServicesProxy::CreateCppModule(const std::string &M, const std::string &Fn,
                                                         const std::string &A, const std::string &Fs,
                                                         ota::TIStream *H, ota::TIStream *S, ota::TIStream *F,
                                                         ota::TCreateModuleFlags Flags) {
-  const std::string T = Args(M, Fn, A, Fs, static_cast<const void *>(H), static_cast<const void *>(S),
-                             static_cast<const void *>(F), Flags);
-  return SERVICE_CALL("CreateCppModule", T,
+  return SERVICE_CALL("CreateCppModule",
                       WrapService<TModuleProxy>(FInner.CreateCppModule(M, Fn, A, Fs, H, S, F, Flags), FLayer,
-                                                "CreateCppModule", T));
+                                                "CreateCppModule", M, Fn, A, Fs, static_cast<const void *>(H),
+                                                static_cast<const void *>(S), static_cast<const void *>(F),
+                                                Flags),
+                      M, Fn, A, Fs, static_cast<const void *>(H), static_cast<const void *>(S),
+                      static_cast<const void *>(F), Flags);
 }
 
 } // namespace ide

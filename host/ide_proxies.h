@@ -21,6 +21,13 @@ struct TApiLayer {
   // release of an interface reaches the host: the views hand over what the
   // user has not committed yet (typing), so the call sees and keeps it.
   std::function<void()> BeforeCall;
+
+  void Settle() const {
+    if (BeforeCall)
+      BeforeCall();
+  }
+  // Nothing to record and nothing to fail: a call is the host's call.
+  bool Quiet() const { return !Tracing && !Faults.Any(); }
 };
 
 // The services object as packages see it. It is never released; AddRef and

@@ -65,22 +65,22 @@ void TTraceWindow::Refresh() {
   const TTracer &T = FLayer.Tracer;
   if (T.Generation() == FShownGeneration)
     return;
-  const auto &Lines = T.Lines();
-  // The trace only grows, unless it was cleared or its oldest lines went.
-  if (FShownLines > Lines.size() || T.Generation() - FShownGeneration > Lines.size() - FShownLines) {
+  // The trace only grows, unless it was cleared or lines not shown yet went.
+  const std::uint64_t First = T.First(), End = T.End();
+  if (FShownLines < First || FShownLines > End || T.Generation() - FShownGeneration != End - FShownLines) {
     FText->clear();
-    FShownLines = 0;
+    FShownLines = First;
   }
   const QString Filter = FFilter->text();
   QStringList Add;
-  for (std::size_t I = FShownLines; I < Lines.size(); ++I) {
-    const QString Line = QString::fromStdString(Lines[I]);
+  for (std::uint64_t N = FShownLines; N < End; ++N) {
+    const QString Line = QString::fromStdString(T.Line(N));
     if (Filter.isEmpty() || Line.contains(Filter, Qt::CaseInsensitive))
       Add << Line;
   }
   if (!Add.isEmpty())
     FText->appendPlainText(Add.join('\n'));
-  FShownLines = Lines.size();
+  FShownLines = End;
   FShownGeneration = T.Generation();
 }
 

@@ -34,7 +34,7 @@ private:
   QLineEdit *FFilter;
   QPlainTextEdit *FText;
   std::uint64_t FShownGeneration = 0;
-  std::size_t FShownLines = 0;
+  std::uint64_t FShownLines = 0; // the next line to show
 };
 
 class TLedgerWindow : public QWidget {

@@ -1,14 +1,342 @@
 #include "ide_trace.h"
 
+#include "ide_ledger.h"
+
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 
 namespace ide {
 
+namespace {
+
+template <typename T> std::uint8_t *Store(std::uint8_t *P, T V) {
+  std::memcpy(P, &V, sizeof V);
+  return P + sizeof V;
+}
+template <typename T> T Load(const std::uint8_t *&P) {
+  T V;
+  std::memcpy(&V, P, sizeof V);
+  P += sizeof V;
+  return V;
+}
+
+void AppendHex(std::string &Out, unsigned long long V, int Digits) {
+  char B[24];
+  std::snprintf(B, sizeof B, "0x%0*llX", Digits, V);
+  Out += B;
+}
+
+void AppendQuoted(std::string &Out, const char *S, std::size_t N) {
+  Out += '"';
+  for (std::size_t I = 0; I < N; ++I) {
+    const auto C = static_cast<unsigned char>(S[I]);
+    if (C == '"' || C == '\\') {
+      Out += '\\';
+      Out += char(C);
+    } else if (C < 32) {
+      char B[8];
+      std::snprintf(B, sizeof B, "\\x%02X", C);
+      Out += B;
+    } else {
+      Out += char(C);
+    }
+  }
+  Out += '"';
+}
+
+void AppendWho(std::string &Out, const char *Kind, std::uint64_t Id) {
+  if (!Kind) {
+    Out += "ToolServices";
+    return;
+  }
+  Out += '#';
+  Out += std::to_string(Id);
+  Out += ' ';
+  Out += Kind;
+}
+
+} // namespace
+
+TTracer::TTracer()
+    : FArena(new std::uint8_t[ArenaBytes]), // not touched until used
+      FStarts(new std::uint64_t[Kept]) {}
+
 TTracer::~TTracer() {
+  if (FWriter.joinable()) {
+    {
+      std::lock_guard<std::mutex> L(FWake);
+      FStop = true;
+    }
+    FWakeUp.notify_all();
+    FWriter.join();
+  }
   if (FFile)
     std::fclose(FFile);
 }
+
+// --- recording ------------------------------------------------------------------
+
+std::uint8_t *TTracer::PutString(std::uint8_t *P, TKind K, const char *S, std::size_t N) {
+  *P++ = K;
+  P = Store<std::uint64_t>(P, N);
+  const std::size_t Kept = std::min(N, LongestString);
+  std::memcpy(P, S, Kept);
+  return P + Kept;
+}
+
+std::uint8_t *TTracer::PutWord(std::uint8_t *P, TKind K, std::uint64_t V) {
+  *P++ = K;
+  return Store(P, V);
+}
+
+std::uint8_t *TTracer::Put(std::uint8_t *P, const ota::TInterface *I) {
+  const auto *E = I ? dynamic_cast<const TLedgerEntry *>(I) : nullptr;
+  if (!E) {
+    // Not one of ours: shown by its address, in the room of an interface.
+    P = PutWord(P, kForeign, reinterpret_cast<std::uintptr_t>(I));
+    return Store<std::uint64_t>(P, 0);
+  }
+  *P++ = kInterface;
+  P = Store(P, reinterpret_cast<std::uintptr_t>(E->Kind()));
+  return Store<std::uint64_t>(P, E->Id());
+}
+
+std::uint8_t *TTracer::Put(std::uint8_t *P, const ota::TIMenuClickEvent &E) {
+  *P++ = kClick;
+  P = Store(P, reinterpret_cast<std::uintptr_t>(E.Code));
+  return Store(P, reinterpret_cast<std::uintptr_t>(E.Data));
+}
+
+std::uint8_t *TTracer::PutHeader(std::uint8_t *P, TTraceWho Who, const char *Op, TTraceOutcome How,
+                                 bool HasResult, bool HasAnswered, std::size_t Args) {
+  P = Store(P, reinterpret_cast<std::uintptr_t>(Op));
+  P = Store(P, reinterpret_cast<std::uintptr_t>(Who.Kind));
+  P = Store<std::uint64_t>(P, Who.Id);
+  P = Store<std::uint32_t>(P, 0); // the size, filled in by Commit
+  *P++ = std::uint8_t(How);
+  *P++ = std::uint8_t(HasResult);
+  *P++ = std::uint8_t(HasAnswered);
+  *P++ = std::uint8_t(Args);
+  return P;
+}
+
+std::uint8_t *TTracer::Begin(std::size_t Size) {
+  std::uint64_t Start = FBytes;
+  // A record never wraps: one that does not fit before the arena's end starts
+  // over at its beginning.
+  const std::uint64_t Offset = Start % ArenaBytes;
+  if (Offset + Size > ArenaBytes)
+    Start += ArenaBytes - Offset;
+  if (FFile) {
+    // The file's writer reads records in place: wait until it has what this
+    // record and its line number would overwrite.
+    const auto Clear = [&] {
+      return Start + Size <= FFileBytes.load(std::memory_order_acquire) + ArenaBytes &&
+             End() - FFileNext.load(std::memory_order_acquire) < Kept;
+    };
+    if (!Clear()) {
+      std::unique_lock<std::mutex> L(FWake);
+      FWakeUp.notify_all();
+      FCaughtUp.wait(L, Clear);
+    }
+  }
+  FPending = Start;
+  FBytes = Start + Size;
+  return FArena.get() + Start % ArenaBytes;
+}
+
+void TTracer::Commit(std::size_t Size) {
+  std::uint8_t *P = FArena.get() + FPending % ArenaBytes;
+  Store<std::uint32_t>(P + 24, std::uint32_t(Size));
+  const std::uint64_t N = End();
+  FStarts[N % Kept] = FPending;
+  FEnd.store(N + 1, std::memory_order_release);
+}
+
+void TTracer::Clear() {
+  FCleared = End();
+  ++FClears;
+}
+
+// --- reading ----------------------------------------------------------------------
+
+std::uint64_t TTracer::First() const {
+  const std::uint64_t E = End();
+  std::uint64_t Lo = std::max(FCleared, E > Kept ? E - Kept : 0);
+  // Lines whose bytes were reused for newer ones are gone too; starts grow
+  // with the line number, so the first kept one is found by halving.
+  const std::uint64_t Oldest = FBytes > ArenaBytes ? FBytes - ArenaBytes : 0;
+  std::uint64_t Hi = E;
+  while (Lo < Hi) {
+    const std::uint64_t Mid = Lo + (Hi - Lo) / 2;
+    if (FStarts[Mid % Kept] >= Oldest)
+      Hi = Mid;
+    else
+      Lo = Mid + 1;
+  }
+  return Lo;
+}
+
+const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, std::string &Out) {
+  const auto K = TKind(*P++);
+  switch (K) {
+  case kString:
+  case kCString: {
+    const auto Length = Load<std::uint64_t>(P);
+    const std::size_t Stored = std::min<std::uint64_t>(Length, LongestString);
+    AppendQuoted(Out, reinterpret_cast<const char *>(P), Stored);
+    P += Stored;
+    if (Stored < Length)
+      Out += "... (" + std::to_string(Length) + " bytes)";
+    return P;
+  }
+  case kNil:
+    Out += "nil";
+    return P;
+  case kForeign: {
+    const auto Address = Load<std::uint64_t>(P);
+    P += 8;
+    if (Address)
+      AppendHex(Out, Address, 16);
+    else
+      Out += "nil";
+    return P;
+  }
+  case kInterface: {
+    const auto *IKind = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
+    AppendWho(Out, IKind, Load<std::uint64_t>(P));
+    return P;
+  }
+  case kClick: {
+    const auto Code = Load<std::uintptr_t>(P);
+    const auto Data = Load<std::uintptr_t>(P);
+    if (!Code) {
+      Out += "{}";
+      return P;
+    }
+    Out += "{code ";
+    AppendHex(Out, Code, 16);
+    Out += ", data ";
+    if (Data)
+      AppendHex(Out, Data, 16);
+    else
+      Out += "nil";
+    Out += '}';
+    return P;
+  }
+  default:
+    break;
+  }
+  const auto V = Load<std::uint64_t>(P);
+  switch (K) {
+  case kBool:
+    Out += V ? "true" : "false";
+    break;
+  case kInt:
+    Out += std::to_string(std::int64_t(V));
+    break;
+  case kHex2:
+    AppendHex(Out, V, 2);
+    break;
+  case kHex4:
+    AppendHex(Out, V, 4);
+    break;
+  case kHex8:
+    AppendHex(Out, V, 8);
+    break;
+  case kHexLong:
+    AppendHex(Out, V, V > 0xFFFFFFFFull ? 16 : 8);
+    break;
+  case kPointer:
+    if (V)
+      AppendHex(Out, V, 16);
+    else
+      Out += "nil";
+    break;
+  case kLabel:
+    Out += reinterpret_cast<const char *>(V);
+    break;
+  default:
+    break;
+  }
+  return P;
+}
+
+void TTracer::Format(std::uint64_t N, std::string &Out) const {
+  const std::uint8_t *P = FArena.get() + FStarts[N % Kept] % ArenaBytes;
+  const auto *Op = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
+  const auto *Kind = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
+  const auto Id = Load<std::uint64_t>(P);
+  P += 4;
+  const auto How = TTraceOutcome(*P++);
+  const bool HasResult = *P++;
+  const bool HasAnswered = *P++;
+  const int Args = *P++;
+
+  const auto Value = [&P](std::string &Out) { P = AppendValue(P, Out); };
+
+  std::string Result, Answered;
+  if (HasResult)
+    Value(Result);
+  if (HasAnswered)
+    Value(Answered);
+  AppendWho(Out, Kind, Id);
+  Out += '.';
+  Out += Op;
+  if (How == TTraceOutcome::Note) {
+    Out += ": ";
+    for (int I = 0; I < Args; I += 2) {
+      if (I)
+        Out += ", ";
+      Value(Out);
+      Out += ' ';
+      Value(Out);
+    }
+    return;
+  }
+  Out += '(';
+  for (int I = 0; I < Args; ++I) {
+    if (I)
+      Out += ", ";
+    Value(Out);
+  }
+  Out += ')';
+  switch (How) {
+  case TTraceOutcome::Returned:
+    Out += " -> " + Result;
+    break;
+  case TTraceOutcome::Done:
+    break;
+  case TTraceOutcome::Fault:
+    Out += " -> " + Result + " (fault)";
+    break;
+  case TTraceOutcome::FaultVoid:
+    Out += " (fault)";
+    break;
+  case TTraceOutcome::FaultGivenBack:
+    Out += " -> " + Result + " (fault; done all the same, the IDE answered " + Answered + ")";
+    break;
+  case TTraceOutcome::Note:
+    break;
+  }
+}
+
+std::string TTracer::Line(std::uint64_t N) const {
+  std::string Out;
+  Format(N, Out);
+  return Out;
+}
+
+std::vector<std::string> TTracer::Lines() const {
+  std::vector<std::string> Out;
+  const std::uint64_t E = End();
+  for (std::uint64_t N = First(); N < E; ++N)
+    Out.push_back(Line(N));
+  return Out;
+}
+
+// --- the trace file -------------------------------------------------------------
 
 bool TTracer::SetFile(const std::string &Path, std::string &Error) {
   std::FILE *F = std::fopen(Path.c_str(), "w");
@@ -16,33 +344,74 @@ bool TTracer::SetFile(const std::string &Path, std::string &Error) {
     Error = Path + ": " + std::strerror(errno);
     return false;
   }
+  if (FWriter.joinable()) {
+    Flush();
+    {
+      std::lock_guard<std::mutex> L(FWake);
+      FStop = true;
+    }
+    FWakeUp.notify_all();
+    FWriter.join();
+    FStop = false;
+  }
   if (FFile)
     std::fclose(FFile);
   FFile = F;
   std::setvbuf(FFile, nullptr, _IOFBF, 1 << 16);
+  // The file starts with the calls that come from now on.
+  FFileNext.store(End(), std::memory_order_release);
+  FFileBytes.store(FBytes, std::memory_order_release);
+  FWriter = std::thread([this] { WriteFile(); });
   return true;
 }
 
-void TTracer::Record(std::string Line) {
-  if (FFile) {
-    std::fwrite(Line.data(), 1, Line.size(), FFile);
-    std::fputc('\n', FFile);
+void TTracer::WriteFile() {
+  std::string Text;
+  for (;;) {
+    bool Stop;
+    {
+      std::unique_lock<std::mutex> L(FWake);
+      FWakeUp.wait_for(L, std::chrono::milliseconds(50), [this] {
+        return FStop || FFileNext.load(std::memory_order_relaxed) != FEnd.load(std::memory_order_acquire);
+      });
+      Stop = FStop;
+    }
+    const std::uint64_t E = FEnd.load(std::memory_order_acquire);
+    for (std::uint64_t N = FFileNext.load(std::memory_order_relaxed); N < E; ++N) {
+      Format(N, Text);
+      Text += '\n';
+      const std::uint8_t *Size = FArena.get() + FStarts[N % Kept] % ArenaBytes + 24;
+      std::uint32_t Bytes;
+      std::memcpy(&Bytes, Size, sizeof Bytes);
+      const std::uint64_t Done = FStarts[N % Kept] + Bytes;
+      if (Text.size() >= (1 << 16) || N + 1 == E) {
+        std::fwrite(Text.data(), 1, Text.size(), FFile);
+        Text.clear();
+      }
+      {
+        std::lock_guard<std::mutex> L(FWake);
+        FFileBytes.store(Done, std::memory_order_release);
+        FFileNext.store(N + 1, std::memory_order_release);
+      }
+      FCaughtUp.notify_all();
+    }
+    std::fflush(FFile);
+    FCaughtUp.notify_all();
+    if (Stop && FFileNext.load() == FEnd.load())
+      return;
   }
-  FLines.push_back(std::move(Line));
-  if (FLines.size() > Kept)
-    FLines.pop_front();
-  ++FGeneration;
-}
-
-void TTracer::Clear() {
-  FLines.clear();
-  ++FGeneration;
 }
 
 void TTracer::Flush() {
-  if (FFile)
-    std::fflush(FFile);
+  if (!FWriter.joinable())
+    return;
+  const std::uint64_t Target = End();
+  std::unique_lock<std::mutex> L(FWake);
+  FWakeUp.notify_all();
+  FCaughtUp.wait(L, [&] { return FFileNext.load(std::memory_order_acquire) >= Target; });
 }
+
+// --- faults ---------------------------------------------------------------------
 
 void TFaults::Set(const std::string &Operation, bool On) {
   if (On)

@@ -1,40 +1,214 @@
 // The call trace: one line for every call a package makes into the API, and
 // the faults a user asked for, which make chosen operations fail on purpose.
+//
+// A call is recorded as a compact record in a preallocated ring: the operation,
+// who was called, and the arguments and result as raw values (strings copied as
+// bytes). Text is made only when somebody reads a line: the trace window, a
+// test, or the trace file, which a thread of its own formats and writes.
 #pragma once
 
+#include "ota.h"
+
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 namespace ide {
 
+class TLedgerEntry;
+
+// Who a call went to: the services object, or an interface by its ledger id.
+struct TTraceWho {
+  const char *Kind = nullptr; // null for the services object
+  std::uint64_t Id = 0;
+};
+
+// A word of a note's text, kept as the address of a literal.
+struct TTraceLabel {
+  const char *Text;
+};
+
+// How a recorded call ended.
+enum class TTraceOutcome : std::uint8_t {
+  Returned,       // "Who.Op(args) -> result"
+  Done,           // a call without a result: "Who.Op(args)"
+  Fault,          // answered on purpose: "-> result (fault)"
+  FaultVoid,      // "Who.Op(args) (fault)"
+  FaultGivenBack, // carried out, answer changed: "-> result (fault; ... answered X)"
+  Note,           // "Who.Op: " then pairs of a label and a value: "unit \"Unit3\", form ..."
+};
+
 class TTracer {
 public:
-  TTracer() = default;
+  TTracer();
   ~TTracer();
   TTracer(const TTracer &) = delete;
   TTracer &operator=(const TTracer &) = delete;
 
-  // Also write every line to this file (buffered). False when it cannot be made.
+  // Also write every line to this file, from a thread of its own. False when
+  // it cannot be made.
   bool SetFile(const std::string &Path, std::string &Error);
-  void Record(std::string Line);
+  // Forgets the lines shown so far (the trace file keeps them).
   void Clear();
+  // Waits until the trace file has every line recorded so far.
   void Flush();
 
-  // The most recent lines, oldest first; the oldest go beyond this many.
+  // The most recent lines are kept; the oldest go beyond this many, or when the
+  // bytes of the strings they carry are needed for newer ones.
   static constexpr std::size_t Kept = 200000;
-  const std::deque<std::string> &Lines() const { return FLines; }
+  static constexpr std::size_t ArenaBytes = std::size_t(32) << 20;
+  // A string longer than this is kept as its start and its length.
+  static constexpr std::size_t LongestString = ArenaBytes / 16;
+
+  // Lines by sequence number, First() <= N < End().
+  std::uint64_t First() const;
+  std::uint64_t End() const { return FEnd.load(std::memory_order_relaxed); }
+  std::string Line(std::uint64_t N) const;
+  // Every kept line, oldest first (for tests and small traces).
+  std::vector<std::string> Lines() const;
   // Changes with every line or clear; a window compares it to repaint only
   // when something happened.
-  std::uint64_t Generation() const { return FGeneration; }
+  std::uint64_t Generation() const { return End() + FClears; }
+
+  // One call. Values are shown as their types say: strings quoted, numbers in
+  // decimal, handles and identifiers in hex, interfaces by their ledger name.
+  template <typename R, typename... A>
+  void Record(TTraceWho Who, const char *Op, TTraceOutcome How, const R *Result, const R *Answered,
+              const A &...Args) {
+    std::size_t Size = HeaderSize;
+    if (Result)
+      Size += ValueSize(*Result);
+    if (Answered)
+      Size += ValueSize(*Answered);
+    ((Size += ValueSize(Args)), ...);
+    std::uint8_t *P = Begin(Size);
+    P = PutHeader(P, Who, Op, How, Result != nullptr, Answered != nullptr, sizeof...(A));
+    if (Result)
+      P = Put(P, *Result);
+    if (Answered)
+      P = Put(P, *Answered);
+    ((P = Put(P, Args)), ...);
+    Commit(Size);
+  }
+  // Values as a call's arguments read in the trace: "\"Unit2.cpp\", 3".
+  template <typename... A> static std::string ArgsText(const A &...Args) {
+    std::vector<std::uint8_t> Bytes((ValueSize(Args) + ... + 0));
+    std::uint8_t *P = Bytes.data();
+    ((P = Put(P, Args)), ...);
+    (void)P;
+    std::string Out;
+    const std::uint8_t *Q = Bytes.data();
+    for (std::size_t I = 0; I < sizeof...(A); ++I) {
+      if (I)
+        Out += ", ";
+      Q = AppendValue(Q, Out);
+    }
+    return Out;
+  }
+  template <typename... A>
+  void RecordVoid(TTraceWho Who, const char *Op, TTraceOutcome How, const A &...Args) {
+    Record<bool>(Who, Op, How, nullptr, nullptr, Args...);
+  }
 
 private:
-  std::deque<std::string> FLines;
-  std::uint64_t FGeneration = 0;
+  enum TKind : std::uint8_t {
+    kString,
+    kCString,
+    kNil,
+    kBool,
+    kInt,
+    kHex2,
+    kHex4,
+    kHex8,
+    kHexLong,
+    kPointer,
+    kInterface,
+    kForeign,
+    kClick,
+    kLabel
+  };
+  // Operation, who (kind and id), the record's size, outcome, whether result
+  // and answer follow, the number of arguments.
+  static constexpr std::size_t HeaderSize = 8 + 8 + 8 + 4 + 4;
+
+  static std::size_t StringSize(std::size_t N) { return 1 + 8 + std::min(N, LongestString); }
+  template <typename T> static std::size_t ValueSize(const T &V) {
+    if constexpr (std::is_same_v<T, std::string>)
+      return StringSize(V.size());
+    else if constexpr (std::is_convertible_v<T, const char *>)
+      return V ? StringSize(std::strlen(V)) : 1;
+    else if constexpr (std::is_same_v<T, TTraceLabel>)
+      return 1 + 8;
+    else if constexpr (std::is_same_v<T, ota::TIMenuClickEvent> ||
+                       std::is_convertible_v<T, const ota::TInterface *>)
+      return 1 + 16;
+    else
+      return 1 + 8;
+  }
+
+  static std::uint8_t *PutString(std::uint8_t *P, TKind K, const char *S, std::size_t N);
+  static std::uint8_t *PutWord(std::uint8_t *P, TKind K, std::uint64_t V);
+  static std::uint8_t *Put(std::uint8_t *P, const std::string &S) {
+    return PutString(P, kString, S.data(), S.size());
+  }
+  static std::uint8_t *Put(std::uint8_t *P, const char *S) {
+    return S ? PutString(P, kCString, S, std::strlen(S)) : (*P = kNil, P + 1);
+  }
+  static std::uint8_t *Put(std::uint8_t *P, bool B) { return PutWord(P, kBool, B); }
+  static std::uint8_t *Put(std::uint8_t *P, int N) {
+    return PutWord(P, kInt, std::uint64_t(std::int64_t(N)));
+  }
+  // Handles, header values and flags are 32-bit values shown in hex; resource
+  // identifiers and addresses too, never read through.
+  static std::uint8_t *Put(std::uint8_t *P, unsigned int V) { return PutWord(P, kHex8, V); }
+  static std::uint8_t *Put(std::uint8_t *P, unsigned long V) { return PutWord(P, kHexLong, V); }
+  static std::uint8_t *Put(std::uint8_t *P, std::uint8_t V) { return PutWord(P, kHex2, V); }
+  static std::uint8_t *Put(std::uint8_t *P, std::uint16_t V) { return PutWord(P, kHex4, V); }
+  static std::uint8_t *Put(std::uint8_t *P, const void *V) {
+    return PutWord(P, kPointer, reinterpret_cast<std::uintptr_t>(V));
+  }
+  static std::uint8_t *Put(std::uint8_t *P, const ota::TInterface *I);
+  static std::uint8_t *Put(std::uint8_t *P, TTraceLabel L) {
+    return PutWord(P, kLabel, reinterpret_cast<std::uintptr_t>(L.Text));
+  }
+  static std::uint8_t *Put(std::uint8_t *P, const ota::TIMenuClickEvent &E);
+
+  // Room for a record of Size bytes, waiting for the file's writer when it
+  // still needs what the record would overwrite.
+  std::uint8_t *Begin(std::size_t Size);
+  std::uint8_t *PutHeader(std::uint8_t *P, TTraceWho Who, const char *Op, TTraceOutcome How, bool HasResult,
+                          bool HasAnswered, std::size_t Args);
+  void Commit(std::size_t Size);
+  void Format(std::uint64_t N, std::string &Out) const;
+  static const std::uint8_t *AppendValue(const std::uint8_t *P, std::string &Out);
+  void WriteFile();
+
+  std::unique_ptr<std::uint8_t[]> FArena;
+  std::unique_ptr<std::uint64_t[]> FStarts; // where line N starts, at N % Kept
+  std::uint64_t FBytes = 0;                 // bytes ever reserved (arena positions grow without end)
+  std::uint64_t FPending = 0;               // where the record being written starts
+  std::atomic<std::uint64_t> FEnd{0};
+  std::uint64_t FCleared = 0;
+  std::uint64_t FClears = 0;
+
+  // The trace file and its writer.
   std::FILE *FFile = nullptr;
+  std::thread FWriter;
+  std::mutex FWake;
+  std::condition_variable FWakeUp, FCaughtUp;
+  bool FStop = false;
+  std::atomic<std::uint64_t> FFileNext{0};  // the first line not written yet
+  std::atomic<std::uint64_t> FFileBytes{0}; // where that line's bytes start
 };
 
 class TFaults {
@@ -42,6 +216,7 @@ public:
   // Operation as named in the API ("GetMainMenu"), or qualified with its
   // interface ("module.Save") to fail it there only.
   void Set(const std::string &Operation, bool On);
+  bool Any() const { return !FOps.empty(); }
   bool Fails(std::string_view Interface, std::string_view Operation) const;
   const std::set<std::string> &Active() const { return FOps; }
   // Every operation that can be made to fail, for the dialog.
