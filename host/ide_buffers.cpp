@@ -42,15 +42,27 @@ std::shared_ptr<TBuffer> TIdeModel::SharedBuffer(const TBuffer *B) const {
 void TIdeModel::SetFront(TBuffer *Buffer) {
   if (FFront == Buffer)
     return;
-  FFront = Buffer;
-  if (Buffer) {
-    Buffer->Visible = true;
-    if (auto It = FModules.find(Buffer->FileName); It != FModules.end()) {
-      auto M = It->second;
-      NotifyModule(*M, ota::ncEditorSelected);
-    }
+  if (!Buffer) {
+    FFront = nullptr;
+    emit BuffersChanged();
+    return;
   }
-  emit BuffersChanged();
+  Select(*Buffer);
+}
+
+void TIdeModel::Select(TBuffer &B) {
+  const bool Changed = FFront != &B || !B.Visible;
+  FFront = &B;
+  B.Visible = true;
+  const std::string File = B.FileName;
+  if (Changed)
+    emit BuffersChanged();
+  // Only a source stands for its module in the editor; kept alive through the
+  // calls, since a notifier may close it.
+  if (auto It = FModules.find(File); It != FModules.end()) {
+    const std::shared_ptr<TModule> M = It->second;
+    NotifyModule(*M, ota::ncEditorSelected);
+  }
 }
 
 void TIdeModel::DropBuffer(TBuffer *B) {
@@ -114,7 +126,7 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
   }
   if (TBuffer *Open = FindBuffer(Name)) {
     if (Show)
-      SetFront(Open);
+      Select(*Open);
     return true;
   }
   const std::string Path = Resolve(Name);
@@ -141,6 +153,9 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
     FFront = Raw;
   emit BuffersChanged();
   FileNotify(ota::fnFileOpened, Path);
+  // A notifier may have closed it, or brought another file forward.
+  if (TBuffer *Opened = FindBuffer(Path); Show && Opened && Opened == FFront)
+    Select(*Opened);
   return true;
 }
 

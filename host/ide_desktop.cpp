@@ -129,16 +129,29 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
   FileNotify(Code, File);
   const bool ForProject = IsProjectDesktop(Code);
   const TDesktop D = ParseDesktop(Text);
+  // The files come back in their tabs; only the front one is brought forward.
+  std::string Last;
   for (const std::string &Entry : D.Files) {
     std::string Why;
-    if (const std::string Path = DesktopPath(Entry, ForProject, Why); !Path.empty())
-      OpenFile(Path, true);
-    else
+    const std::string Path = DesktopPath(Entry, ForProject, Why);
+    if (Path.empty()) {
       Message("Desktop " + FileOnly(File) + ": " + Entry + " skipped: " + Why);
+      continue;
+    }
+    if (!OpenFile(Path, false))
+      continue;
+    if (TBuffer *B = FindBuffer(Path)) {
+      B->Visible = true;
+      Last = Path;
+    }
   }
   std::string Why;
-  if (TBuffer *B = FindBuffer(DesktopPath(D.Front, ForProject, Why)))
-    SetFront(B);
+  TBuffer *Front = FindBuffer(DesktopPath(D.Front, ForProject, Why));
+  if (!Front)
+    Front = FindBuffer(Last);
+  if (Front)
+    Select(*Front);
+  emit BuffersChanged();
 }
 
 bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code) {

@@ -56,17 +56,23 @@ void TIdeModel::NotifyModule(TModule &M, ota::TNotifyCode Code) {
   M.Notifiers.ForEach([Code](ota::TIModuleNotifier *N) { N->Notify(Code); });
 }
 
-void TIdeModel::NotifyFile(const std::string &FileName, ota::TNotifyCode Code) {
+std::shared_ptr<TModule> TIdeModel::WatcherOf(const std::string &FileName) const {
   const fs::path P(FileName);
-  const bool IsForm = P.extension() == ".dfm";
   std::string Source = FileName;
-  if (IsForm || P.extension() == ".h")
+  if (P.extension() == ".dfm" || P.extension() == ".h")
     Source = fs::path(FileName).replace_extension(".cpp").string();
+  if (FProject && FResources && FileName == FResources->Path())
+    Source = FProject->MainSource;
   auto It = FModules.find(Source);
-  if (It == FModules.end())
+  return It == FModules.end() ? nullptr : It->second;
+}
+
+void TIdeModel::NotifyFile(const std::string &FileName, ota::TNotifyCode Code) {
+  // Kept alive through the calls: a notifier may close it.
+  const std::shared_ptr<TModule> M = WatcherOf(FileName);
+  if (!M)
     return;
-  // Keep the module alive through the calls: a notifier may close it.
-  std::shared_ptr<TModule> M = It->second;
+  const bool IsForm = fs::path(FileName).extension() == ".dfm";
   NotifyModule(*M, IsForm && Code == ota::ncEditorModified ? ota::TNotifyCode(ota::ncFormModified) : Code);
 }
 

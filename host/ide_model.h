@@ -107,6 +107,10 @@ public:
   // change goes to its module as an editor change, a form file change as a
   // form change.
   void NotifyFile(const std::string &FileName, ota::TNotifyCode Code);
+  // The module handed out over a file, if any: a unit's source, header and
+  // form file belong to the unit's module, the project's resources to the
+  // project's.
+  std::shared_ptr<TModule> WatcherOf(const std::string &FileName) const;
   bool CloseModule(TModule &M);
   bool SaveModule(TModule &M, bool Force);
   bool RenameModule(TModule &M, const std::string &NewName);
@@ -148,6 +152,9 @@ private:
   // True (with a message for Op) when one of these open files is modified.
   bool AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op);
   void DropBuffer(TBuffer *B);
+  // Brings an open buffer to the front tab; the module of a source hears it is
+  // selected, whether it was in front already or not.
+  void Select(TBuffer &B);
   void DeleteModule(const std::string &FileName);
   void LoadDesktop(const std::string &File, ota::TFileNotification Code);
   bool SaveDesktop(const std::string &File, ota::TFileNotification Code);
@@ -161,9 +168,22 @@ private:
   std::string DesktopPath(const std::string &Entry, bool ForProject, std::string &Why) const;
   bool MakeMainForm(const std::string &FormName);
   // Writes the files whole and clears the modified mark of the buffers whose
-  // files landed (Saved matches the first entries of Writes).
+  // files landed (Saved matches the first entries of Writes); Landed gets the
+  // files written.
   bool WriteBuffers(const char *Op, const std::vector<TFileWrite> &Writes,
-                    const std::vector<TBuffer *> &Saved);
+                    const std::vector<TBuffer *> &Saved, std::vector<std::string> &Landed);
+  // A module handed out over files about to be saved, with those files.
+  struct TSaving {
+    std::shared_ptr<TModule> Module;
+    std::vector<std::string> Files;
+  };
+  std::vector<TSaving> WatchersOf(const std::vector<std::string> &Files) const;
+  // ncBeforeSave, and ncFormSaving when the module's form file is among them.
+  void NotifyBeforeSave(const std::vector<TSaving> &Watchers);
+  // ncAfterSave to each module whose files all landed.
+  void NotifyAfterSave(const std::vector<TSaving> &Watchers, const std::vector<std::string> &Landed);
+  // The resources are saved when modified, or when their file does not exist yet.
+  bool ResourcesWillBeWritten() const;
   bool WriteMainSource(const std::string &Text, std::string &Error);
 
   std::optional<TProject> FProject;

@@ -95,19 +95,8 @@ bool TIdeModel::CloseModule(TModule &M) {
 }
 
 bool TIdeModel::ShowSource(TModule &M) {
-  const bool WasFront = FFront && FFront->FileName == M.FileName;
-  const bool WasOpen = FindBuffer(M.FileName) != nullptr;
-  if (!OpenFile(M.FileName, true))
-    return false;
-  TBuffer *B = FindBuffer(M.FileName);
-  if (!B)
-    return false;
-  // Brought to the front now, or already there: either way it is selected.
-  if (WasFront || !WasOpen || FFront == B)
-    NotifyModule(M, ota::ncEditorSelected);
-  else
-    SetFront(B);
-  return true;
+  // Opening it in front tells the module it is selected.
+  return OpenFile(M.FileName, true) && FindBuffer(M.FileName);
 }
 
 bool TIdeModel::ShowForm(TModule &M) {

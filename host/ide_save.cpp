@@ -1,34 +1,87 @@
-// Saving: one file, one module's files, the whole project.
+// Saving: one file, one module's files, the whole project. Whatever saves a
+// module's file, the module hears ncBeforeSave before and ncAfterSave once
+// its files have landed.
 #include "ide_model.h"
 
 #include "ide_files.h"
 #include "ide_names.h"
 #include "ide_resfile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ide {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool IsFormFile(const std::string &File) { return fs::path(File).extension() == ".dfm"; }
+
+bool Among(const std::vector<std::string> &Files, const std::string &File) {
+  return std::find(Files.begin(), Files.end(), File) != Files.end();
+}
+
+} // namespace
+
+std::vector<TIdeModel::TSaving> TIdeModel::WatchersOf(const std::vector<std::string> &Files) const {
+  std::vector<TSaving> Watchers;
+  for (const std::string &F : Files) {
+    std::shared_ptr<TModule> M = WatcherOf(F);
+    if (!M)
+      continue;
+    auto It =
+        std::find_if(Watchers.begin(), Watchers.end(), [&M](const TSaving &S) { return S.Module == M; });
+    if (It == Watchers.end())
+      It = Watchers.insert(Watchers.end(), TSaving{M, {}});
+    It->Files.push_back(F);
+  }
+  return Watchers;
+}
+
+void TIdeModel::NotifyBeforeSave(const std::vector<TSaving> &Watchers) {
+  for (const TSaving &S : Watchers) {
+    if (S.Module->Deleted)
+      continue;
+    NotifyModule(*S.Module, ota::ncBeforeSave);
+    if (std::any_of(S.Files.begin(), S.Files.end(), IsFormFile))
+      NotifyModule(*S.Module, ota::ncFormSaving);
+  }
+}
+
+void TIdeModel::NotifyAfterSave(const std::vector<TSaving> &Watchers,
+                                const std::vector<std::string> &Landed) {
+  for (const TSaving &S : Watchers)
+    if (!S.Module->Deleted && std::all_of(S.Files.begin(), S.Files.end(),
+                                          [&Landed](const std::string &F) { return Among(Landed, F); }))
+      NotifyModule(*S.Module, ota::ncAfterSave);
+}
+
 bool TIdeModel::WriteBuffers(const char *Op, const std::vector<TFileWrite> &Writes,
-                             const std::vector<TBuffer *> &Saved) {
+                             const std::vector<TBuffer *> &Saved, std::vector<std::string> &Landed) {
   std::string Error;
-  std::size_t Landed = 0;
-  const bool Ok = WriteFilesWhole(Writes, Error, &Landed);
+  std::size_t Count = 0;
+  const bool Ok = WriteFilesWhole(Writes, Error, &Count);
+  for (std::size_t I = 0; I < Count; ++I)
+    Landed.push_back(Writes[I].Path);
   // Writes begin with the buffers' files; only a rename failing after others
   // succeeded leaves some of them saved.
-  for (std::size_t I = 0; I < Landed && I < Saved.size(); ++I)
+  for (std::size_t I = 0; I < Count && I < Saved.size(); ++I)
     Saved[I]->Modified = false;
   if (!Ok) {
     Message(std::string(Op) + ": " +
-            (Landed ? std::to_string(Landed) + " of " + std::to_string(Writes.size()) +
-                          " file(s) saved, the rest not: "
-                    : std::string("nothing saved: ")) +
+            (Count ? std::to_string(Count) + " of " + std::to_string(Writes.size()) +
+                         " file(s) saved, the rest not: "
+                   : std::string("nothing saved: ")) +
             Error);
     emit BuffersChanged();
   }
   return Ok;
+}
+
+bool TIdeModel::ResourcesWillBeWritten() const {
+  std::error_code EC;
+  return FResources && (FResources->Modified() || !fs::exists(FResources->Path(), EC));
 }
 
 bool TIdeModel::SaveProject() {
@@ -36,6 +89,15 @@ bool TIdeModel::SaveProject() {
     Message("SaveProject: no project is open");
     return false;
   }
+  std::vector<std::string> Files;
+  for (const auto &B : FBuffers)
+    if (B->Modified)
+      Files.push_back(B->FileName);
+  if (ResourcesWillBeWritten())
+    Files.push_back(FResources->Path());
+  const std::vector<TSaving> Watchers = WatchersOf(Files);
+  NotifyBeforeSave(Watchers);
+  // A notifier may have changed, saved or closed files meanwhile.
   std::vector<TFileWrite> Writes;
   std::vector<TBuffer *> Saved;
   for (const auto &B : FBuffers)
@@ -43,16 +105,24 @@ bool TIdeModel::SaveProject() {
       Writes.push_back({B->FileName, B->Text});
       Saved.push_back(B.get());
     }
+  std::vector<std::string> Landed;
+  const bool Ok = WriteBuffers("SaveProject", Writes, Saved, Landed);
   std::string Error;
-  if (!WriteBuffers("SaveProject", Writes, Saved))
+  const bool WritesResources = Ok && ResourcesWillBeWritten();
+  const bool ResourcesOk = !Ok || !FResources || FResources->Save(Error);
+  if (WritesResources && ResourcesOk)
+    Landed.push_back(FResources->Path());
+  NotifyAfterSave(Watchers, Landed);
+  if (!Ok)
     return false;
-  if (FResources && !FResources->Save(Error)) {
-    Message("SaveProject: the files were saved but the resources were not: " + Error);
+  if (!ResourcesOk) {
+    Message("SaveProject: " + std::to_string(Landed.size()) +
+            " file(s) saved but the resources were not: " + Error);
     emit BuffersChanged();
     return false;
   }
   SaveDesktop(ProjectDesktopFile(), ota::fnProjectDesktopSave);
-  Message("SaveProject: " + std::to_string(Saved.size()) + " file(s) saved");
+  Message("SaveProject: " + std::to_string(Landed.size()) + " file(s) saved");
   emit BuffersChanged();
   return true;
 }
@@ -60,14 +130,24 @@ bool TIdeModel::SaveProject() {
 bool TIdeModel::ResourcesModified() const { return FResources && FResources->Modified(); }
 
 bool TIdeModel::SaveFile(TBuffer &Buffer) {
+  const std::string File = Buffer.FileName;
+  const std::vector<TSaving> Watchers = WatchersOf({File});
+  NotifyBeforeSave(Watchers);
+  // A notifier may have closed it meanwhile.
+  TBuffer *B = FindBuffer(File);
+  if (!B) {
+    Message("Save: " + File + " was closed before it was saved; nothing saved");
+    return false;
+  }
   std::string Error;
-  if (!WriteFilesWhole({{Buffer.FileName, Buffer.Text}}, Error)) {
+  if (!WriteFilesWhole({{B->FileName, B->Text}}, Error)) {
     Message("Save: nothing saved: " + Error);
     return false;
   }
-  Buffer.Modified = false;
-  Message("Save: " + Buffer.FileName + " saved");
+  B->Modified = false;
+  Message("Save: " + File + " saved");
   emit BuffersChanged();
+  NotifyAfterSave(Watchers, {File});
   return true;
 }
 
@@ -95,14 +175,17 @@ bool TIdeModel::SaveModule(TModule &M, bool Force) {
     if (ReadWholeFile(M.FileName, Text, Error))
       Writes.push_back({M.FileName, Text});
   }
-  std::string Error;
-  if (!WriteBuffers("Save", Writes, Saved))
+  std::vector<std::string> Landed;
+  if (!WriteBuffers("Save", Writes, Saved, Landed))
     return false;
+  std::string Error;
+  const bool WritesResources = IsProjectModule(M) && ResourcesWillBeWritten();
   if (IsProjectModule(M) && FResources && !FResources->Save(Error)) {
     Message("Save: the resources were not saved: " + Error);
     return false;
   }
-  Message("Save: " + FileOnly(M.FileName) + ": " + std::to_string(Writes.size()) + " file(s) written");
+  Message("Save: " + FileOnly(M.FileName) + ": " + std::to_string(Writes.size() + (WritesResources ? 1 : 0)) +
+          " file(s) written");
   NotifyModule(M, ota::ncAfterSave);
   emit BuffersChanged();
   return true;

@@ -161,3 +161,41 @@ TEST_F(EditorPane, AChangeOfTheBufferWinsOverTypingNotYetCommitted) {
   Wait(700);
   EXPECT_EQ(B->Text, "// from elsewhere\r\n");
 }
+
+namespace {
+
+struct TSaveRecorder : ota::TIModuleNotifier {
+  std::vector<int> Codes;
+  void Notify(ota::TNotifyCode Code) override {
+    if (Code == ota::ncBeforeSave || Code == ota::ncAfterSave)
+      Codes.push_back(Code);
+  }
+  void NameChanged(std::uint32_t, const std::string &, const std::string &) override {}
+};
+
+} // namespace
+
+TEST_F(EditorPane, EveryWayOfSavingFromTheWindowTellsTheModule) {
+  ide::TIdeSession &S = *Session;
+  ASSERT_TRUE(S.Model.OpenFile("Unit2.cpp"));
+  TSaveRecorder N;
+  auto M = S.Model.ModuleFor("Unit2.cpp", "test");
+  M->Notifiers.Add(&N);
+  const std::vector<int> Once{ota::ncBeforeSave, ota::ncAfterSave};
+  for (const char *Item : {"FileSaveItem", "FileSaveAllItem"}) {
+    TypeAtStart(QString("// before ") + Item + "\n");
+    N.Codes.clear();
+    S.Window->findChild<QAction *>(Item)->trigger();
+    EXPECT_EQ(N.Codes, Once) << Item;
+    EXPECT_NE(P.Read("Unit2.cpp").find(std::string("// before ") + Item), std::string::npos) << Item;
+  }
+  TypeAtStart("// before leaving\n");
+  N.Codes.clear();
+  testing_support::TRecordingDriver D("expect-message \"IDE\" \"Save changes to Unit2.cpp?\" Yes\n");
+  testing_support::TDriverScope Scope(D);
+  S.Window->show();
+  EXPECT_TRUE(S.Window->close());
+  EXPECT_EQ(N.Codes, Once) << "the save offered on leaving";
+  EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
+  M->Notifiers.Remove(&N);
+}
