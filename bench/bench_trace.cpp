@@ -108,6 +108,11 @@ int main(int Argc, char **Argv) {
          return long((P ? static_cast<ota::TIToolServices &>(S.Proxy) : S.Services).IsFileOpen(Name256));
        }},
   };
+  // The ring's first pass touches fresh pages; the figures are for the trace
+  // as it runs once the IDE has been up a while.
+  for (long I = 0; I < 2 * long(ide::TTracer::Kept); ++I)
+    Sink = Sink + S.Proxy.GetUnitCount();
+  S.Layer.Tracer.Clear();
   for (const TOperation &Op : Ops)
     for (long Calls : {1000L, 100000L, 1000000L})
       CompareOperation(S, Op, Calls, Calls >= 1000000 ? 5 : 11);
