@@ -83,17 +83,23 @@ void TIdeModel::ChangeBuffer(TBuffer &Buffer, std::string Text) {
   if (Text == Buffer.Text)
     return;
   Buffer.UndoTexts.push_back(std::move(Buffer.Text));
+  Buffer.RedoTexts.clear();
   Buffer.Text = std::move(Text);
   Buffer.Modified = true;
   NotifyFile(Buffer.FileName, ota::ncEditorModified);
   emit BuffersChanged();
 }
 
-bool TIdeModel::Undo(TBuffer &Buffer) {
-  if (Buffer.UndoTexts.empty())
+bool TIdeModel::Undo(TBuffer &Buffer) { return StepBack(Buffer, Buffer.UndoTexts, Buffer.RedoTexts); }
+
+bool TIdeModel::Redo(TBuffer &Buffer) { return StepBack(Buffer, Buffer.RedoTexts, Buffer.UndoTexts); }
+
+bool TIdeModel::StepBack(TBuffer &Buffer, std::vector<std::string> &From, std::vector<std::string> &To) {
+  if (From.empty())
     return false;
-  Buffer.Text = std::move(Buffer.UndoTexts.back());
-  Buffer.UndoTexts.pop_back();
+  To.push_back(std::move(Buffer.Text));
+  Buffer.Text = std::move(From.back());
+  From.pop_back();
   Buffer.Modified = true;
   NotifyFile(Buffer.FileName, ota::ncEditorModified);
   emit BuffersChanged();
@@ -197,6 +203,7 @@ bool TIdeModel::ReloadFile(const std::string &Name) {
   B->Text = std::move(Text);
   B->Modified = false;
   B->UndoTexts.clear();
+  B->RedoTexts.clear();
   // Changed on disk and read again: for its module, the source (or, for a
   // form file, the form) was modified.
   if (Changed)

@@ -41,8 +41,12 @@ TCodeEditor::TCodeEditor(QWidget *Parent)
   MarkCurrentLine();
 }
 
-// The highlighter lets go of the document while the document still exists.
-TCodeEditor::~TCodeEditor() = default;
+TCodeEditor::~TCodeEditor() {
+  // The highlighter lets go of the document while the document still exists;
+  // that counts as an edit, which no one watching this editor is to hear of.
+  blockSignals(true);
+  FHighlighter.reset();
+}
 
 int TCodeEditor::GutterWidth() const {
   int Digits = 1;

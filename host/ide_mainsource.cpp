@@ -22,6 +22,8 @@ bool TIdeModel::WriteMainSource(const std::string &Text, std::string &Error) {
   if (Main) {
     Main->Text = Text;
     Main->Modified = false;
+    // A redo would bring back a main source that is no longer on disk.
+    Main->RedoTexts.clear();
   }
   std::string LoadError;
   if (auto Reloaded = TProject::Load(FProject->MainSource, LoadError))

@@ -1,7 +1,12 @@
 #include "ide_mainwindow.h"
 
 #include "ide_dfm.h"
+#include "ide_editor.h"
 #include "ide_files.h"
+#include "ide_findbar.h"
+#include "ide_formview.h"
+#include "ide_names.h"
+#include "ide_projectpane.h"
 #include "script_recorder.h"
 #include "vcl_application.h"
 #include "vcl_cp1252.h"
@@ -23,6 +28,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +38,9 @@
 namespace ide {
 
 TMainWindow::TMainWindow(TIdeModel &Model)
-    : FModel(Model), FTabs(new QTabWidget), FMessages(new QPlainTextEdit), FForm(new QPlainTextEdit) {
+    : FModel(Model), FTabs(new QTabWidget), FMessages(new QPlainTextEdit), FForm(new TFormView),
+      FProjectPane(new TProjectPane(Model)), FFindBar(new TFindBar([this] { return FrontEditor(); })),
+      FStatusPosition(new QLabel), FStatusModified(new QLabel) {
   setObjectName("AppBuilder");
   FTabs->setObjectName("EditorTabs");
   FTabs->setDocumentMode(true);
@@ -40,21 +48,33 @@ TMainWindow::TMainWindow(TIdeModel &Model)
   FMessages->setReadOnly(true);
   FMessages->setMaximumBlockCount(10000);
   FForm->setObjectName("FormPane");
-  FForm->setReadOnly(true);
-  FForm->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  FForm->setPlaceholderText("No form is shown (a module's ShowForm shows its form here)");
+  auto *EditorArea = new QWidget;
+  auto *EditorLayout = new QVBoxLayout(EditorArea);
+  EditorLayout->setContentsMargins(0, 0, 0, 0);
+  EditorLayout->setSpacing(0);
+  EditorLayout->addWidget(FTabs, 1);
+  EditorLayout->addWidget(FFindBar);
   auto *Top = new QSplitter(Qt::Horizontal);
-  Top->addWidget(FTabs);
+  Top->addWidget(FProjectPane);
+  Top->addWidget(EditorArea);
   Top->addWidget(FForm);
-  Top->setStretchFactor(0, 3);
-  Top->setStretchFactor(1, 2);
+  Top->setStretchFactor(0, 1);
+  Top->setStretchFactor(1, 4);
+  Top->setStretchFactor(2, 3);
+  Top->setSizes({220, 600, 380});
   auto *Split = new QSplitter(Qt::Vertical);
   Split->addWidget(Top);
   Split->addWidget(FMessages);
   Split->setStretchFactor(0, 4);
   Split->setStretchFactor(1, 1);
   setCentralWidget(Split);
-  resize(900, 640);
+  resize(1200, 720);
+  FStatusPosition->setObjectName("StatusPosition");
+  FStatusModified->setObjectName("StatusModified");
+  FStatusModified->setMinimumWidth(60);
+  statusBar()->setObjectName("StatusBar");
+  statusBar()->addPermanentWidget(FStatusPosition);
+  statusBar()->addPermanentWidget(FStatusModified);
   BuildMenus();
 
   connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::RebuildTabs);
@@ -62,11 +82,18 @@ TMainWindow::TMainWindow(TIdeModel &Model)
   connect(&FModel, &TIdeModel::MessageAdded, FMessages, &QPlainTextEdit::appendPlainText);
   connect(&FModel, &TIdeModel::FormShown, this, &TMainWindow::ShowFormText);
   connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::ShowFormText);
+  connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::UpdateStatus);
+  connect(
+      FProjectPane, &TProjectPane::Activated, this,
+      [this](const std::string &File, TProjectPane::TItemKind Kind) { ProjectItemActivated(File, Kind); });
+  // A replace is a change of the buffer at once, not after a pause.
+  connect(FFindBar, &TFindBar::Edited, this, &TMainWindow::FlushTyping);
   connect(FTabs, &QTabWidget::currentChanged, this, [this](int Index) {
     const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
     if (FRebuilding || Index < 0 || Index >= int(Shown.size()))
       return;
     FModel.SetFront(Shown[std::size_t(Index)]);
+    UpdateStatus();
   });
   for (const std::string &Line : FModel.MessageLines())
     FMessages->appendPlainText(QString::fromStdString(Line));
@@ -82,6 +109,10 @@ TMainWindow::~TMainWindow() {
   // The recorder hands the application object its driver back before the
   // windows it watches go.
   FRecorder.reset();
+  // Tabs and views going away one by one are no changes for the status bar.
+  FTabs->blockSignals(true);
+  for (TCodeEditor *View : FTabs->findChildren<TCodeEditor *>())
+    View->blockSignals(true);
 }
 
 QAction *TMainWindow::AddItem(QMenu *Menu, const QString &Name, const QString &Caption, const QString &Hint,
@@ -159,20 +190,40 @@ void TMainWindow::BuildMenus() {
     if (TBuffer *B = FModel.FrontBuffer(); !B || !FModel.Undo(*B))
       FModel.Message("Undo: nothing to undo");
   });
-  AddItem(Edit, "EditRedoItem", "&Redo", "Redo the last undone change", QKeySequence("Shift+Ctrl+Z"));
+  Enable(AddItem(Edit, "EditRedoItem", "&Redo", "Redo the last undone change", QKeySequence("Shift+Ctrl+Z")),
+         [this] {
+           if (TBuffer *B = FModel.FrontBuffer(); !B || !FModel.Redo(*B))
+             FModel.Message("Redo: nothing to redo");
+         });
   Edit->addSeparator()->setObjectName("EditN1");
-  AddItem(Edit, "EditCutItem", "Cu&t", "Cut the selection", QKeySequence("Ctrl+X"));
-  AddItem(Edit, "EditCopyItem", "&Copy", "Copy the selection", QKeySequence("Ctrl+C"));
-  AddItem(Edit, "EditPasteItem", "&Paste", "Paste", QKeySequence("Ctrl+V"));
-  AddItem(Edit, "EditSelectAllItem", "Select &All", "Select everything", QKeySequence("Ctrl+A"));
+  Enable(AddItem(Edit, "EditCutItem", "Cu&t", "Cut the selection", QKeySequence("Ctrl+X")),
+         [this] { OnFrontEditor("Cut", &QPlainTextEdit::cut); });
+  Enable(AddItem(Edit, "EditCopyItem", "&Copy", "Copy the selection", QKeySequence("Ctrl+C")),
+         [this] { OnFrontEditor("Copy", &QPlainTextEdit::copy); });
+  Enable(AddItem(Edit, "EditPasteItem", "&Paste", "Paste", QKeySequence("Ctrl+V")),
+         [this] { OnFrontEditor("Paste", &QPlainTextEdit::paste); });
+  Enable(AddItem(Edit, "EditSelectAllItem", "Select &All", "Select everything", QKeySequence("Ctrl+A")),
+         [this] { OnFrontEditor("Select All", &QPlainTextEdit::selectAll); });
 
   QMenu *Search = Top("SearchMenu", "&Search");
-  AddItem(Search, "SearchFindItem", "&Find...", "Find text", QKeySequence("Ctrl+F"));
-  AddItem(Search, "SearchReplaceItem", "&Replace...", "Replace text", QKeySequence("Ctrl+R"));
+  Enable(AddItem(Search, "SearchFindItem", "&Find...", "Find text", QKeySequence("Ctrl+F")),
+         [this] { FFindBar->Open(false); });
+  Enable(AddItem(Search, "SearchFindNextItem", "Find &Next", "Find the text again", QKeySequence("F3")),
+         [this] { FFindBar->FindNextClick(); });
+  Enable(AddItem(Search, "SearchReplaceItem", "&Replace...", "Replace text", QKeySequence("Ctrl+R")),
+         [this] { FFindBar->Open(true); });
   AddItem(Search, "SearchGotoItem", "&Go to Line Number...", "Go to a line", QKeySequence("Alt+G"));
 
   QMenu *View = Top("ViewMenu", "&View");
-  AddItem(View, "ViewPrjMgrItem", "&Project Manager", "Show the project manager");
+  Enable(AddItem(View, "ViewPrjMgrItem", "&Project Manager", "Show the project manager"), [this] {
+    // A pane the user dragged shut opens to its first width again.
+    auto *Split = qobject_cast<QSplitter *>(FProjectPane->parentWidget());
+    if (QList<int> Sizes = Split ? Split->sizes() : QList<int>(); !Sizes.isEmpty() && Sizes[0] == 0) {
+      Sizes[0] = 220;
+      Split->setSizes(Sizes);
+    }
+    FProjectPane->setFocus();
+  });
   Enable(AddItem(View, "ViewMessagesItem", "&Messages", "Show the message pane"), [this] {
     FMessages->setVisible(true);
     FMessages->setFocus();
@@ -404,9 +455,57 @@ void TMainWindow::InstallPackageClick(bool Install) {
 void TMainWindow::ShowFormText() {
   const std::string &File = FModel.ShownForm();
   const TBuffer *B = File.empty() ? nullptr : FModel.FindBuffer(File);
-  const QString Text = B ? vcl::FromAnsi(B->Text) : QString();
-  if (FForm->toPlainText() != Text)
-    FForm->setPlainText(Text);
+  if (B)
+    FForm->ShowFormFile(B->FileName, B->Text);
+  else
+    FForm->Clear();
+}
+
+void TMainWindow::ProjectItemActivated(const std::string &File, int Kind) {
+  FlushTyping();
+  switch (Kind) {
+  case TProjectPane::Form:
+    if (std::shared_ptr<TModule> M = FModel.ModuleFor(File, "Show Form"))
+      FModel.ShowForm(*M);
+    return;
+  case TProjectPane::Resources:
+    // Binary: not for the text editor. Packages change it through the API.
+    FModel.Message(FileOnly(File) + " holds the project's resources; packages edit it through the project "
+                                    "module's resource file");
+    return;
+  default:
+    FModel.OpenFile(File);
+  }
+}
+
+TCodeEditor *TMainWindow::FrontEditor() const { return qobject_cast<TCodeEditor *>(FTabs->currentWidget()); }
+
+void TMainWindow::OnFrontEditor(const char *Op, void (QPlainTextEdit::*Act)()) {
+  TCodeEditor *E = FrontEditor();
+  if (!E) {
+    FModel.Message(std::string(Op) + ": no file is open");
+    return;
+  }
+  (E->*Act)();
+  E->setFocus();
+}
+
+void TMainWindow::UpdateStatus() {
+  TCodeEditor *E = FrontEditor();
+  const TBuffer *B = E ? FModel.FindBuffer(E->property("file").toString().toStdString()) : nullptr;
+  if (!B) {
+    FStatusPosition->clear();
+    FStatusModified->clear();
+    return;
+  }
+  // Typing not yet committed is a change too.
+  const QTimer *Pause = E->findChild<QTimer *>("EditPause");
+  const bool Modified = B->Modified || (Pause && Pause->isActive());
+  FStatusPosition->setText(QString("Line %1, Col %2").arg(E->CursorLine()).arg(E->CursorColumn()));
+  FStatusModified->setText(Modified ? "Modified" : "");
+  const int Index = FTabs->currentIndex();
+  const QString Name = E->property("tabName").toString();
+  FTabs->setTabText(Index, Modified ? Name + " *" : Name);
 }
 
 namespace {
@@ -420,13 +519,20 @@ QString ViewText(const TBuffer &B) {
 // or handed it over: a buffer that differs from it changed under the view.
 const char *const SyncedText = "syncedText";
 
+// The file's line breaks as the view last saw them in a buffer with text, so
+// that emptying the file and typing anew keeps them.
+const char *const CrLf = "crlf";
+void NoteLineBreaks(QPlainTextEdit *View, const TBuffer &B) {
+  if (!B.Text.empty())
+    View->setProperty(CrLf, B.Text.find("\r\n") != std::string::npos);
+}
+
 } // namespace
 
-QPlainTextEdit *TMainWindow::NewEditorView(const std::string &FileName) {
-  auto *View = new QPlainTextEdit;
+TCodeEditor *TMainWindow::NewEditorView(const std::string &FileName) {
+  auto *View = new TCodeEditor;
   View->setObjectName("EditorView");
   View->setProperty("file", QString::fromStdString(FileName));
-  View->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   View->setUndoRedoEnabled(false); // Edit > Undo takes back whole changes of the buffer
   auto *Pause = new QTimer(View);
   Pause->setObjectName("EditPause");
@@ -435,8 +541,14 @@ QPlainTextEdit *TMainWindow::NewEditorView(const std::string &FileName) {
   // Typing becomes a change of the buffer once the typist pauses, so one Undo
   // takes back one burst of typing.
   connect(View, &QPlainTextEdit::textChanged, Pause, [this, Pause] {
-    if (!FRebuilding)
-      Pause->start();
+    if (FRebuilding)
+      return;
+    Pause->start();
+    UpdateStatus();
+  });
+  connect(View, &QPlainTextEdit::cursorPositionChanged, this, [this, View] {
+    if (View == FrontEditor())
+      UpdateStatus();
   });
   connect(Pause, &QTimer::timeout, this, [this, View] { CommitTyping(View); });
   return View;
@@ -448,10 +560,13 @@ void TMainWindow::CommitTyping(QPlainTextEdit *View) {
     return;
   QString Text = View->toPlainText();
   View->setProperty(SyncedText, Text);
-  if (Text == ViewText(*B))
+  if (Text == ViewText(*B)) {
+    UpdateStatus();
     return;
+  }
   // Keep the file's own line breaks.
-  if (B->Text.find("\r\n") != std::string::npos)
+  NoteLineBreaks(View, *B);
+  if (View->property(CrLf).toBool())
     Text.replace(QChar(u'\n'), QStringLiteral("\r\n"));
   FModel.ChangeBuffer(*B, vcl::ToAnsi(Text));
 }
@@ -541,6 +656,7 @@ void TMainWindow::RebuildTabs() {
         View->setPlainText(Now);
       View->setProperty(SyncedText, Now);
     }
+    NoteLineBreaks(View, B);
     const QFileInfo Info(File);
     QString Name = Info.fileName();
     // Two open files of one name (from two projects) show their folders.
@@ -549,6 +665,7 @@ void TMainWindow::RebuildTabs() {
         Name += " (" + Info.dir().dirName() + ")";
         break;
       }
+    View->setProperty("tabName", Name);
     FTabs->addTab(View, B.Modified ? Name + " *" : Name);
     FTabs->setTabToolTip(int(I), File);
     if (&B == FModel.FrontBuffer())
@@ -559,6 +676,7 @@ void TMainWindow::RebuildTabs() {
   if (Front >= 0)
     FTabs->setCurrentIndex(Front);
   FRebuilding = false;
+  UpdateStatus();
 }
 
 void TMainWindow::UpdateTitle() {

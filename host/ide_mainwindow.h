@@ -25,6 +25,11 @@ class TScriptRecorder;
 
 namespace ide {
 
+class TCodeEditor;
+class TFindBar;
+class TFormView;
+class TProjectPane;
+
 class TMainWindow : public QMainWindow {
   Q_OBJECT
 public:
@@ -38,7 +43,11 @@ public:
   QMenu *Menu(const QString &Caption) const;
   QTabWidget *EditorTabs() const { return FTabs; }
   QPlainTextEdit *MessagePane() const { return FMessages; }
-  QPlainTextEdit *FormPane() const { return FForm; }
+  TFormView *FormPane() const { return FForm; }
+  TProjectPane *ProjectPane() const { return FProjectPane; }
+  TFindBar *FindBar() const { return FFindBar; }
+  // The editor of the front tab, or null.
+  TCodeEditor *FrontEditor() const;
   // Commits what was typed into the editor views and is still waiting for the
   // typist's pause.
   void FlushTyping();
@@ -70,7 +79,7 @@ private:
   QAction *AddItem(QMenu *Menu, const QString &Name, const QString &Caption, const QString &Hint,
                    const QKeySequence &Shortcut = {});
   void RebuildTabs();
-  QPlainTextEdit *NewEditorView(const std::string &FileName);
+  TCodeEditor *NewEditorView(const std::string &FileName);
   // What the user typed into a view becomes a change of its buffer.
   void CommitTyping(QPlainTextEdit *View);
   void UpdateTitle();
@@ -81,6 +90,12 @@ private:
   void RemoveFromProjectClick();
   void InstallPackageClick(bool Install);
   void ShowFormText();
+  // The project pane's double-click: open the file, or show the form.
+  void ProjectItemActivated(const std::string &File, int Kind);
+  // The status bar's line, column and modified mark, and the front tab's mark.
+  void UpdateStatus();
+  // An editor action on the front editor; says so when no file is open.
+  void OnFrontEditor(const char *Op, void (QPlainTextEdit::*Act)());
   std::optional<std::string> AskFile(const std::string &Title, const std::string &Filter, bool Save = false);
   void RecordClick();
   void AcceptClose(QCloseEvent *Event);
@@ -89,7 +104,11 @@ private:
   TIdeModel &FModel;
   QTabWidget *FTabs;
   QPlainTextEdit *FMessages;
-  QPlainTextEdit *FForm;
+  TFormView *FForm;
+  TProjectPane *FProjectPane;
+  TFindBar *FFindBar;
+  QLabel *FStatusPosition;
+  QLabel *FStatusModified;
   std::vector<std::pair<ota::TIExpert *, QAction *>> FExpertItems;
   std::vector<QMenu *> FMenus;
   bool FRebuilding = false;

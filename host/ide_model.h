@@ -30,6 +30,8 @@ struct TBuffer {
   bool Closed = false;  // no longer open; interfaces on it answer nothing
   int Writers = 0;      // live edit writers
   std::vector<std::string> UndoTexts;
+  // What Undo took back, latest last; any other change empties it.
+  std::vector<std::string> RedoTexts;
 };
 
 // A module: a project unit's source (or any open file) with the notifiers that
@@ -78,6 +80,8 @@ public:
   // Replaces a buffer's text as one change that Undo takes back.
   void ChangeBuffer(TBuffer &Buffer, std::string Text);
   bool Undo(TBuffer &Buffer);
+  // Puts back what the last Undo took back, as one change.
+  bool Redo(TBuffer &Buffer);
   // Project > Add to Project / Remove from Project.
   bool AddToProject(const std::string &FileName, const std::string &FormName);
   bool RemoveFromProject(const std::string &FileName);
@@ -145,6 +149,8 @@ signals:
   void MessageAdded(const QString &Line);
 
 private:
+  // Undo and Redo: the buffer takes the latest text of From; its own goes to To.
+  bool StepBack(TBuffer &Buffer, std::vector<std::string> &From, std::vector<std::string> &To);
   // The project's files: its units' sources, headers and forms, and anything
   // in its folder.
   bool BelongsToProject(const std::string &File) const;

@@ -100,6 +100,7 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
       B->FileName = Mv.To;
       B->Text = Mv.Text;
       B->Modified = false;
+      B->RedoTexts.clear();
     }
     if (FShownForm == Mv.From)
       FShownForm = Mv.To;

@@ -122,12 +122,12 @@ TEST_F(SessionTest, ControlsShowWhatTheItemAnswersAndEditingThemChangesNothing) 
     std::string Flags;
   } Cases[] = {
       // Ctrl+F9: the virtual key 0x78 plus 0x4000 for Ctrl.
-      {"ProjectMakeItem", 3, "&Make", "16504", "0", "Check the project", "390",
+      {"ProjectMakeItem", 3, "&Make", "16504", "0", "Check the project", "400",
        Flags(false, false, false, true, true, false, false)},
-      {"ViewTabsTopItem", 5, "Tabs at T&op", "0", "1", "Put the editor's tabs here", "330",
+      {"ViewTabsTopItem", 5, "Tabs at T&op", "0", "1", "Put the editor's tabs here", "340",
        Flags(false, false, false, true, true, true, true)},
       // A command this IDE does not have is disabled.
-      {"RunRunItem", 0, "&Run", "120", "0", "Run the program", "400",
+      {"RunRunItem", 0, "&Run", "120", "0", "Run the program", "410",
        Flags(false, false, false, false, true, false, false)},
   };
   for (const auto &C : Cases) {

@@ -1,0 +1,195 @@
+// The main window as people use it: the editor's commands on the front file,
+// find and replace, the status bar, the project pane and the form pane.
+#include "ide_editor.h"
+#include "ide_findbar.h"
+#include "ide_formview.h"
+#include "ide_projectpane.h"
+#include "ide_session.h"
+#include "test_app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A real IDE over a copy of the example project, with Unit2.cpp in front.
+struct MainWindow : ::testing::Test {
+  testing_support::TTempProject P;
+  std::unique_ptr<ide::TIdeSession> S;
+  void SetUp() override {
+    ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
+    S = std::make_unique<ide::TIdeSession>();
+    ASSERT_TRUE(S->Model.OpenProject(P.Dir().string(), true));
+    ASSERT_TRUE(S->Model.OpenFile("Unit2.cpp"));
+  }
+  ide::TCodeEditor *Front() const { return S->Window->FrontEditor(); }
+  void Choose(const char *Item) const {
+    QAction *A = S->Window->findChild<QAction *>(Item);
+    ASSERT_NE(A, nullptr) << Item;
+    ASSERT_TRUE(A->isEnabled()) << Item;
+    A->trigger();
+  }
+  ide::TBuffer &Buffer() const { return *S->Model.FindBuffer("Unit2.cpp"); }
+  // The buffer's text as the editor shows it.
+  QString BufferText() const { return QString::fromStdString(Buffer().Text).replace("\r\n", "\n"); }
+  QString Status(const char *Name) const { return S->Window->findChild<QLabel *>(Name)->text(); }
+  QString FrontTab() const {
+    return S->Window->EditorTabs()->tabText(S->Window->EditorTabs()->currentIndex());
+  }
+};
+
+} // namespace
+
+TEST_F(MainWindow, TheEditorIsTheCodeEditor) {
+  ide::TCodeEditor *E = Front();
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(E->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_NE(E->Highlighter(), nullptr);
+  EXPECT_EQ(E->toPlainText(), BufferText());
+}
+
+TEST_F(MainWindow, CutCopyPasteSelectAllUndoAndRedoWorkOnTheFrontFile) {
+  const QString Original = BufferText();
+  Choose("EditSelectAllItem");
+  EXPECT_EQ(Front()->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'), Original);
+  Choose("EditCopyItem");
+  EXPECT_EQ(QApplication::clipboard()->text(), Original);
+  Choose("EditCutItem");
+  EXPECT_EQ(Front()->toPlainText(), "");
+  Choose("EditUndoItem"); // commits the cut, then takes it back
+  EXPECT_EQ(BufferText(), Original);
+  Choose("EditRedoItem");
+  EXPECT_EQ(BufferText(), "");
+  EXPECT_EQ(Front()->toPlainText(), "");
+  Choose("EditPasteItem");
+  Choose("FileSaveItem");
+  EXPECT_EQ(P.Read("Unit2.cpp"), QString(Original).replace("\n", "\r\n").toStdString());
+  // A new change after an undo leaves nothing to redo.
+  Choose("EditUndoItem");
+  S->Model.ChangeBuffer(Buffer(), "// other\r\n");
+  Choose("EditRedoItem");
+  EXPECT_EQ(Buffer().Text, "// other\r\n");
+  EXPECT_EQ(S->Model.MessageLines().back(), "Redo: nothing to redo");
+}
+
+TEST_F(MainWindow, FindAndReplaceWorkOnTheFrontFileAndAReplaceAllIsOneChange) {
+  S->Model.ChangeBuffer(Buffer(), "int Twice(int N)\r\n{\r\n  return N * 2; // twice N\r\n}\r\n");
+  ide::TFindBar *Bar = S->Window->FindBar();
+  Choose("SearchFindItem");
+  EXPECT_TRUE(Bar->isVisibleTo(S->Window.get()));
+  EXPECT_FALSE(Bar->findChild<QLineEdit *>("ReplaceText")->isVisibleTo(Bar));
+  Bar->findChild<QLineEdit *>("FindText")->setText("twice");
+  Bar->findChild<QPushButton *>("FindNextButton")->click();
+  EXPECT_EQ(Front()->textCursor().selectionStart(), 4);
+  Choose("SearchFindNextItem");
+  EXPECT_EQ(Front()->textCursor().selectedText(), "twice");
+  EXPECT_EQ(Status("StatusPosition"), "Line 3, Col 25");
+
+  Choose("SearchReplaceItem");
+  EXPECT_TRUE(Bar->findChild<QLineEdit *>("ReplaceText")->isVisibleTo(Bar));
+  EXPECT_EQ(Bar->findChild<QLineEdit *>("FindText")->text(), "twice") << "the selection";
+  Bar->findChild<QLineEdit *>("FindText")->setText("N");
+  Bar->findChild<QCheckBox *>("FindMatchCase")->setChecked(true);
+  Bar->findChild<QCheckBox *>("FindWholeWords")->setChecked(true);
+  Bar->findChild<QLineEdit *>("ReplaceText")->setText("Count");
+  Bar->findChild<QPushButton *>("ReplaceAllButton")->click();
+  EXPECT_EQ(Bar->Result(), "3 replaced");
+  // In the buffer at once, as the API sees it.
+  EXPECT_EQ(Buffer().Text, "int Twice(int Count)\r\n{\r\n  return Count * 2; // twice Count\r\n}\r\n");
+  Choose("EditUndoItem");
+  EXPECT_EQ(Buffer().Text, "int Twice(int N)\r\n{\r\n  return N * 2; // twice N\r\n}\r\n");
+
+  Bar->findChild<QLineEdit *>("FindText")->setText("absent");
+  Choose("SearchFindNextItem");
+  EXPECT_EQ(Bar->Result(), "\"absent\" not found");
+}
+
+TEST_F(MainWindow, TheStatusBarAndTheTabShowTheCursorAndTheModifiedMark) {
+  ide::TCodeEditor *E = Front();
+  ASSERT_TRUE(E->GoToLine(2));
+  QTextCursor C = E->textCursor();
+  C.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
+  E->setTextCursor(C);
+  EXPECT_EQ(Status("StatusPosition"), "Line 2, Col 3");
+  EXPECT_EQ(Status("StatusModified"), "");
+  EXPECT_EQ(FrontTab(), "Unit2.cpp");
+  C.insertText("x");
+  EXPECT_EQ(Status("StatusModified"), "Modified") << "at once, before the typing is committed";
+  EXPECT_EQ(FrontTab(), "Unit2.cpp *");
+  Choose("FileSaveItem");
+  EXPECT_EQ(Status("StatusModified"), "");
+  EXPECT_EQ(FrontTab(), "Unit2.cpp");
+  for (ide::TBuffer *B : S->Model.VisibleBuffers())
+    ASSERT_TRUE(S->Model.CloseFile(B->FileName));
+  EXPECT_EQ(Status("StatusPosition"), "") << "no file, no position";
+}
+
+TEST_F(MainWindow, TheProjectPaneOpensFilesAndShowsFormsDrawnAndRedrawn) {
+  ide::TProjectPane *Pane = S->Window->ProjectPane();
+  auto Activate = [Pane](QTreeWidgetItem *Item) {
+    ASSERT_NE(Item, nullptr);
+    Pane->setCurrentItem(Item);
+    QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Pane, &Enter);
+  };
+  Activate(Pane->FindItem(P.Path("Unit1.h"), ide::TProjectPane::Header));
+  EXPECT_EQ(S->Model.FrontBuffer()->FileName, P.Path("Unit1.h"));
+  EXPECT_EQ(FrontTab(), "Unit1.h");
+
+  Activate(Pane->FindItem(P.Path("Unit1.dfm"), ide::TProjectPane::Form));
+  ide::TFormView *Form = S->Window->FormPane();
+  ASSERT_TRUE(Form->ShowsDrawing()) << Form->Reason().toStdString();
+  EXPECT_EQ(Form->Surface()->objectName(), "Form1");
+  EXPECT_EQ(Form->Surface()->findChild<QPushButton *>("Button1")->text(), "Button1");
+  EXPECT_EQ(Form->Surface()->findChild<QPushButton *>("Button1")->geometry(), QRect(24, 24, 75, 25));
+  EXPECT_EQ(Form->Surface()->findChild<QLabel *>("Label1")->text(), "Label1");
+
+  // The form file changes: the form is drawn anew.
+  ide::TBuffer *Dfm = S->Model.FindBuffer("Unit1.dfm");
+  std::string Text = Dfm->Text;
+  Text.replace(Text.find("'Button1'"), 9, "'Press me'");
+  S->Model.ChangeBuffer(*Dfm, Text);
+  EXPECT_EQ(Form->Surface()->findChild<QPushButton *>("Button1")->text(), "Press me");
+  // A change it cannot draw shows the text and the reason.
+  S->Model.ChangeBuffer(*Dfm, Text.substr(0, Text.rfind("end")));
+  EXPECT_FALSE(Form->ShowsDrawing());
+  EXPECT_NE(Form->Reason().toStdString().find("missing \"end\" of Form1"), std::string::npos);
+}
+
+TEST_F(MainWindow, ViewProjectManagerOpensAPaneThatWasDraggedShut) {
+  S->Window->show();
+  auto *Split = qobject_cast<QSplitter *>(S->Window->ProjectPane()->parentWidget());
+  ASSERT_NE(Split, nullptr);
+  QList<int> Sizes = Split->sizes();
+  Sizes[1] += Sizes[0];
+  Sizes[0] = 0;
+  Split->setSizes(Sizes);
+  ASSERT_EQ(Split->sizes()[0], 0);
+  Choose("ViewPrjMgrItem");
+  EXPECT_GT(Split->sizes()[0], 0);
+}
+
+TEST_F(MainWindow, TheTraceShowsTheCallsSoFarTheMomentItOpens) {
+  S->ServicesProxy.GetUnitCount();
+  Choose("ViewTraceItem");
+  auto *Text = S->Window->TraceWindow()->findChild<QPlainTextEdit *>("TraceText");
+  EXPECT_TRUE(Text->toPlainText().contains("ToolServices.GetUnitCount() -> 3"))
+      << Text->toPlainText().toStdString();
+  S->Window->TraceWindow()->hide();
+  S->ServicesProxy.GetUnitName(1);
+  Choose("ViewTraceItem");
+  EXPECT_TRUE(Text->toPlainText().contains("ToolServices.GetUnitName(1)")) << "shown again, up to date";
+}
