@@ -322,6 +322,42 @@ TEST(ResourceFileEdit, EntriesAreReachedByIndexAndByStableUniqueHandles) {
   EXPECT_EQ(Last->GetEntryHandle(), Created->GetEntryHandle());
 }
 
+// What an entry answers, as text, for comparing one reach of it with another.
+std::string Answers(ota::TIResourceEntry &E) {
+  std::string Out = Text(E.GetResourceType()) + "/" + Text(E.GetResourceName()) + "/" +
+                    std::to_string(E.GetEntryHandle()) + "/";
+  for (ota::TResHeaderValue K = ota::hvFlags; K <= ota::hvCharacteristics; ++K) {
+    std::int32_t V = 0;
+    E.GetHeaderValue(K, V);
+    Out += std::to_string(V) + ",";
+  }
+  return Out + std::string(static_cast<const char *>(E.GetData()), std::size_t(E.GetDataSize()));
+}
+
+TEST(ResourceFileEdit, AnEntryLetGoAndReachedAgainAnswersTheSameAndKeepsItsTexts) {
+  TOpened F("sample-llvm-rc.res");
+  std::vector<std::string> First;
+  std::vector<const char *> Names;
+  for (std::int32_t I = 0; I < F.File->GetEntryCount(); ++I) {
+    TEntryRef E(F.File->GetEntry(I));
+    First.push_back(Answers(*E));
+    const ota::ResourceId Name = E->GetResourceName();
+    Names.push_back(Name > 0xFFFF ? reinterpret_cast<const char *>(Name) : nullptr);
+  }
+  for (std::int32_t I = 0; I < F.File->GetEntryCount(); ++I) {
+    SCOPED_TRACE(I);
+    TEntryRef ByIndex(F.File->GetEntry(I));
+    EXPECT_EQ(Answers(*ByIndex), First[std::size_t(I)]);
+    TEntryRef ByHandle(F.File->GetEntryFromHandle(ByIndex->GetEntryHandle()));
+    EXPECT_EQ(Answers(*ByHandle), First[std::size_t(I)]);
+    // A name handed out before still reads, at the same address.
+    if (Names[std::size_t(I)]) {
+      EXPECT_EQ(reinterpret_cast<const char *>(ByIndex->GetResourceName()), Names[std::size_t(I)]);
+    }
+  }
+  EXPECT_FALSE(F.Res->Modified());
+}
+
 TEST(ResourceFileEdit, CreateEntryRefusesAMissingIdentifierAndStartsEmpty) {
   TOpened F("sample-llvm-rc.res");
   EXPECT_FALSE(TEntryRef(F.File->CreateEntry(0, 1, 0, 0, 0, 0, 0)));
