@@ -1,9 +1,10 @@
 #include "script_recorder.h"
 
+#include "script_driver.h"
 #include "script_words.h"
 #include "vcl_cp1252.h"
 #include "vcl_forms.h"
-#include "script_driver.h"
+#include "vcl_listbox.h"
 #include "vcl_win32.h"
 
 #include <QAbstractButton>
@@ -34,7 +35,31 @@ namespace vcl {
 
 namespace {
 
-// The text of a control the user types into, if it is one that takes typing.
+// The line an arrow, Home or End key moves a list's choice to, or -1 for
+// another key. A library list box with no chosen line starts from none (the
+// first key chooses line 0); a plain list from its current line.
+int LineAfterKey(const QListWidget *List, int Key) {
+  int Now = ItemIndex(List);
+  if (Now < 0 && !List->findChild<TListBoxEvents *>(QString(), Qt::FindDirectChildrenOnly))
+    Now = List->currentRow();
+  const int Last = List->count() - 1;
+  if (Last < 0)
+    return -1;
+  switch (Key) {
+  case Qt::Key_Up:
+    return Now < 0 ? 0 : std::max(Now - 1, 0);
+  case Qt::Key_Down:
+    return Now < 0 ? 0 : std::min(Now + 1, Last);
+  case Qt::Key_Home:
+    return 0;
+  case Qt::Key_End:
+    return Last;
+  default:
+    return -1;
+  }
+}
+
+// The text of a control the user types into or chooses in, if it is one.
 bool TypedText(const QWidget *W, QString &Text) {
   if (auto *E = qobject_cast<const QLineEdit *>(W); E && !E->isReadOnly())
     Text = E->text();
@@ -46,6 +71,8 @@ bool TypedText(const QWidget *W, QString &Text) {
     Text = C->isEditable() ? C->currentText() : QString::number(C->currentIndex());
   else if (auto *Tabs = qobject_cast<const QTabWidget *>(W))
     Text = QString::number(Tabs->currentIndex());
+  else if (auto *List = qobject_cast<const QListWidget *>(W))
+    Text = QString::number(ItemIndex(List));
   else
     return false;
   return true;
@@ -278,8 +305,9 @@ void TScriptRecorder::FlushPending() {
       RecordPage(Tabs, Tabs->currentIndex());
       continue;
     }
-    if (auto *C = qobject_cast<QComboBox *>(W); C && !C->isEditable()) {
-      ControlAction(W, "pick", Now);
+    if (auto *C = qobject_cast<QComboBox *>(W); (C && !C->isEditable()) || qobject_cast<QListWidget *>(W)) {
+      if (Now != "-1")
+        ControlAction(W, "pick", Now);
       continue;
     }
     // A memo takes one word per line; an empty last one ends it with a break.
@@ -627,7 +655,9 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
     return false;
   }
   if (Enter && !IsMultiLine(W)) {
-    if (auto *B = qobject_cast<QPushButton *>(W)) {
+    // A push button that Enter presses is clicked; any other passes the key on
+    // to its form.
+    if (auto *B = qobject_cast<QPushButton *>(W); B && (B->autoDefault() || B->isDefault())) {
       ControlAction(B, "click");
       return false;
     }
@@ -640,6 +670,17 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
   if (auto *Bar = qobject_cast<QTabBar *>(W)) {
     if (QTabWidget *Tabs = TabsOf(Bar))
       MarkPending(Tabs);
+    return false;
+  }
+  if (auto *List = qobject_cast<QListWidget *>(W)) {
+    // The list's click comes with the key, before any later action: the line
+    // it moves to is written now. Other keys (a page, a letter) are written
+    // when the next action comes.
+    const int Line = LineAfterKey(List, Key);
+    if (Line >= 0 && Line != ItemIndex(List))
+      ControlAction(List, "pick", QString::number(Line));
+    else if (Line < 0)
+      MarkPending(List);
     return false;
   }
   if ((Event->modifiers() & Qt::ControlModifier) &&

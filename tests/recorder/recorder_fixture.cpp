@@ -1,8 +1,8 @@
 #include "recorder_fixture.h"
 
 #include "ide_ledger.h"
-#include "vcl_forms.h"
 #include "script_driver.h"
+#include "vcl_forms.h"
 
 #include <QAbstractButton>
 #include <QApplication>

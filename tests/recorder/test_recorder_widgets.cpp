@@ -1,19 +1,22 @@
 // The recorder over a window of plain widgets, driven with Qt's test events:
 // what each kind of action writes, and what is left out with a comment.
+#include "script_driver.h"
 #include "script_recorder.h"
 #include "script_words.h"
 #include "test_app.h"
+#include "vcl_listbox.h"
 #include "vcl_qtdriver.h"
-#include "script_driver.h"
 #include "vcl_win32.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,6 +57,8 @@ protected:
     Pages = static_cast<QTabWidget *>(Named(new QTabWidget, "Pages"));
     Pages->addTab(new QWidget, "One");
     Pages->addTab(new QWidget, "Two");
+    List = static_cast<QListWidget *>(Named(new QListWidget, "Lines"));
+    List->addItems({"a", "b", "c"});
     Editor = static_cast<QPlainTextEdit *>(Named(new QPlainTextEdit, "Editor"));
     Main.setCentralWidget(Central);
     Main.show();
@@ -78,6 +83,7 @@ protected:
   QLineEdit *Edit = nullptr;
   QLineEdit *Unnamed = nullptr;
   QTabWidget *Pages = nullptr;
+  QListWidget *List = nullptr;
   QPlainTextEdit *Editor = nullptr;
   QString File;
   std::unique_ptr<vcl::TScriptRecorder> Recorder;
@@ -128,6 +134,42 @@ TEST_F(RecorderWidgets, PicksAndPagesAreRecordedByIndexAndCaption) {
   QTest::mouseClick(Probe, Qt::LeftButton);
   EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "pick Choice 2", "page \"Two\"", "pick Choice 1",
                                   "page \"One\"", "click Probe"}));
+}
+
+TEST_F(RecorderWidgets, ListLinesChosenWithKeysArePicksAndEnterClicksOnlyWhatItPresses) {
+  // A list box of the class library: it starts from no line.
+  vcl::TListBoxEvents::Of(List);
+  Record();
+  List->setFocus();
+  for (Qt::Key K : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_End, Qt::Key_Home})
+    QTest::keyClick(List, K);
+  // Outside a dialog a push button ignores Enter, unless it is one that Enter presses.
+  Probe->setFocus();
+  QTest::keyClick(Probe, Qt::Key_Return);
+  Probe->setAutoDefault(true);
+  QTest::keyClick(Probe, Qt::Key_Return);
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "pick Lines 0", "pick Lines 1", "pick Lines 2",
+                                  "pick Lines 0", "click Probe"}));
+}
+
+TEST_F(RecorderWidgets, AModelessWindowIsAddressedByItsCaptionUntilTheFrontFormIsAgain) {
+  QWidget Log;
+  Log.setWindowTitle("Log");
+  auto *Clear = new QPushButton("Clear", &Log);
+  Clear->setObjectName("Clear");
+  Log.show();
+  Log.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Log));
+  Record();
+  QTest::mouseClick(Clear, Qt::LeftButton);
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  QTest::mouseClick(Clear, Qt::LeftButton);
+  // Its close box, as the window system sends it.
+  QCloseEvent E;
+  QCoreApplication::sendEvent(Log.windowHandle(), &E);
+  EXPECT_FALSE(Log.isVisible());
+  EXPECT_EQ(Lines(), QStringList({"window \"Log\"", "click Clear", "window", "form \"Probe\"", "click Probe",
+                                  "window \"Log\"", "click Clear", "close"}));
 }
 
 TEST_F(RecorderWidgets, AssertionsAndShotsOnDemandAndWhatCannotBeRecorded) {
