@@ -638,8 +638,11 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
     return false;
   }
   if ((Event->modifiers() & AssertModifiers) == AssertModifiers && Key == Qt::Key_S) {
-    Action(Window, "shot " + *QuotedWord(QFileInfo(FFileName).completeBaseName() + "-" +
-                                         QString::number(++FShots) + ".png"));
+    // Named after the recording; a name no script line can hold (it ends in a
+    // backslash) gives way to a plain one.
+    const QString Number = QString::number(++FShots);
+    Action(Window, "shot " + QuotedWord(QFileInfo(FFileName).completeBaseName() + "-" + Number + ".png")
+                                 .value_or("\"shot-" + Number + ".png\""));
     return true;
   }
   const bool Enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
@@ -661,10 +664,11 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
       ControlAction(B, "click");
       return false;
     }
-    if (Window != FMainWindow && !qobject_cast<QComboBox *>(Named(W)))
-      Action(Window, "key Enter");
+    // A combo box's text is set before the key that may act on it.
     if (auto *C = qobject_cast<QComboBox *>(Named(W)))
       MarkPending(C);
+    if (Window != FMainWindow)
+      Action(Window, "key Enter");
     return false;
   }
   if (auto *Bar = qobject_cast<QTabBar *>(W)) {

@@ -190,6 +190,9 @@ void RecorderTest::Type(const QString &Name, const QStringList &Lines) {
     if (!W)
       return false;
     QTest::mouseClick(W, Qt::LeftButton);
+    // Keys go where the window system sends them: the focus widget.
+    if (QApplication::focusWidget())
+      W = QApplication::focusWidget();
     QTest::keyClick(W, Qt::Key_A, Qt::ControlModifier);
     for (int I = 0; I < Lines.size(); ++I) {
       if (I > 0)

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -170,6 +172,24 @@ TEST_F(RecorderWidgets, AModelessWindowIsAddressedByItsCaptionUntilTheFrontFormI
   EXPECT_FALSE(Log.isVisible());
   EXPECT_EQ(Lines(), QStringList({"window \"Log\"", "click Clear", "window", "form \"Probe\"", "click Probe",
                                   "window \"Log\"", "click Clear", "close"}));
+}
+
+TEST_F(RecorderWidgets, EnterInAComboBoxOfAFormComesAfterTheTextTypedIntoIt) {
+  QDialog Ask;
+  Ask.setWindowTitle("Ask");
+  auto *Typed = new QComboBox(&Ask);
+  Typed->setObjectName("Typed");
+  Typed->setEditable(true);
+  Ask.show();
+  Ask.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Ask));
+  Record();
+  // Keys go to the focus widget, the box, which hands them to its edit.
+  Typed->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), Typed);
+  QTest::keyClicks(Typed, "xy");
+  QTest::keyClick(Typed, Qt::Key_Return);
+  EXPECT_EQ(Lines(), QStringList({"window \"Ask\"", "set Typed \"xy\"", "key Enter"}));
 }
 
 TEST_F(RecorderWidgets, AssertionsAndShotsOnDemandAndWhatCannotBeRecorded) {
