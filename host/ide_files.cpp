@@ -89,18 +89,99 @@ bool WriteContent(int Fd, const TFileWrite &F) {
   return true;
 }
 
+// What a write's temporary is called: the target's name, the tag, then the
+// six characters mkstemp puts in.
+constexpr std::string_view SaveTag = ".~ide-save-";
+constexpr std::size_t UniqueLength = 6;
+
+std::string TempTemplate(const std::string &Target) { return Target + std::string(SaveTag) + "XXXXXX"; }
+
+// The target's file name of a leftover's name, empty for any other name.
+std::string LeftoverOf(const std::string &Name) {
+  const std::size_t At = Name.rfind(SaveTag);
+  if (At == std::string::npos || At == 0 || Name.size() != At + SaveTag.size() + UniqueLength)
+    return {};
+  const auto Unique = std::string_view(Name).substr(At + SaveTag.size());
+  const bool Plain = std::all_of(Unique.begin(), Unique.end(), [](char C) {
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9');
+  });
+  return Plain ? Name.substr(0, At) : std::string();
+}
+
+// True when the file exists and nobody may write it: no write bit at all, or
+// none for this process. (Root passes every access check, not the bits.)
+bool IsReadOnly(const std::string &Path) {
+  struct stat St {};
+  if (::stat(Path.c_str(), &St) != 0)
+    return false;
+  return (St.st_mode & 0222) == 0 || ::access(Path.c_str(), W_OK) != 0;
+}
+
 } // namespace
+
+std::string LinkTarget(const std::string &Path) {
+  fs::path P(Path);
+  std::error_code EC;
+  // As many hops as the system itself follows.
+  for (int Hops = 0; Hops < 40; ++Hops) {
+    if (!fs::is_symlink(P, EC))
+      return P.string();
+    const fs::path To = fs::read_symlink(P, EC);
+    if (EC)
+      return P.string();
+    P = (To.is_absolute() ? To : P.parent_path() / To).lexically_normal();
+  }
+  return {};
+}
+
+bool IsSaveLeftover(const std::string &Path) {
+  std::error_code EC;
+  return !LeftoverOf(fs::path(Path).filename().string()).empty() && !fs::is_symlink(Path, EC) &&
+         fs::is_regular_file(Path, EC);
+}
+
+std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder, const std::vector<std::string> *Of) {
+  std::vector<std::string> Removed;
+  std::error_code EC;
+  for (const auto &E : fs::directory_iterator(Folder, EC)) {
+    const std::string Path = E.path().string();
+    if (!IsSaveLeftover(Path))
+      continue;
+    const std::string Target = LeftoverOf(E.path().filename().string());
+    if (Of && std::find(Of->begin(), Of->end(), Target) == Of->end())
+      continue;
+    if (::unlink(Path.c_str()) == 0)
+      Removed.push_back(Path);
+  }
+  std::sort(Removed.begin(), Removed.end());
+  return Removed;
+}
 
 bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, std::size_t *Landed) {
   if (Landed)
     *Landed = 0;
+  // Through links to the files themselves, and nothing read-only among them.
+  std::vector<std::string> Targets;
+  for (const TFileWrite &F : Files) {
+    Targets.push_back(LinkTarget(F.Path));
+    if (Targets.back().empty()) {
+      Error = F.Path + ": its symbolic links go round in a circle";
+      return false;
+    }
+    if (IsReadOnly(Targets.back())) {
+      Error = F.Path + " is read-only";
+      return false;
+    }
+  }
   std::vector<std::string> Temps;
   auto Abandon = [&Temps] {
     for (const std::string &T : Temps)
       ::unlink(T.c_str());
   };
-  for (const TFileWrite &F : Files) {
-    std::string Temp = F.Path + ".XXXXXX";
+  for (std::size_t I = 0; I < Files.size(); ++I) {
+    const TFileWrite &F = Files[I];
+    const std::string &Target = Targets[I];
+    std::string Temp = TempTemplate(Target);
     const int Fd = ::mkstemp(Temp.data());
     if (Fd < 0) {
       Error = F.Path + ": cannot create a temporary file: " + std::strerror(errno);
@@ -110,7 +191,7 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
     Temps.push_back(Temp);
     // Keep the permissions of the file being replaced.
     struct stat St {};
-    if (::stat(F.Path.c_str(), &St) == 0)
+    if (::stat(Target.c_str(), &St) == 0)
       ::fchmod(Fd, St.st_mode & 07777);
     else
       ::fchmod(Fd, 0644);
@@ -126,7 +207,7 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
   for (std::size_t I = 0; I < Files.size(); ++I) {
     if (Landed)
       *Landed = I;
-    if (::rename(Temps[I].c_str(), Files[I].Path.c_str()) != 0) {
+    if (::rename(Temps[I].c_str(), Targets[I].c_str()) != 0) {
       Error = Files[I].Path + ": " + std::strerror(errno);
       Temps.erase(Temps.begin(), Temps.begin() + long(I));
       Abandon();

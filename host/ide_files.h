@@ -12,7 +12,9 @@ bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Err
 
 // Writes each file to a temporary beside it and renames the temporaries over
 // the targets only once every one of them is written and flushed; on any
-// failure the temporaries are removed and no target is touched.
+// failure the temporaries are removed and no target is touched. A path that is
+// a symbolic link writes the file it leads to (the temporary beside that
+// file) and the link stays. A read-only target refuses the whole write.
 struct TFileWrite {
   std::string Path;
   std::string Bytes;
@@ -26,5 +28,18 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
 
 // Absolute, with "." and ".." resolved, without touching the disk.
 std::string CleanPath(const std::string &Path);
+
+// The file a path leads to through any symbolic links (the path itself when
+// it is none); empty when the links go round in a circle.
+std::string LinkTarget(const std::string &Path);
+
+// A temporary that a write interrupted between its write and its rename (a
+// kill, a crash) left beside its target: a regular file named as the writes
+// name their temporaries.
+bool IsSaveLeftover(const std::string &Path);
+// The leftovers in Folder, all of them, or with Of given only those of the
+// files named there (file names only). Answers the paths removed.
+std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder,
+                                             const std::vector<std::string> *Of = nullptr);
 
 } // namespace ide

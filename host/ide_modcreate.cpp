@@ -2,6 +2,7 @@
 #include "ide_model.h"
 
 #include "ide_files.h"
+#include "ide_folders.h"
 #include "ide_names.h"
 #include "ide_unittemplates.h"
 #include "ota_services.h"
@@ -51,10 +52,10 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
     Source += ".cpp";
   const std::string Stem = Source.stem().string();
   // New units go inside the project's folder (subfolders included), never
-  // beside or above it.
+  // beside or above it, by name or through a symbolic link.
   if (FProject) {
     const std::string Rel = Source.lexically_normal().lexically_relative(FProject->Folder).string();
-    if (Rel.empty() || Rel.rfind("..", 0) == 0)
+    if (Rel.empty() || Rel.rfind("..", 0) == 0 || !LiesInside(Source.string(), FProject->Folder))
       return Refuse(Source.string() + " is outside the project's folder, not a unit name");
   }
   // The unit's name is an identifier in the code made from it and in the

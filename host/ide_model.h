@@ -154,6 +154,9 @@ private:
   // The project's files: its units' sources, headers and forms, and anything
   // in its folder.
   bool BelongsToProject(const std::string &File) const;
+  // Takes away the temporaries that interrupted saves of the project's files
+  // left, each said in the message pane.
+  void RemoveLeftovers(const std::string &Op);
   std::vector<std::string> OpenFilesOf(const std::function<bool(const std::string &)> &Which) const;
   // True (with a message for Op) when one of these open files is modified.
   bool AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op);

@@ -1,10 +1,12 @@
 // Opening and closing the project.
 #include "ide_model.h"
 
+#include "ide_files.h"
 #include "ide_names.h"
 #include "ide_resfile.h"
 
 #include <filesystem>
+#include <map>
 
 namespace ide {
 
@@ -29,12 +31,34 @@ bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles) {
   FProject = std::move(P);
   emit ProjectChanged();
   Message(std::string(Op) + ": opened " + FProject->MainSource);
+  RemoveLeftovers(Op);
   if (OpenFiles) {
     OpenFile(FProject->MainSource);
     LoadDesktop(ProjectDesktopFile(), ota::fnProjectDesktopLoad);
   }
   FileNotify(ota::fnProjectOpened, FProject->MainSource);
   return true;
+}
+
+void TIdeModel::RemoveLeftovers(const std::string &Op) {
+  // In the project's folder every leftover is the IDE's; in a folder a link
+  // leads to, only those of the project's own files.
+  std::vector<std::string> Removed = RemoveSaveLeftovers(FProject->Folder);
+  std::vector<std::string> Files{FProject->ResourceFile, ProjectDesktopFile()};
+  for (const TProjectUnit &U : FProject->Units)
+    for (const std::string &F : {U.FileName, TProject::HeaderFileOf(U), TProject::FormFileOf(U)})
+      Files.push_back(F);
+  std::map<std::string, std::vector<std::string>> Elsewhere;
+  for (const std::string &F : Files) {
+    const fs::path Target = LinkTarget(F);
+    if (!F.empty() && !Target.empty() && Target.parent_path() != fs::path(FProject->Folder))
+      Elsewhere[Target.parent_path().string()].push_back(Target.filename().string());
+  }
+  for (const auto &[Folder, Names] : Elsewhere)
+    for (std::string &R : RemoveSaveLeftovers(Folder, &Names))
+      Removed.push_back(std::move(R));
+  for (const std::string &R : Removed)
+    Message(Op + ": removed " + R + ", left by a save that did not finish");
 }
 
 bool TIdeModel::BelongsToProject(const std::string &File) const {

@@ -1,0 +1,173 @@
+// What the host writes stays where it belongs: the project's folder bounds new
+// units through links as well as by name, a linked unit is saved into the file
+// it leads to, a read-only file is never replaced, and what an interrupted
+// save left is cleared at the next open.
+#include "host_fixture.h"
+
+#include "ide_files.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace ota;
+
+namespace {
+
+// A folder beside the project, outside it, removed at the end.
+struct TOutside {
+  fs::path Dir;
+  explicit TOutside(const testing_support::TTempProject &P) : Dir(P.Dir().string() + "-outside") {
+    fs::create_directories(Dir);
+  }
+  ~TOutside() { fs::remove_all(Dir); }
+  std::string Path(const std::string &Name) const { return (Dir / Name).string(); }
+  void Write(const std::string &Name, const std::string &Bytes) const {
+    std::ofstream(Dir / Name, std::ios::binary) << Bytes;
+  }
+};
+
+std::vector<std::string> Names(const fs::path &Dir) {
+  std::vector<std::string> N;
+  for (const auto &E : fs::directory_iterator(Dir))
+    N.push_back(E.path().filename().string());
+  std::sort(N.begin(), N.end());
+  return N;
+}
+
+bool Has(const std::vector<std::string> &V, const std::string &S) {
+  return std::find(V.begin(), V.end(), S) != V.end();
+}
+
+} // namespace
+
+TEST_F(HostTest, NewUnitsStayInsideTheProjectThroughLinksToo) {
+  TOutside Out(P);
+  fs::create_directory_symlink(Out.Dir, P.Dir() / "Away");
+  fs::create_directories(P.Dir() / "sub");
+  fs::create_directory_symlink(P.Dir() / "sub", P.Dir() / "Near");
+  struct TCase {
+    const char *Name;
+    bool Created;
+  };
+  for (const TCase &C : {TCase{"Away/Evil", false}, TCase{"../Evil", false}, TCase{"sub/Good", true},
+                         TCase{"Near/Fine", true}}) {
+    ide::TIdeModel::TCreateRequest R;
+    R.Operation = "CreateModuleEx";
+    R.ModuleName = C.Name;
+    R.Flags = cmNewUnit;
+    const bool Made = Model.CreateUnit(R) != nullptr;
+    EXPECT_EQ(Made, C.Created) << C.Name;
+    if (!C.Created) {
+      EXPECT_TRUE(LastMessageHas("is outside the project's folder")) << C.Name;
+    }
+  }
+  EXPECT_TRUE(Names(Out.Dir).empty()) << "nothing written outside";
+  EXPECT_FALSE(fs::exists(P.Dir().parent_path() / "Evil.cpp"));
+  EXPECT_TRUE(fs::exists(P.Dir() / "sub" / "Fine.cpp"));
+}
+
+TEST_F(HostTest, SavingALinkedUnitWritesTheFileItLeadsToAndKeepsTheLink) {
+  TOutside Out(P);
+  Out.Write("Real.cpp", P.Read("Unit2.cpp"));
+  fs::remove(P.Dir() / "Unit2.cpp");
+  // A chain: a relative link to a link to the file.
+  fs::create_symlink(Out.Path("Real.cpp"), Out.Path("Hop.cpp"));
+  fs::create_symlink(fs::path("..") / Out.Dir.filename() / "Hop.cpp", P.Dir() / "Unit2.cpp");
+  ASSERT_TRUE(Model.OpenFile("Unit2.cpp"));
+  ide::TBuffer *B = Model.FindBuffer("Unit2.cpp");
+  Model.ChangeBuffer(*B, "// saved through the link\r\n");
+  ASSERT_TRUE(Model.SaveFile(*B)) << Model.MessageLines().back();
+  EXPECT_TRUE(fs::is_symlink(P.Dir() / "Unit2.cpp"));
+  EXPECT_TRUE(fs::is_symlink(Out.Path("Hop.cpp")));
+  EXPECT_EQ(P.Read("Unit2.cpp"), "// saved through the link\r\n");
+  EXPECT_EQ(Names(Out.Dir), (std::vector<std::string>{"Hop.cpp", "Real.cpp"})) << "no temporary left";
+  Model.ChangeBuffer(*B, "// and again\r\n");
+  ASSERT_TRUE(Model.SaveProject());
+  EXPECT_TRUE(fs::is_symlink(P.Dir() / "Unit2.cpp"));
+  std::string Text, Error;
+  ASSERT_TRUE(ide::ReadWholeFile(Out.Path("Real.cpp"), Text, Error));
+  EXPECT_EQ(Text, "// and again\r\n");
+}
+
+TEST_F(HostTest, SavingOverAReadOnlyFileIsRefusedAndTheChangeKept) {
+  ASSERT_TRUE(Model.OpenFile("Unit2.h"));
+  ide::TBuffer *B = Model.FindBuffer("Unit2.h");
+  const std::string Before = P.Read("Unit2.h");
+  Model.ChangeBuffer(*B, "// not to be lost\r\n");
+  fs::permissions(P.Dir() / "Unit2.h",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(Model.SaveFile(*B));
+  EXPECT_TRUE(LastMessageHas("Unit2.h is read-only")) << Model.MessageLines().back();
+  EXPECT_FALSE(Model.SaveProject());
+  EXPECT_TRUE(LastMessageHas("Unit2.h is read-only")) << Model.MessageLines().back();
+  EXPECT_TRUE(B->Modified);
+  EXPECT_EQ(B->Text, "// not to be lost\r\n");
+  EXPECT_EQ(P.Read("Unit2.h"), Before);
+  EXPECT_EQ(fs::status(P.Dir() / "Unit2.h").permissions() & fs::perms::owner_write, fs::perms::none);
+  for (const std::string &N : Names(P.Dir()))
+    EXPECT_EQ(N.find(".~ide-save-"), std::string::npos) << N;
+}
+
+TEST_F(HostTest, TheNextOpenRemovesWhatAKilledSaveLeftAndNothingElse) {
+  TOutside Out(P);
+  // A unit that is a link out of the folder: its leftovers are beside its target.
+  Out.Write("Real.cpp", P.Read("Unit2.cpp"));
+  fs::remove(P.Dir() / "Unit2.cpp");
+  fs::create_symlink(Out.Path("Real.cpp"), P.Dir() / "Unit2.cpp");
+  ASSERT_TRUE(Services.CloseProject());
+
+  // A save killed between its write and its rename: the file grows past
+  // the limit and the kernel stops the writer.
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    rlimit Limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+    std::string Error;
+    ide::WriteFilesWhole(
+        {{P.Path("Unit1.cpp"), std::string(1 << 20, 'x')}, {P.Path("Unit2.cpp"), std::string(1 << 20, 'y')}},
+        Error);
+    ::_exit(0);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFSIGNALED(Status)) << "the save ran to its end";
+  std::vector<std::string> Left;
+  for (const std::string &N : Names(P.Dir()))
+    if (N.rfind("Unit1.cpp.~ide-save-", 0) == 0)
+      Left.push_back(N);
+  ASSERT_EQ(Left.size(), 1u) << "the killed save left its temporary beside the target";
+  ASSERT_EQ(P.Read("Unit1.cpp").find("xxxx"), std::string::npos) << "the target is untouched";
+
+  // Leftovers of the linked unit's earlier saves, and names that only look like one.
+  Out.Write("Real.cpp.~ide-save-Qw3rty", "left");
+  Out.Write("Other.cpp.~ide-save-Qw3rty", "someone else's");
+  P.Write("Unit2.h.~ide-save-a1B2c3", "left");
+  const std::vector<std::string> Kept{"Unit1.cpp.~ide-save-abc", "Notes.~ide-save-abcdef.txt",
+                                      ".~ide-save-abcdef", "Unit1.cpp.~ide-save-ab-def"};
+  for (const std::string &N : Kept)
+    P.Write(N, "mine");
+  fs::create_directory(P.Dir() / "Dir.~ide-save-abcdef");
+  fs::create_symlink(P.Path("Unit1.h"), P.Dir() / "Link.~ide-save-abcdef");
+
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  const auto After = Names(P.Dir());
+  EXPECT_FALSE(Has(After, Left[0]));
+  EXPECT_FALSE(Has(After, "Unit2.h.~ide-save-a1B2c3"));
+  for (const std::string &N : Kept)
+    EXPECT_TRUE(Has(After, N)) << N;
+  EXPECT_TRUE(Has(After, "Dir.~ide-save-abcdef"));
+  EXPECT_TRUE(Has(After, "Link.~ide-save-abcdef"));
+  EXPECT_EQ(Names(Out.Dir), (std::vector<std::string>{"Other.cpp.~ide-save-Qw3rty", "Real.cpp"}));
+  bool Said = false;
+  for (const std::string &L : Model.MessageLines())
+    Said |=
+        L.find("removed " + P.Path(Left[0]) + ", left by a save that did not finish") != std::string::npos;
+  EXPECT_TRUE(Said);
+}
