@@ -3,6 +3,7 @@
 #include "ide_highlighter.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -59,6 +60,17 @@ int TCodeEditor::GutterWidth() const {
 int TCodeEditor::CursorLine() const { return textCursor().blockNumber() + 1; }
 
 int TCodeEditor::CursorColumn() const { return textCursor().positionInBlock() + 1; }
+
+bool TCodeEditor::event(QEvent *Event) {
+  if (Event->type() == QEvent::ShortcutOverride && !isUndoRedoEnabled()) {
+    const auto *Key = static_cast<QKeyEvent *>(Event);
+    if (Key->matches(QKeySequence::Undo) || Key->matches(QKeySequence::Redo)) {
+      Event->ignore();
+      return true;
+    }
+  }
+  return QPlainTextEdit::event(Event);
+}
 
 void TCodeEditor::resizeEvent(QResizeEvent *Event) {
   QPlainTextEdit::resizeEvent(Event);

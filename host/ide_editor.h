@@ -46,6 +46,9 @@ public:
   TCppHighlighter *Highlighter() const { return FHighlighter.get(); }
 
 protected:
+  // With its own undo off, the undo and redo keys are left to the window's
+  // shortcuts (whose Undo takes back whole changes of the buffer).
+  bool event(QEvent *Event) override;
   void resizeEvent(QResizeEvent *Event) override;
 
 private:

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +10,7 @@
 namespace ide {
 
 TFindBar::TFindBar(std::function<TCodeEditor *()> Front, QWidget *Parent)
-    : QWidget(Parent), FFront(std::move(Front)), FFind(new QLineEdit), FReplace(new QLineEdit),
+    : TEditorBar(std::move(Front), Parent), FFind(new QLineEdit), FReplace(new QLineEdit),
       FMatchCase(new QCheckBox("Match &case")), FWholeWords(new QCheckBox("&Whole words")),
       FBackwards(new QCheckBox("&Backwards")), FReplaceRow(new QWidget), FResult(new QLabel) {
   setObjectName("FindBar");
@@ -30,7 +29,7 @@ TFindBar::TFindBar(std::function<TCodeEditor *()> Front, QWidget *Parent)
   };
   auto *Close = new QPushButton("Close");
   Close->setObjectName("FindClose");
-  connect(Close, &QPushButton::clicked, this, &QWidget::hide);
+  connect(Close, &QPushButton::clicked, this, &TFindBar::Dismiss);
 
   auto *FindRow = new QHBoxLayout;
   FindRow->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +66,7 @@ QString TFindBar::Result() const { return FResult->text(); }
 void TFindBar::Say(const QString &Text) { FResult->setText(Text); }
 
 void TFindBar::Open(bool Replace) {
-  if (TCodeEditor *E = FFront()) {
+  if (TCodeEditor *E = Front()) {
     const QString Selected = E->textCursor().selectedText();
     // A selection within one line is what the user means to find.
     if (!Selected.isEmpty() && !Selected.contains(QChar::ParagraphSeparator))
@@ -85,7 +84,7 @@ void TFindBar::FindNextClick() {
     Open(FReplaceRow->isVisible() && isVisible());
     return;
   }
-  TCodeEditor *E = FFront();
+  TCodeEditor *E = Front();
   if (!E) {
     Say("No file is open");
     return;
@@ -94,7 +93,7 @@ void TFindBar::FindNextClick() {
 }
 
 void TFindBar::ReplaceClick() {
-  TCodeEditor *E = FFront();
+  TCodeEditor *E = Front();
   if (!E || FFind->text().isEmpty()) {
     Say(E ? "Nothing to find" : "No file is open");
     return;
@@ -107,7 +106,7 @@ void TFindBar::ReplaceClick() {
 }
 
 void TFindBar::ReplaceAllClick() {
-  TCodeEditor *E = FFront();
+  TCodeEditor *E = Front();
   if (!E || FFind->text().isEmpty()) {
     Say(E ? "Nothing to find" : "No file is open");
     return;
@@ -116,16 +115,6 @@ void TFindBar::ReplaceAllClick() {
   if (Count > 0)
     emit Edited();
   Say(QString("%1 replaced").arg(Count));
-}
-
-void TFindBar::keyPressEvent(QKeyEvent *Event) {
-  if (Event->key() != Qt::Key_Escape) {
-    QWidget::keyPressEvent(Event);
-    return;
-  }
-  hide();
-  if (TCodeEditor *E = FFront())
-    E->setFocus();
 }
 
 } // namespace ide

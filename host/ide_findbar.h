@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ide_editor.h"
+#include "ide_editorbar.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ class QPushButton;
 
 namespace ide {
 
-class TFindBar : public QWidget {
+class TFindBar : public TEditorBar {
   Q_OBJECT
 public:
   // Front answers the editor to search, or null when none is open.
@@ -36,13 +37,9 @@ signals:
   // The front editor's text was changed by a replace.
   void Edited();
 
-protected:
-  void keyPressEvent(QKeyEvent *Event) override;
-
 private:
   void Say(const QString &Text);
 
-  std::function<TCodeEditor *()> FFront;
   QLineEdit *FFind;
   QLineEdit *FReplace;
   QCheckBox *FMatchCase;

@@ -5,6 +5,7 @@
 #include "ide_files.h"
 #include "ide_findbar.h"
 #include "ide_formview.h"
+#include "ide_gotoline.h"
 #include "ide_names.h"
 #include "ide_projectpane.h"
 #include "script_recorder.h"
@@ -40,7 +41,8 @@ namespace ide {
 TMainWindow::TMainWindow(TIdeModel &Model)
     : FModel(Model), FTabs(new QTabWidget), FMessages(new QPlainTextEdit), FForm(new TFormView),
       FProjectPane(new TProjectPane(Model)), FFindBar(new TFindBar([this] { return FrontEditor(); })),
-      FStatusPosition(new QLabel), FStatusModified(new QLabel) {
+      FGoToLine(new TGoToLineBar([this] { return FrontEditor(); })), FStatusPosition(new QLabel),
+      FStatusModified(new QLabel) {
   setObjectName("AppBuilder");
   FTabs->setObjectName("EditorTabs");
   FTabs->setDocumentMode(true);
@@ -54,6 +56,7 @@ TMainWindow::TMainWindow(TIdeModel &Model)
   EditorLayout->setSpacing(0);
   EditorLayout->addWidget(FTabs, 1);
   EditorLayout->addWidget(FFindBar);
+  EditorLayout->addWidget(FGoToLine);
   auto *Top = new QSplitter(Qt::Horizontal);
   Top->addWidget(FProjectPane);
   Top->addWidget(EditorArea);
@@ -212,7 +215,8 @@ void TMainWindow::BuildMenus() {
          [this] { FFindBar->FindNextClick(); });
   Enable(AddItem(Search, "SearchReplaceItem", "&Replace...", "Replace text", QKeySequence("Ctrl+R")),
          [this] { FFindBar->Open(true); });
-  AddItem(Search, "SearchGotoItem", "&Go to Line Number...", "Go to a line", QKeySequence("Alt+G"));
+  Enable(AddItem(Search, "SearchGotoItem", "&Go to Line Number...", "Go to a line", QKeySequence("Alt+G")),
+         [this] { FGoToLine->Open(); });
 
   QMenu *View = Top("ViewMenu", "&View");
   Enable(AddItem(View, "ViewPrjMgrItem", "&Project Manager", "Show the project manager"), [this] {

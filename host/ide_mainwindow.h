@@ -27,6 +27,7 @@ namespace ide {
 
 class TCodeEditor;
 class TFindBar;
+class TGoToLineBar;
 class TFormView;
 class TProjectPane;
 
@@ -46,6 +47,7 @@ public:
   TFormView *FormPane() const { return FForm; }
   TProjectPane *ProjectPane() const { return FProjectPane; }
   TFindBar *FindBar() const { return FFindBar; }
+  TGoToLineBar *GoToLineBar() const { return FGoToLine; }
   // The editor of the front tab, or null.
   TCodeEditor *FrontEditor() const;
   // Commits what was typed into the editor views and is still waiting for the
@@ -107,6 +109,7 @@ private:
   TFormView *FForm;
   TProjectPane *FProjectPane;
   TFindBar *FFindBar;
+  TGoToLineBar *FGoToLine;
   QLabel *FStatusPosition;
   QLabel *FStatusModified;
   std::vector<std::pair<ota::TIExpert *, QAction *>> FExpertItems;

@@ -3,6 +3,7 @@
 #include "ide_editor.h"
 #include "ide_findbar.h"
 #include "ide_formview.h"
+#include "ide_gotoline.h"
 #include "ide_projectpane.h"
 #include "ide_session.h"
 #include "test_app.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,21 @@ TEST_F(MainWindow, CutCopyPasteSelectAllUndoAndRedoWorkOnTheFrontFile) {
   EXPECT_EQ(S->Model.MessageLines().back(), "Redo: nothing to redo");
 }
 
+TEST_F(MainWindow, TheUndoAndRedoKeysInTheEditorUndoAndRedoTheBuffersChanges) {
+  S->Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(S->Window.get()));
+  Front()->setFocus();
+  const std::string Original = Buffer().Text;
+  S->Model.ChangeBuffer(Buffer(), "// changed\r\n");
+  QTest::keyClick(Front(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Buffer().Text, Original) << "the window's Undo, not the editor's own (which is off)";
+  QTest::keyClick(Front(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Buffer().Text, "// changed\r\n");
+  // Other keys stay the editor's.
+  QTest::keyClick(Front(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Front()->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'), "// changed\n");
+}
+
 TEST_F(MainWindow, FindAndReplaceWorkOnTheFrontFileAndAReplaceAllIsOneChange) {
   S->Model.ChangeBuffer(Buffer(), "int Twice(int N)\r\n{\r\n  return N * 2; // twice N\r\n}\r\n");
   ide::TFindBar *Bar = S->Window->FindBar();
@@ -115,6 +132,26 @@ TEST_F(MainWindow, FindAndReplaceWorkOnTheFrontFileAndAReplaceAllIsOneChange) {
   Bar->findChild<QLineEdit *>("FindText")->setText("absent");
   Choose("SearchFindNextItem");
   EXPECT_EQ(Bar->Result(), "\"absent\" not found");
+}
+
+TEST_F(MainWindow, GoToLineNumberPutsTheCursorOnALineThatExists) {
+  ide::TGoToLineBar *Bar = S->Window->GoToLineBar();
+  auto *Line = Bar->findChild<QLineEdit *>("GoToLineText");
+  const int Lines = Front()->blockCount();
+  for (const QString &Typed : {QString::number(Lines + 1), QString("0"), QString("three")}) {
+    Choose("SearchGotoItem");
+    EXPECT_TRUE(Bar->isVisibleTo(S->Window.get()));
+    EXPECT_EQ(Line->text(), "1") << "the current line";
+    Line->setText(Typed);
+    EXPECT_FALSE(Bar->GoClick()) << Typed.toStdString();
+    EXPECT_EQ(Bar->Result(), "No line " + Typed + ": the file has " + QString::number(Lines));
+    EXPECT_EQ(Front()->CursorLine(), 1);
+  }
+  Line->setText(" 3 ");
+  Bar->findChild<QPushButton *>("GoToLineButton")->click();
+  EXPECT_EQ(Front()->CursorLine(), 3);
+  EXPECT_EQ(Status("StatusPosition"), "Line 3, Col 1");
+  EXPECT_FALSE(Bar->isVisibleTo(S->Window.get()));
 }
 
 TEST_F(MainWindow, TheStatusBarAndTheTabShowTheCursorAndTheModifiedMark) {

@@ -112,7 +112,7 @@ TEST_F(MenuTest, AClickEventDoesWhatChoosingTheItemDoes) {
   Make->GetMenuClick()(Make);
   EXPECT_NE(S->Model.MessageLines().back().find("Make: Project1: no errors"), std::string::npos);
   // A separator and an item without a command have no click event.
-  for (const char *Name : {"FileN1", "SearchGotoItem", "FileMenu"}) {
+  for (const char *Name : {"FileN1", "RunRunItem", "FileMenu"}) {
     ota::TIMenuItemIntf *I = Main->FindMenuItem(Name);
     ASSERT_NE(I, nullptr) << Name;
     EXPECT_FALSE(I->GetMenuClick()) << Name;

@@ -1,0 +1,64 @@
+#include "ide_gotoline.h"
+
+#include "ide_editor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ide {
+
+TGoToLineBar::TGoToLineBar(std::function<TCodeEditor *()> Front, QWidget *Parent)
+    : TEditorBar(std::move(Front), Parent), FLine(new QLineEdit), FResult(new QLabel) {
+  setObjectName("GoToLineBar");
+  FLine->setObjectName("GoToLineText");
+  FLine->setMaximumWidth(80);
+  FResult->setObjectName("GoToLineResult");
+  auto *Go = new QPushButton("&Go");
+  Go->setObjectName("GoToLineButton");
+  Go->setAutoDefault(false);
+  auto *Close = new QPushButton("Close");
+  Close->setObjectName("GoToLineClose");
+  auto *L = new QHBoxLayout(this);
+  L->setContentsMargins(4, 2, 4, 2);
+  L->addWidget(new QLabel("Go to line:"));
+  L->addWidget(FLine);
+  L->addWidget(Go);
+  L->addWidget(FResult, 1);
+  L->addWidget(Close);
+  connect(Go, &QPushButton::clicked, this, &TGoToLineBar::GoClick);
+  connect(FLine, &QLineEdit::returnPressed, this, &TGoToLineBar::GoClick);
+  connect(Close, &QPushButton::clicked, this, &TGoToLineBar::Dismiss);
+  hide();
+}
+
+QString TGoToLineBar::Result() const { return FResult->text(); }
+
+void TGoToLineBar::Open() {
+  if (TCodeEditor *E = Front())
+    FLine->setText(QString::number(E->CursorLine()));
+  FResult->clear();
+  show();
+  FLine->setFocus();
+  FLine->selectAll();
+}
+
+bool TGoToLineBar::GoClick() {
+  TCodeEditor *E = Front();
+  if (!E) {
+    FResult->setText("No file is open");
+    return false;
+  }
+  bool Number = false;
+  const QString Typed = FLine->text().trimmed();
+  if (const int Line = Typed.toInt(&Number); !Number || !E->GoToLine(Line)) {
+    FResult->setText(QString("No line %1: the file has %2").arg(Typed).arg(E->blockCount()));
+    return false;
+  }
+  FResult->clear();
+  Dismiss();
+  return true;
+}
+
+} // namespace ide
