@@ -313,7 +313,7 @@ void TResStore::LetGo(TResEntry &E) {
   if (E.HeaderChanged || E.OwnData || E.TypeText || E.NameText || !E.OldTexts.empty())
     return;
   const std::size_t I = SlotIndex(E.Handle);
-  if (I == FOrder.size() || FOrder[I].Object == 0)
+  if (I == FOrder.size() || FOrder[I].Object == 0 || FObjects[FOrder[I].Object - 1].get() != &E)
     return;
   const std::uint32_t O = FOrder[I].Object;
   FOrder[I].Object = 0;

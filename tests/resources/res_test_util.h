@@ -4,9 +4,14 @@
 
 #include "ide_resfile.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -57,6 +62,48 @@ inline std::vector<TSpan> Records(const std::string &B) {
     At = End;
   }
   return Out;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OMBREX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define OMBREX_SANITIZED 1
+#endif
+#endif
+
+// Runs Body in a child process whose address space has room for what is
+// mapped now and 256 MB more; answers what Body answered, or "crashed".
+// (A sanitizer's shadow memory leaves no address space to limit: tests that
+// use this skip under one.)
+inline std::string InLimitedChild(const std::function<std::string()> &Body) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0)
+    return "no pipe";
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    std::uint64_t VmKb = 0;
+    while (std::getline(Status, Line))
+      if (Line.rfind("VmSize:", 0) == 0)
+        VmKb = std::stoull(Line.substr(7));
+    const rlim_t Room = (VmKb << 10) + (std::uint64_t(256) << 20);
+    const rlimit Limit{Room, Room};
+    ::setrlimit(RLIMIT_AS, &Limit);
+    const std::string Out = Body();
+    [[maybe_unused]] const ssize_t N = ::write(Pipe[1], Out.data(), Out.size());
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  std::string Got;
+  char Buf[512];
+  for (ssize_t N; (N = ::read(Pipe[0], Buf, sizeof Buf)) > 0;)
+    Got.append(Buf, std::size_t(N));
+  ::close(Pipe[0]);
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0 ? Got : "crashed";
 }
 
 } // namespace restest

@@ -266,6 +266,22 @@ TEST(ResourceFileEdit, SetDataSizeKeepsWhatFitsAndZeroFillsTheRest) {
   EXPECT_EQ(E->GetData(), nullptr);
 }
 
+TEST(ResourceFileEdit, ASizeThereIsNoMemoryForIsRefusedAndTheDataStays) {
+#ifdef OMBREX_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory leaves no address space to limit";
+#else
+  TOpened F("sample-llvm-rc.res");
+  const std::string Got = InLimitedChild([&] {
+    TEntryRef E(F.File->GetEntry(0));
+    const bool Resized = E->SetDataSize(0x7FFFFFFF);
+    return std::string(Resized ? "resized " : "refused ") + std::to_string(E->GetDataSize()) + " " +
+           std::string(static_cast<const char *>(E->GetData()), std::size_t(E->GetDataSize())) + " " +
+           (F.Res->Modified() ? "modified" : "unmodified");
+  });
+  EXPECT_EQ(Got, "refused 7 hello\n\x0b unmodified");
+#endif
+}
+
 TEST(ResourceFileEdit, FindEntryComparesStringsWithoutCaseAndNumbersExactly) {
   TOpened F("sample-llvm-rc.res");
   struct TCase {

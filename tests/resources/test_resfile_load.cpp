@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <fstream>
 
@@ -236,14 +232,6 @@ TEST(ResourceFileOpen, AnEntryOf2GBIsRefusedFromItsHeaderBeforeTheDataIsRead) {
   EXPECT_LT(BytesRead() - Before, std::uint64_t(16) << 20);
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define OMBREX_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define OMBREX_SANITIZED 1
-#endif
-#endif
-
 TEST(ResourceFileOpen, RunningOutOfMemoryForALegalFileIsReportedWithItsName) {
 #ifdef OMBREX_SANITIZED
   GTEST_SKIP() << "a sanitizer's shadow memory leaves no address space to limit";
@@ -252,35 +240,10 @@ TEST(ResourceFileOpen, RunningOutOfMemoryForALegalFileIsReportedWithItsName) {
   // Legal: 1.5 GB of data in one entry, which the file really holds.
   const std::uint32_t Declared = 0x60000000u;
   const std::string Path = SparseRes(Dir, 64 + std::uint64_t(Declared), Declared);
-  int Pipe[2];
-  ASSERT_EQ(::pipe(Pipe), 0);
-  const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    // Room for what is mapped now and a little more, not for the file.
-    std::ifstream Status("/proc/self/status");
-    std::string Line;
-    std::uint64_t VmKb = 0;
-    while (std::getline(Status, Line))
-      if (Line.rfind("VmSize:", 0) == 0)
-        VmKb = std::stoull(Line.substr(7));
-    const rlimit Limit{(VmKb << 10) + (std::uint64_t(256) << 20), (VmKb << 10) + (std::uint64_t(256) << 20)};
-    ::setrlimit(RLIMIT_AS, &Limit);
+  const std::string Got = InLimitedChild([&] {
     std::string Error;
-    const bool Opened = ide::TProjectResources::Open(Path, Error) != nullptr;
-    const std::string Out = Opened ? "opened" : Error;
-    [[maybe_unused]] const ssize_t N = ::write(Pipe[1], Out.data(), Out.size());
-    ::_exit(0);
-  }
-  ::close(Pipe[1]);
-  std::string Got;
-  char Buf[512];
-  for (ssize_t N; (N = ::read(Pipe[0], Buf, sizeof Buf)) > 0;)
-    Got.append(Buf, std::size_t(N));
-  ::close(Pipe[0]);
-  int Status = 0;
-  ::waitpid(Child, &Status, 0);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the child crashed";
+    return ide::TProjectResources::Open(Path, Error) ? std::string("opened") : Error;
+  });
   EXPECT_EQ(Got, Path + ": not enough memory to read it (1610612800 bytes)");
 #endif
 }
