@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +25,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSaveFile>
-#include <QSplitterHandle>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -487,6 +488,9 @@ bool TScriptRecorder::eventFilter(QObject *Watched, QEvent *Event) {
   case QEvent::MouseButtonRelease:
   case QEvent::MouseButtonDblClick:
     return FilterMouse(W, static_cast<QMouseEvent *>(Event));
+  case QEvent::MouseMove:
+    FilterDrag(W, static_cast<QMouseEvent *>(Event));
+    return false;
   case QEvent::KeyPress:
   case QEvent::KeyRelease:
     return FilterKey(W, static_cast<QKeyEvent *>(Event));
@@ -586,10 +590,10 @@ bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
         // page's own handlers run.
         RecordPage(Tabs, I);
       }
-    } else if (qobject_cast<QSplitterHandle *>(W)) {
-      FlushPending();
-      Note("a splitter dragged");
     }
+    FPressedOn = W;
+    FPressedAt = Event->globalPosition().toPoint();
+    FDragNoted = false;
     return false;
   case QEvent::MouseButtonRelease:
     if (auto *B = qobject_cast<QAbstractButton *>(W); B && B->isDown() && B->rect().contains(Pos)) {
@@ -597,10 +601,13 @@ bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
         ControlAction(B, "check", !B->isChecked() || B->autoExclusive() ? "on" : "off");
       else
         ControlAction(B, "click");
-    } else if (List) {
-      if (QListWidgetItem *Item = List->itemAt(Pos))
+    } else if (List && FPressedOn == W) {
+      // A list clicks only when the button comes up on the line it went down on.
+      QListWidgetItem *Item = List->itemAt(Pos);
+      if (Item && Item == List->itemAt(W->mapFromGlobal(FPressedAt)))
         ControlAction(List, "pick", QString::number(List->row(Item)));
     }
+    FPressedOn = nullptr;
     return false;
   case QEvent::MouseButtonDblClick:
     if (List) {
@@ -615,11 +622,32 @@ bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
         FLastAction = -1;
       }
       ControlAction(List, "double", Row);
+      // The button coming up after a double click clicks nothing.
+      FPressedOn = nullptr;
     }
     return false;
   default:
     return false;
   }
+}
+
+void TScriptRecorder::FilterDrag(QWidget *W, QMouseEvent *Event) {
+  // Selecting text, scrolling and sliding off a button leave nothing a script
+  // would need; anything else dragged (a splitter, an item) is left out.
+  if (!(Event->buttons() & Qt::LeftButton) || W != FPressedOn || FDragNoted ||
+      (Event->globalPosition().toPoint() - FPressedAt).manhattanLength() < QApplication::startDragDistance())
+    return;
+  FDragNoted = true;
+  QWidget *Named = W;
+  if (auto *Area = qobject_cast<QAbstractScrollArea *>(W->parentWidget()); Area && Area->viewport() == W)
+    Named = Area;
+  if (qobject_cast<QLineEdit *>(Named) || IsMultiLine(Named) || qobject_cast<QAbstractButton *>(Named) ||
+      qobject_cast<QScrollBar *>(Named) || qobject_cast<QMenu *>(Named))
+    return;
+  FlushPending();
+  const QString Name =
+      Named->objectName().isEmpty() ? QString(Named->metaObject()->className()) : Named->objectName();
+  Note("a drag on " + Name + " in " + W->window()->windowTitle());
 }
 
 bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {

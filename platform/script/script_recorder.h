@@ -9,6 +9,7 @@
 #include "vcl_application.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,7 @@ private:
   bool FilterPopupList(QWidget *W, QEvent *Event);
   bool FilterMouse(QWidget *W, QMouseEvent *Event);
   bool FilterKey(QWidget *W, QKeyEvent *Event);
+  void FilterDrag(QWidget *W, QMouseEvent *Event);
   void FilterOther(QWidget *W, QEvent *Event);
   void RecordAssertion(QWidget *W);
   void RecordMenu(const QAction *Item);
@@ -109,6 +111,10 @@ private:
   // widgets are not the program's: the answer is what gets recorded.
   int FInDialog = 0;
   bool FSwallowRelease = false;
+  // Where the left button went down, to tell a drag from a click.
+  QPointer<QWidget> FPressedOn;
+  QPoint FPressedAt;
+  bool FDragNoted = false;
   int FShots = 0;
   std::vector<TPending> FPending;
   // What the script addresses: the modal forms, a modeless window, and the

@@ -154,6 +154,23 @@ TEST_F(RecorderWidgets, ListLinesChosenWithKeysArePicksAndEnterClicksOnlyWhatItP
                                   "pick Lines 0", "click Probe"}));
 }
 
+TEST_F(RecorderWidgets, ADragIsLeftOutAndAListClicksOnlyOnTheLineItWasPressedOn) {
+  Record();
+  const auto At = [this](int Row) { return List->visualItemRect(List->item(Row)).center(); };
+  QTest::mousePress(List->viewport(), Qt::LeftButton, {}, At(0));
+  QTest::mouseMove(List->viewport(), At(2));
+  QTest::mouseRelease(List->viewport(), Qt::LeftButton, {}, At(2));
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, At(1));
+  // Selecting text by dragging in an edit changes nothing a script would need.
+  Edit->setText("some text");
+  QTest::mousePress(Edit, Qt::LeftButton, {}, QPoint(2, Edit->height() / 2));
+  QTest::mouseMove(Edit, QPoint(Edit->width() - 2, Edit->height() / 2));
+  QTest::mouseRelease(Edit, Qt::LeftButton, {}, QPoint(Edit->width() - 2, Edit->height() / 2));
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  EXPECT_EQ(Lines(), QStringList({"# not recorded: a drag on Lines in Probe", "form \"Probe\"",
+                                  "pick Lines 1", "click Probe"}));
+}
+
 TEST_F(RecorderWidgets, AModelessWindowIsAddressedByItsCaptionUntilTheFrontFormIsAgain) {
   QWidget Log;
   Log.setWindowTitle("Log");
