@@ -110,7 +110,7 @@ int main(int Argc, char **Argv) {
   };
   // The ring's first pass touches fresh pages; the figures are for the trace
   // as it runs once the IDE has been up a while.
-  for (long I = 0; I < 2 * long(ide::TTracer::Kept); ++I)
+  for (std::size_t I = 0; I < ide::TTracer::ArenaBytes / 32; ++I)
     Sink = Sink + S.Proxy.GetUnitCount();
   S.Layer.Tracer.Clear();
   for (const TOperation &Op : Ops)

@@ -515,9 +515,8 @@ void TMainWindow::UpdateStatus() {
 namespace {
 
 // How a buffer reads in an editor view: its line breaks as the widget keeps them.
-QString ViewText(const TBuffer &B) {
-  return vcl::FromAnsi(B.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
+// One pass over the text: a main source of many thousand lines shows at once.
+QString ViewText(const TBuffer &B) { return vcl::FromAnsiLines(B.Text); }
 
 // The view's property holding the buffer's text as the view last took it in
 // or handed it over: a buffer that differs from it changed under the view.
@@ -570,9 +569,7 @@ void TMainWindow::CommitTyping(QPlainTextEdit *View) {
   }
   // Keep the file's own line breaks.
   NoteLineBreaks(View, *B);
-  if (View->property(CrLf).toBool())
-    Text.replace(QChar(u'\n'), QStringLiteral("\r\n"));
-  FModel.ChangeBuffer(*B, vcl::ToAnsi(Text));
+  FModel.ChangeBuffer(*B, View->property(CrLf).toBool() ? vcl::ToAnsiLines(Text) : vcl::ToAnsi(Text));
 }
 
 void TMainWindow::FlushTyping() {

@@ -3,6 +3,7 @@
 #include "ide_files.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <filesystem>
 #include <string_view>
 
@@ -109,19 +110,57 @@ std::vector<TUseLine> ParseUseLines(const std::string &Text) {
 }
 
 std::string TProject::FindMainSource(const std::string &Folder) {
-  std::error_code EC;
+  // A folder of a large project holds tens of thousands of files: names are
+  // read as they are, without making a path of each.
   std::vector<std::string> Candidates;
-  for (const auto &E : fs::directory_iterator(Folder, EC))
-    if (E.is_regular_file() && E.path().extension() == ".cpp")
-      Candidates.push_back(E.path().string());
+  if (DIR *D = ::opendir(Folder.c_str())) {
+    while (const dirent *E = ::readdir(D)) {
+      const std::string_view Name = E->d_name;
+      if (Name.size() > 4 && Name.ends_with(".cpp") &&
+          (E->d_type == DT_REG || E->d_type == DT_LNK || E->d_type == DT_UNKNOWN))
+        Candidates.emplace_back(Name);
+    }
+    ::closedir(D);
+  }
   std::sort(Candidates.begin(), Candidates.end());
+  const std::string Prefix = Folder.ends_with('/') ? Folder : Folder + "/";
   for (const std::string &C : Candidates) {
     std::string Text, Error;
-    if (ReadWholeFile(C, Text, Error) && !ParseUseLines(Text).empty())
-      return C;
+    const std::string Path = Prefix + C;
+    std::error_code EC;
+    if (fs::is_regular_file(Path, EC) && ReadWholeFile(Path, Text, Error) && !ParseUseLines(Text).empty())
+      return Path;
   }
   return {};
 }
+
+namespace {
+// A unit's file beside the main source or below it: a plain relative name
+// needs no clean-up, which keeps a project of many units quick to read.
+bool PlainRelative(std::string_view Name) {
+  if (Name.empty() || Name.front() == '/' || Name.find('\\') != std::string_view::npos)
+    return false;
+  std::size_t Start = 0;
+  for (;;) {
+    const std::size_t Slash = Name.find('/', Start);
+    const std::string_view Part = Name.substr(Start, Slash == std::string_view::npos ? Slash : Slash - Start);
+    if (Part.empty() || Part == "." || Part == "..")
+      return false;
+    if (Slash == std::string_view::npos)
+      return true;
+    Start = Slash + 1;
+  }
+}
+
+std::string Stem(std::string_view File) {
+  const std::size_t Slash = File.rfind('/');
+  std::string_view Name = Slash == std::string_view::npos ? File : File.substr(Slash + 1);
+  const std::size_t Dot = Name.rfind('.');
+  if (Dot != std::string_view::npos && Dot != 0)
+    Name = Name.substr(0, Dot);
+  return std::string(Name);
+}
+} // namespace
 
 std::optional<TProject> TProject::Load(const std::string &Path, std::string &Error) {
   if (Path.empty()) {
@@ -146,13 +185,17 @@ std::optional<TProject> TProject::Load(const std::string &Path, std::string &Err
   P.Folder = fs::path(Main).parent_path().string();
   P.Name = fs::path(Main).stem().string();
   P.Units.push_back({Main, P.Name, ""});
-  for (const TUseLine &U : ParseUseLines(Text)) {
-    const std::string File = (fs::path(P.Folder) / U.File).lexically_normal().string();
+  const std::vector<TUseLine> Uses = ParseUseLines(Text);
+  P.Units.reserve(Uses.size() + 1);
+  const std::string Prefix = P.Folder.ends_with('/') ? P.Folder : P.Folder + "/";
+  for (const TUseLine &U : Uses) {
+    const std::string File =
+        PlainRelative(U.File) ? Prefix + U.File : (fs::path(P.Folder) / U.File).lexically_normal().string();
     if (U.Kind == TUseLine::Res) {
       P.ResourceFile = File;
       continue;
     }
-    P.Units.push_back({File, fs::path(File).stem().string(), U.FormName});
+    P.Units.push_back({File, Stem(File), U.FormName});
   }
   return P;
 }
