@@ -1,6 +1,10 @@
 // ide [--script FILE | --record FILE] [--package FILE]... [--trace FILE] [PROJECT]
+#include "ide_cmdline.h"
+#include "ide_install.h"
 #include "ide_ledger.h"
+#include "ide_offscreen.h"
 #include "ide_session.h"
+#include "ide_startup.h"
 
 #include "script_driver.h"
 #include "vcl_application.h"
@@ -9,77 +13,20 @@
 #include <QFile>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
-
-namespace {
-
-struct TOptions {
-  std::string Script;
-  std::string Record;
-  std::string Trace;
-  std::vector<std::string> Packages;
-  std::string Project;
-  bool Ok = true;
-};
-
-void Usage() {
-  std::fprintf(stderr, "usage: ide [--script FILE] [--package FILE]... [--trace FILE] [PROJECT]\n");
-}
-
-TOptions ParseArgs(int Argc, char **Argv) {
-  TOptions O;
-  for (int I = 1; I < Argc; ++I) {
-    const std::string A = Argv[I];
-    auto Value = [&](const char *Flag) -> std::string {
-      if (I + 1 >= Argc) {
-        std::fprintf(stderr, "ide: %s needs a file name\n", Flag);
-        O.Ok = false;
-        return {};
-      }
-      return Argv[++I];
-    };
-    if (A == "--script")
-      O.Script = Value("--script");
-    else if (A == "--record")
-      O.Record = Value("--record");
-    else if (A == "--trace")
-      O.Trace = Value("--trace");
-    else if (A == "--package")
-      O.Packages.push_back(Value("--package"));
-    else if (A == "--help" || A == "-h")
-      O.Ok = false;
-    else if (!A.empty() && A[0] == '-') {
-      std::fprintf(stderr, "ide: unknown option %s\n", A.c_str());
-      O.Ok = false;
-    } else if (O.Project.empty())
-      O.Project = A;
-    else {
-      std::fprintf(stderr, "ide: more than one project given (%s)\n", A.c_str());
-      O.Ok = false;
-    }
-  }
-  if (!O.Script.empty() && !O.Record.empty()) {
-    // A script plays no person whose doing could be recorded.
-    std::fprintf(stderr, "ide: --script and --record exclude each other\n");
-    O.Ok = false;
-  }
-  return O;
-}
-
-} // namespace
 
 int main(int Argc, char **Argv) {
-  TOptions Options = ParseArgs(Argc, Argv);
-  if (!Options.Ok) {
-    Usage();
-    return 2;
-  }
+  ide::TParsedCommandLine Parsed = ide::ParseCommandLine(Argc, Argv);
+  if (!Parsed.Options)
+    return Parsed.ExitStatus;
+  ide::TCommandLine &Options = *Parsed.Options;
   // A script plays the user, so it needs no screen.
   if (!Options.Script.empty())
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication::setApplicationName("ide");
+  QApplication::setApplicationVersion(QString::fromStdString(ide::Version()));
   QApplication App(Argc, Argv);
+  ide::QuietOffscreenPlatform();
   vcl::TApplication VclApp;
 
   QString ScriptText;
@@ -109,11 +56,8 @@ int main(int Argc, char **Argv) {
       });
     const bool NamedProject = !Options.Project.empty();
     const std::string Project = NamedProject ? Options.Project : ide::DefaultProjectPath();
-    if (!Session.Model.OpenProject(Project, true)) {
-      std::fprintf(stderr, "ide: %s: cannot open the project\n", Project.c_str());
-      if (NamedProject)
-        return 2;
-    }
+    if (!ide::OpenStartupProject(Session.Model, Project, Options.Script.empty()) && NamedProject)
+      return 2;
     const bool NamedPackages = !Options.Packages.empty();
     if (!NamedPackages)
       Options.Packages.push_back(ide::DefaultPackagePath());

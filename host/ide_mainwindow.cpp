@@ -6,6 +6,7 @@
 #include "ide_findbar.h"
 #include "ide_formview.h"
 #include "ide_gotoline.h"
+#include "ide_install.h"
 #include "ide_names.h"
 #include "ide_projectpane.h"
 #include "script_recorder.h"
@@ -704,7 +705,8 @@ void TMainWindow::ProjectOpenClick() {
 }
 
 void TMainWindow::AboutClick() {
-  vcl::Application->MessageBox("An IDE host for design-time packages and their experts.", "About IDE", 0);
+  vcl::Application->MessageBox(
+      "IDE " + Version() + "\n\nAn IDE host for design-time packages and their experts.", "About IDE", 0);
 }
 
 } // namespace ide

@@ -2,11 +2,7 @@
 
 #include "vcl_application.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
-
-#include <filesystem>
 
 namespace ide {
 
@@ -71,13 +67,5 @@ bool TIdeSession::UnloadPackage(const std::string &Path) {
   Model.Message("Removed package " + Path);
   return true;
 }
-
-std::string DefaultPackagePath() {
-  namespace fs = std::filesystem;
-  const fs::path Exe = QCoreApplication::applicationDirPath().toStdString();
-  return (Exe / ".." / "lib" / "libombrex3.so").lexically_normal().string();
-}
-
-std::string DefaultProjectPath() { return OMBREX_EXAMPLES_DIR; }
 
 } // namespace ide

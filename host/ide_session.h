@@ -32,9 +32,4 @@ public:
   std::unique_ptr<TPackageLoader> Packages;
 };
 
-// Where the build put the add-in, beside this program.
-std::string DefaultPackagePath();
-// The example project that comes with the sources.
-std::string DefaultProjectPath();
-
 } // namespace ide

@@ -48,6 +48,8 @@ TEST_F(ScriptRun, TheTourPassesAndLeavesTheProjectAlone) {
       RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/tour.ombx " + Project.Dir().string());
   EXPECT_EQ(R.Status, 0) << R.Output;
   EXPECT_EQ(Project.Read("Unit2.cpp"), Before);
+  // The offscreen platform's complaints about window features it lacks are not ours to show.
+  EXPECT_EQ(R.Output.find("This plugin does not support"), std::string::npos) << R.Output;
 }
 
 TEST_F(ScriptRun, FailuresNameTheLineAndWhatWasFound) {

@@ -41,8 +41,12 @@ TTempProject::TTempProject(const fs::path &From) {
   std::random_device R;
   FDir = fs::temp_directory_path() / ("ombrex-test-" + std::to_string(R()) + std::to_string(R()));
   fs::create_directories(FDir);
+  // A desktop that a run of the host left in examples/ is that run's state,
+  // not the example project's; a copy of another project keeps its desktop.
+  std::error_code EC;
+  const bool Examples = fs::equivalent(From, OMBREX_EXAMPLES_DIR, EC);
   for (const auto &E : fs::directory_iterator(From))
-    if (E.is_regular_file())
+    if (E.is_regular_file() && !(Examples && E.path().extension() == ".dsk"))
       fs::copy_file(E.path(), FDir / E.path().filename());
 }
 

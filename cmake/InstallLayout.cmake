@@ -1,0 +1,53 @@
+# Where everything goes, in the build tree and in an install alike: the build
+# tree has the install's layout, so the host finds its add-in and its example
+# project the same way in both, relative to its own folder.
+include(GNUInstallDirs)
+
+foreach(dir BINDIR LIBDIR DATADIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    message(FATAL_ERROR "CMAKE_INSTALL_${dir} must be relative to the prefix: the install is relocatable")
+  endif()
+endforeach()
+
+# The host's own folders: the bundled add-in, and the example project.
+set(OMBREX_PACKAGEDIR ${CMAKE_INSTALL_LIBDIR}/ombrex-ide)
+set(OMBREX_EXAMPLESDIR ${CMAKE_INSTALL_DATADIR}/ombrex-ide/examples)
+set(OMBREX_ADDIN_EXAMPLEDIR ${CMAKE_INSTALL_DATADIR}/ombrex-ide/addin)
+# The SDK: headers, flat, as an add-in includes them, and the CMake package.
+set(OMBREX_SDK_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/ombrex-ide)
+set(OMBREX_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/IdeHost)
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
+
+# "to" seen from "from", both relative to the prefix.
+function(ombrex_relative_path out from to)
+  file(RELATIVE_PATH rel /prefix/${from} /prefix/${to})
+  if(rel STREQUAL "")
+    set(rel .)
+  endif()
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()
+
+ombrex_relative_path(OMBREX_BIN_TO_PACKAGEDIR ${CMAKE_INSTALL_BINDIR} ${OMBREX_PACKAGEDIR})
+ombrex_relative_path(OMBREX_BIN_TO_EXAMPLESDIR ${CMAKE_INSTALL_BINDIR} ${OMBREX_EXAMPLESDIR})
+
+# Programs find our libraries relative to themselves ($ORIGIN), never through
+# an absolute path; a library outside the system's folders (Qt in /opt, say)
+# stays found through the link path.
+ombrex_relative_path(bin_to_lib ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_LIBDIR})
+set(CMAKE_BUILD_RPATH "\$ORIGIN/${bin_to_lib}")
+set(CMAKE_INSTALL_RPATH "\$ORIGIN/${bin_to_lib}")
+set(CMAKE_INSTALL_RPATH_USE_LINK_PATH ON)
+
+# A library that lives in DIR (relative to the prefix) finds ours the same way.
+function(ombrex_rpath target dir)
+  ombrex_relative_path(rel ${dir} ${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "\$ORIGIN/${rel}" INSTALL_RPATH "\$ORIGIN/${rel}")
+endfunction()
+
+# The example project in the build tree is the one in the sources, so that
+# scripts/run opens examples/ as before.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_DATADIR}/ombrex-ide)
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/examples ${CMAKE_BINARY_DIR}/${OMBREX_EXAMPLESDIR} SYMBOLIC)

@@ -1,0 +1,30 @@
+// The host's command line:
+// ide [--script FILE | --record FILE] [--package FILE]... [--trace FILE] [PROJECT].
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ide {
+
+struct TCommandLine {
+  std::string Script;
+  std::string Record;
+  std::string Trace;
+  std::vector<std::string> Packages;
+  std::string Project;
+};
+
+// Either the options to run with, or the status to leave with at once: --help
+// and --version print to standard output and answer 0, a wrong command line
+// prints one line to standard error and answers 2.
+struct TParsedCommandLine {
+  std::optional<TCommandLine> Options;
+  int ExitStatus = 0;
+};
+
+// Needs no application object and no display.
+TParsedCommandLine ParseCommandLine(int Argc, char **Argv);
+
+} // namespace ide
