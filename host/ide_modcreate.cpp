@@ -9,11 +9,117 @@
 #include "vcl_compstream.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace ide {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+using TRequest = TIdeModel::TCreateRequest;
+
+// The text of the new unit's form file: the stream's form, or a new empty
+// form for cmNewForm; empty for a unit without a form. FormName becomes the
+// form's name. Nullopt with Why when the form cannot be made.
+std::optional<std::string> FormTextFor(const TRequest &R, const std::string &Stem, std::string &FormName,
+                                       std::string &Why) {
+  if (!R.FormResource) {
+    if (!(R.Flags & ota::cmNewForm))
+      return std::string();
+    if (FormName.empty())
+      FormName = "Form" + Stem;
+    return UnitText(TUnitTemplate::Form, {Stem, FormName, {}});
+  }
+  try {
+    const auto *Bytes = reinterpret_cast<const std::uint8_t *>(R.FormResource->data());
+    vcl::TComponentImage Image = vcl::ReadComponentRes(Bytes, R.FormResource->size());
+    if (FormName.empty() || (R.Flags & ota::cmUnNamed)) {
+      if (R.Flags & ota::cmUnNamed) {
+        Image.Name = FormName;
+        Image.ClassName = "T" + FormName;
+      }
+      FormName = Image.Name;
+    }
+    // A form file needs a form with a name and a class to read back.
+    if (!IsIdentifier(Image.Name) || !IsIdentifier(Image.ClassName)) {
+      Why = "the form in the form stream has no name or class that is an identifier";
+      return std::nullopt;
+    }
+    return vcl::ComponentToText(Image);
+  } catch (const vcl::EComponentError &E) {
+    Why = "the form in the form stream cannot be saved as a form file: " + std::string(E.what());
+  } catch (const vcl::Exception &E) {
+    Why = "the form stream is not a component resource: " + std::string(E.what());
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+void TIdeModel::FreshUnitNames(std::string &Name, std::string &FormName) const {
+  // Names that no unit or form of the project uses.
+  std::set<std::string> Used;
+  for (const TProjectUnit &U : FProject->Units) {
+    Used.insert(U.UnitName);
+    Used.insert(U.FormName);
+  }
+  int N = 1;
+  while (Used.count("Unit" + std::to_string(N)) || Exists(Resolve("Unit" + std::to_string(N) + ".cpp")))
+    ++N;
+  Name = "Unit" + std::to_string(N);
+  if (FormName.empty() || Used.count(FormName)) {
+    int F = 1;
+    while (Used.count("Form" + std::to_string(F)))
+      ++F;
+    FormName = "Form" + std::to_string(F);
+  }
+}
+
+bool TIdeModel::WriteNewUnit(const TCreateRequest &R, const std::string &Source, std::string &FormName,
+                             std::string &Why) {
+  const std::string Stem = fs::path(Source).stem().string();
+  const std::string HeaderPath = fs::path(Source).replace_extension(".h").string();
+  const std::string FormPath = fs::path(Source).replace_extension(".dfm").string();
+  for (const std::string &F : {Source, HeaderPath, FormPath})
+    if (Exists(F)) {
+      Why = FileOnly(F) + " exists already (cmExisting opens an existing unit)";
+      return false;
+    }
+  const std::optional<std::string> FormText = FormTextFor(R, Stem, FormName, Why);
+  if (!FormText)
+    return false;
+  const bool HasForm = !FormText->empty();
+  const TUnitNames Names{Stem, FormName, R.AncestorClass.empty() ? "TForm" : R.AncestorClass};
+  std::string SourceText, HeaderText;
+  bool HasHeader = R.Header != nullptr;
+  if (R.Source)
+    SourceText = *R.Source;
+  else if (R.Flags & ota::cmNewUnit) {
+    SourceText = UnitText(HasForm ? TUnitTemplate::SourceWithForm : TUnitTemplate::Source, Names);
+    HasHeader = true;
+  } else {
+    Why = "no source stream and no cmNewUnit";
+    return false;
+  }
+  if (R.Header)
+    HeaderText = *R.Header;
+  else if (HasHeader)
+    HeaderText = UnitText(HasForm ? TUnitTemplate::HeaderWithForm : TUnitTemplate::Header, Names);
+  std::vector<TFileWrite> Writes{{Source, SourceText}};
+  if (HasHeader)
+    Writes.push_back({HeaderPath, HeaderText});
+  if (HasForm)
+    Writes.push_back({FormPath, *FormText});
+  if (!WriteFilesWhole(Writes, Why))
+    return false;
+  Message(std::string(R.Operation) + ": created " + FileOnly(Source) +
+          (HasForm ? " with form " + FormName : std::string()));
+  if (!HasForm)
+    FormName.clear();
+  return true;
+}
 
 std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
   const std::string Op = R.Operation;
@@ -27,24 +133,8 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
     return Refuse("no project is open");
   std::string Name = R.ModuleName;
   std::string FormName = R.FormName;
-  if (R.Flags & ota::cmUnNamed) {
-    // A fresh name that no unit or form of the project uses.
-    std::set<std::string> Used;
-    for (const TProjectUnit &U : FProject->Units) {
-      Used.insert(U.UnitName);
-      Used.insert(U.FormName);
-    }
-    int N = 1;
-    while (Used.count("Unit" + std::to_string(N)) || Exists(Resolve("Unit" + std::to_string(N) + ".cpp")))
-      ++N;
-    Name = "Unit" + std::to_string(N);
-    if (FormName.empty() || Used.count(FormName)) {
-      int F = 1;
-      while (Used.count("Form" + std::to_string(F)))
-        ++F;
-      FormName = "Form" + std::to_string(F);
-    }
-  }
+  if (R.Flags & ota::cmUnNamed)
+    FreshUnitNames(Name, FormName);
   if (Name.empty())
     return Refuse("no module name given");
   fs::path Source = fs::path(Resolve(Name));
@@ -64,75 +154,14 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
     return Refuse(Source.filename().string() + " is not a unit name (an identifier, then .cpp)");
   if (!FormName.empty() && !IsIdentifier(FormName))
     return Refuse(FormName + " is not a form name (an identifier)");
-  const std::string HeaderPath = fs::path(Source).replace_extension(".h").string();
-  const std::string FormPath = fs::path(Source).replace_extension(".dfm").string();
 
   if (R.Flags & ota::cmExisting) {
     if (!Exists(Source.string()))
       return Refuse(Source.string() + " does not exist");
     if (!OpenFile(Source.string(), R.Flags & ota::cmShowSource))
       return nullptr;
-  } else {
-    for (const std::string &F : {Source.string(), HeaderPath, FormPath})
-      if (Exists(F))
-        return Refuse(fs::path(F).filename().string() +
-                      " exists already (cmExisting opens an existing unit)");
-
-    // The form: the stream's component, saved as a text form file.
-    std::string FormText;
-    if (R.FormResource) {
-      try {
-        const auto *Bytes = reinterpret_cast<const std::uint8_t *>(R.FormResource->data());
-        vcl::TComponentImage Image = vcl::ReadComponentRes(Bytes, R.FormResource->size());
-        if (FormName.empty() || (R.Flags & ota::cmUnNamed)) {
-          if (R.Flags & ota::cmUnNamed) {
-            Image.Name = FormName;
-            Image.ClassName = "T" + FormName;
-          }
-          FormName = Image.Name;
-        }
-        // A form file needs a form with a name and a class to read back.
-        if (!IsIdentifier(Image.Name) || !IsIdentifier(Image.ClassName))
-          return Refuse("the form in the form stream has no name or class that is an identifier");
-        FormText = vcl::ComponentToText(Image);
-      } catch (const vcl::EComponentError &E) {
-        return Refuse("the form in the form stream cannot be saved as a form file: " + std::string(E.what()));
-      } catch (const vcl::Exception &E) {
-        return Refuse("the form stream is not a component resource: " + std::string(E.what()));
-      }
-    } else if (R.Flags & ota::cmNewForm) {
-      if (FormName.empty())
-        FormName = "Form" + Stem;
-      FormText = UnitText(TUnitTemplate::Form, {Stem, FormName, {}});
-    }
-    const bool HasForm = !FormText.empty();
-    const TUnitNames Names{Stem, FormName, R.AncestorClass.empty() ? "TForm" : R.AncestorClass};
-    std::string SourceText, HeaderText;
-    bool HasHeader = R.Header != nullptr;
-    if (R.Source)
-      SourceText = *R.Source;
-    else if (R.Flags & ota::cmNewUnit) {
-      SourceText = UnitText(HasForm ? TUnitTemplate::SourceWithForm : TUnitTemplate::Source, Names);
-      HasHeader = true;
-    } else {
-      return Refuse("no source stream and no cmNewUnit");
-    }
-    if (R.Header)
-      HeaderText = *R.Header;
-    else if (HasHeader)
-      HeaderText = UnitText(HasForm ? TUnitTemplate::HeaderWithForm : TUnitTemplate::Header, Names);
-    std::vector<TFileWrite> Writes{{Source.string(), SourceText}};
-    if (HasHeader)
-      Writes.push_back({HeaderPath, HeaderText});
-    if (HasForm)
-      Writes.push_back({FormPath, FormText});
-    std::string Error;
-    if (!WriteFilesWhole(Writes, Error))
-      return Refuse(Error);
-    Message(Op + ": created " + Source.filename().string() +
-            (HasForm ? " with form " + FormName : std::string()));
-    if (!HasForm)
-      FormName.clear();
+  } else if (std::string Why; !WriteNewUnit(R, Source.string(), FormName, Why)) {
+    return Refuse(Why);
   }
   if (R.Flags & ota::cmAddToProject) {
     if (!AddToProject(Source.string(), FormName))

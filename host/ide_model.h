@@ -176,6 +176,12 @@ private:
   // The file an entry names, or empty with Why when it is not to be opened.
   std::string DesktopPath(const std::string &Entry, bool ForProject, std::string &Why) const;
   bool MakeMainForm(const std::string &FormName);
+  // cmUnNamed: the first UnitN and FormN that the project does not use.
+  void FreshUnitNames(std::string &Name, std::string &FormName) const;
+  // Writes a new unit's source, header and form file from the request's
+  // streams or the templates; false with Why, nothing written, when it cannot.
+  bool WriteNewUnit(const TCreateRequest &R, const std::string &Source, std::string &FormName,
+                    std::string &Why);
   // Writes the files whole and clears the modified mark of the buffers whose
   // files landed (Saved matches the first entries of Writes); Landed gets the
   // files written.
