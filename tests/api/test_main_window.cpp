@@ -206,6 +206,18 @@ TEST_F(MainWindow, TheProjectPaneOpensFilesAndShowsFormsDrawnAndRedrawn) {
   EXPECT_NE(Form->Reason().toStdString().find("missing \"end\" of Form1"), std::string::npos);
 }
 
+TEST_F(MainWindow, FileNewFormAddsTheNextFreeUnitAndFormAndShowsBoth) {
+  Choose("FileNewFormItem");
+  EXPECT_EQ(S->Model.FrontBuffer()->FileName, P.Path("Unit3.cpp"));
+  EXPECT_EQ(FrontTab(), "Unit3.cpp");
+  EXPECT_NE(P.Read("Project1.cpp").find("USEFORM(\"Unit3.cpp\", Form2);"), std::string::npos);
+  EXPECT_NE(S->Window->ProjectPane()->FindItem(P.Path("Unit3.dfm"), ide::TProjectPane::Form), nullptr);
+  ide::TFormView *Form = S->Window->FormPane();
+  ASSERT_TRUE(Form->ShowsDrawing()) << Form->Reason().toStdString();
+  EXPECT_EQ(Form->Surface()->objectName(), "Form2");
+  EXPECT_TRUE(S->Model.Make()) << "the new unit's files are all there and read back";
+}
+
 TEST_F(MainWindow, ViewProjectManagerOpensAPaneThatWasDraggedShut) {
   S->Window->show();
   auto *Split = qobject_cast<QSplitter *>(S->Window->ProjectPane()->parentWidget());
