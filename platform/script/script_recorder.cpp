@@ -463,7 +463,15 @@ bool TScriptRecorder::IsKeyDown(int VirtualKey) {
   return true;
 }
 
-unsigned short TScriptRecorder::UserDefaultLangID() { return FInner->UserDefaultLangID(); }
+unsigned short TScriptRecorder::UserDefaultLangID() {
+  // A script's user speaks US English; another language the program reads
+  // would make the replay differ.
+  const unsigned short Id = FInner->UserDefaultLangID();
+  if (Id != 0x0409)
+    Note("the user's language read as 0x" + QString::number(Id, 16).rightJustified(4, '0') +
+         "; a script plays with 0x0409");
+  return Id;
+}
 
 bool TScriptRecorder::eventFilter(QObject *Watched, QEvent *Event) {
   if (FInDialog > 0)

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -99,6 +100,9 @@ void RecorderTest::SetUp() {
   Scratch = fs::temp_directory_path() / ("ombrex-recording-" + std::to_string(R()) + std::to_string(R()));
   fs::create_directories(Scratch);
   ::setenv("OMBREX_IDE_CONFIG", (Scratch / "config").c_str(), 1);
+  // The person speaks the language a script's user does, whatever this
+  // machine's locale, so that entries made in the session and the replay agree.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   Session = std::make_unique<ide::TIdeSession>();
   ASSERT_TRUE(Session->Model.OpenProject(Project.Dir().string(), true));
   std::string Error;

@@ -38,6 +38,12 @@ public:
   void Beep(unsigned) override {}
 };
 
+// A German user.
+class TGerman : public vcl::TQtDriver {
+public:
+  unsigned short UserDefaultLangID() override { return 0x0407; }
+};
+
 class RecorderWidgets : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -103,6 +109,17 @@ TEST_F(RecorderWidgets, ShiftReadDuringAnActionIsHeldAroundItAndABeepIsExpected)
   QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(6, Box->height() / 2));
   EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "shift on", "click Probe", "expect-beep", "shift off",
                                   "check Box on"}));
+}
+
+TEST_F(RecorderWidgets, AUserLanguageAScriptCannotPlayIsSaidInAComment) {
+  TGerman German;
+  testing_support::TDriverScope Scope(German);
+  QObject::connect(Probe, &QPushButton::clicked, [] { vcl::Application->UserDefaultLangID(); });
+  Record();
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  EXPECT_EQ(Lines(),
+            QStringList({"form \"Probe\"", "click Probe",
+                         "# not recorded: the user's language read as 0x0407; a script plays with 0x0409"}));
 }
 
 TEST_F(RecorderWidgets, TypedTextIsOneSetWhenTheNextActionComes) {
