@@ -39,7 +39,7 @@ std::string WithoutCarriageReturns(std::string S) {
 
 TEST_F(PackageTest, FormStreamsOfTheCreationOperationsReadInFreePascal) {
   const std::string Fpc = OMBREX_FPC;
-  if (Fpc.empty())
+  if (Fpc.empty() || !fs::exists(Fpc))
     GTEST_SKIP()
         << "fpc (Free Pascal, Debian package fp-compiler) is not installed: the form streams were not "
            "checked by an independent reader";
