@@ -1,13 +1,13 @@
-// The module notifier's log, offscreen: one append to a log that already holds
-// a thousand or a million lines. (The Edit Reader's memo is in bench_memo.)
+// The module notifier's log, offscreen: appending to a log that already holds
+// ten thousand to a million lines, against a log of a thousand. (The Edit
+// Reader's memo is in bench_memo.)
+#include "bench_table.h"
 #include "ombrex3_f_mnot.h"
 #include "vcl_application.h"
 
 #include <QApplication>
 #include <QStringList>
 #include <QTextCursor>
-
-#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
@@ -40,27 +40,30 @@ public:
   ota::TIModuleNotifier *Notifier = nullptr;
 };
 
-void BM_LogAppendOneLine(benchmark::State &State) {
+// A notifier window whose log already holds Lines lines, as that many
+// notifications would have left it (appending them one by one would take
+// minutes at a million).
+struct TLoggedWindow {
   TBenchModule Module;
-  TModuleNotifierForm Window(nullptr);
-  Window.AttachToModule("Unit1.cpp", &Module);
-  Window.show();
-  // The lines already there, as that many notifications would have left
-  // them (appending them one by one would take minutes at a million).
-  QStringList Lines;
-  for (int64_t I = 0; I < State.range(0); ++I)
-    Lines << "notify: ncEditorModified";
-  Window.ui.Log->setPlainText(Lines.join('\n'));
-  Window.ui.Log->moveCursor(QTextCursor::End);
-  QApplication::processEvents();
-  for (auto _ : State) {
-    Module.Notifier->Notify(ota::ncEditorModified);
-    // The window repaints as it would between two notifications.
+  TModuleNotifierForm Window{nullptr};
+  explicit TLoggedWindow(int Lines) {
+    Window.AttachToModule("Unit1.cpp", &Module);
+    Window.show();
+    QStringList Text;
+    for (int I = 0; I < Lines; ++I)
+      Text << "notify: ncEditorModified";
+    Window.ui.Log->setPlainText(Text.join('\n'));
+    Window.ui.Log->moveCursor(QTextCursor::End);
     QApplication::processEvents();
   }
-  State.SetItemsProcessed(State.iterations());
-}
-BENCHMARK(BM_LogAppendOneLine)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+  // A burst of notifications, the window repainting between two as it would.
+  void Append(int Count) {
+    for (int I = 0; I < Count; ++I) {
+      Module.Notifier->Notify(ota::ncEditorModified);
+      QApplication::processEvents();
+    }
+  }
+};
 
 } // namespace
 
@@ -68,8 +71,14 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication App(argc, argv);
   vcl::TApplication Vcl;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  constexpr int Burst = 200;
+  TLoggedWindow Small(1000);
+  for (int Lines : {10000, 100000, 1000000}) {
+    TLoggedWindow Large(Lines);
+    const std::vector<bench::TTiming> T =
+        bench::Interleaved({[&] { Small.Append(Burst); }, [&] { Large.Append(Burst); }}, 9);
+    bench::Row("notifier log: append a line", std::to_string(Lines) + " lines", T[1], "a log of 1,000 lines",
+               T[0], 1e6 / Burst, "us", "<= 1.5");
+  }
   return 0;
 }

@@ -38,6 +38,7 @@ fs::path MakeProject(const fs::path &Root, int Units) {
 } // namespace
 
 int main() {
+  // One table whatever the arguments: --table is what scripts/bench passes.
   const fs::path Root = fs::temp_directory_path() / ("bench-open-" + std::to_string(::getpid()));
   fs::create_directories(Root / "config");
   Write(Root / "check.ombx", "form \"IDE*\"\n");
