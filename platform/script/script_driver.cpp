@@ -145,7 +145,21 @@ bool TScriptDriver::SplitLine(const QString &Line, TArgs &Words, QString &Error)
   return true;
 }
 
-bool TScriptDriver::GlobMatch(const QString &Pattern, const QString &Text) {
+namespace {
+
+// A large memo's text as a pattern reads it: its 8-bit bytes, each one
+// character, so that the text is made at half the size of the widgets' own.
+struct TAnsiText {
+  const std::string &Bytes;
+  qsizetype size() const { return qsizetype(Bytes.size()); }
+  QChar operator[](qsizetype I) const {
+    QChar C;
+    FromAnsi(&Bytes[std::size_t(I)], 1, &C);
+    return C;
+  }
+};
+
+template <typename TText> bool Glob(const QString &Pattern, const TText &Text) {
   // Tokens: literal characters and stars; backtracking over the last star is
   // enough for "*" patterns.
   struct TTok {
@@ -183,6 +197,31 @@ bool TScriptDriver::GlobMatch(const QString &Pattern, const QString &Text) {
     ++Pi;
   return Pi == P.size();
 }
+
+// expect and expect-contains on a memo for large texts.
+QString ExpectLargeText(const TLargeMemo &Memo, const TScriptDriver::TArgs &A) {
+  // Its line breaks are CR LF here; a pattern holds no line break, so it
+  // matches as it would the widgets' text.
+  const std::string Bytes = Memo.Text();
+  const bool Whole = A[0] == "expect";
+  bool Ok = false;
+  if (Whole) {
+    Ok = Glob(A[2], TAnsiText{Bytes});
+  } else {
+    const std::string Part = ToAnsi(A[2]);
+    Ok = FromAnsi(Part) == A[2] && Bytes.find(Part) != std::string::npos;
+  }
+  if (Ok)
+    return {};
+  constexpr std::size_t Shown = 1000;
+  const QString Found = FromAnsiLines(Bytes.substr(0, Shown)) + (Bytes.size() > Shown ? "..." : "");
+  return (Whole ? "expected " : "expected text containing ") + A[1] + " " + Quote(A[2]) + " but found " +
+         Quote(Found);
+}
+
+} // namespace
+
+bool TScriptDriver::GlobMatch(const QString &Pattern, const QString &Text) { return Glob(Pattern, Text); }
 
 bool TScriptDriver::ControlText(QWidget *W, QString &Text) {
   if (auto *L = qobject_cast<QLabel *>(W))
@@ -627,6 +666,8 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
     QWidget *W = Control(A[1], Error);
     if (!W)
       return Error;
+    if (auto *Large = qobject_cast<TLargeMemo *>(W))
+      return ExpectLargeText(*Large, A);
     QString Text;
     if (!ControlText(W, Text))
       return A[1] + " shows no text";

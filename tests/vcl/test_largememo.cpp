@@ -356,10 +356,14 @@ TEST(LargeMemoScript, ExpectReadsItSetIsRefusedAndShotDrawsIt) {
       {"set mBig \"x\"\n", "mBig is read-only"},
       {"set mBig \"x\" \"y\"\n", "mBig is read-only"},
       {"expect-line mBig 3 \"\"\n", "mBig has no line 3"},
+      {"expect mBig \"one\"\n", "expected mBig \"one\" but found \"one\ntwo\n\""},
+      // A character the 8-bit text cannot hold is in none of it.
+      {"expect-contains mBig \"tw\u0100\"\n",
+       "expected text containing mBig \"tw\u0100\" but found \"one\ntwo\n\""},
       {"expect-line mBig 1 \"one\"\n", "expected line 1 of mBig \"one\" but found \"two\""},
   };
   for (const auto &[Script, Says] : Refused) {
-    testing_support::TRecordingDriver D(Script);
+    testing_support::TRecordingDriver D(QString::fromUtf8(Script));
     testing_support::TDriverScope Scope(D);
     Form.ShowModal();
     EXPECT_TRUE(D.Error().endsWith(Says)) << D.Error().toStdString();
