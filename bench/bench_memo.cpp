@@ -1,7 +1,8 @@
 // The memo for large read-only texts, offscreen, at three sizes each:
-//   - the character dump's whole text, made as it is read (the platform's CR LF
-//     text and the widget's line-feed text), against GNU tr mapping the same
-//     bytes in a process of its own;
+//   - the character dump's whole text, made as it is read (the platform's text
+//     that TextOf and a script's expect read, and a copy of everything to the
+//     clipboard), against GNU tr mapping the same bytes in a process of its
+//     own;
 //   - from the click on GetData to the dump's first paint, against copying the
 //     entry's bytes;
 //   - the memory the dump adds at its peak, per byte of the entry;
@@ -16,6 +17,7 @@
 #include "vcl_largememo.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTabWidget>
 
 #include <fcntl.h>
@@ -209,7 +211,7 @@ void DumpRows(std::size_t MiB, const std::string &Folder) {
     std::ofstream Out(File, std::ios::binary);
     Out.write(reinterpret_cast<const char *>(Bench.Entry.Data.data()), std::streamsize(Size));
   }
-  TFigures Paint, Copy, Peak, Whole, Shown, Tr;
+  TFigures Paint, Copy, Peak, Whole, Copied, Tr;
   std::vector<std::uint8_t> Target;
   for (int R = 0; R < Rounds; ++R) {
     Bench.Forget();
@@ -229,15 +231,15 @@ void DumpRows(std::size_t MiB, const std::string &Folder) {
       if (Text.size() < Size)
         std::exit(3);
     }));
-    Shown.Samples.push_back(Time([&] {
-      const QString Text = Bench.Form.ui.DataMemo->PlainText();
-      if (std::size_t(Text.size()) < Size)
-        std::exit(3);
+    Copied.Samples.push_back(Time([&] {
+      Bench.Form.ui.DataMemo->SelectAll();
+      Bench.Form.ui.DataMemo->CopySelection();
     }));
+    QGuiApplication::clipboard()->clear();
   }
   std::remove(File.c_str());
-  Row("dump whole text (CR LF)", Label, Whole, "tr", Tr, "<= 0.5");
-  Row("dump whole text (line feeds)", Label, Shown, "tr", Tr, "<= 0.5");
+  Row("dump whole text (TextOf, a script's expect)", Label, Whole, "tr", Tr, "<= 0.5");
+  Row("dump copy of everything (Ctrl+A, Ctrl+C)", Label, Copied, "tr", Tr, "<= 0.5");
   Row("dump click to first paint", Label, Paint, "copy of the entry", Copy, "ours <= 100 ms");
   TFigures One;
   One.Samples.assign(Rounds, 1.0);

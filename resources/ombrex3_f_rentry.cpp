@@ -246,27 +246,53 @@ Char *TDumpText::Write(vcl::TTextPos From, vcl::TTextPos To, const Char (&Break)
   return Out + To.Column;
 }
 
-std::string TDumpText::Text() const {
-  // Made a piece at a time in a block that stays in the cache and appended:
-  // filling the string in place would write all of it twice.
+template <std::size_t BreakSize, typename TSink>
+void TDumpText::WritePieces(vcl::TTextPos From, vcl::TTextPos To, const char (&Break)[BreakSize],
+                            TSink &&Take) const {
+  // A piece at a time in a block that stays in the cache, each handed on
+  // whole: writing the text in place, into memory never touched before, is
+  // slower than writing it twice this way.
   constexpr std::size_t LinesAPiece = 1024;
   char Piece[(LinesAPiece + 1) * DumpBreakEvery];
+  for (std::size_t Line = From.Line;; Line += LinesAPiece) {
+    const bool Last = Line + LinesAPiece > To.Line;
+    const vcl::TTextPos Stop = Last ? To : vcl::TTextPos{Line + LinesAPiece, 0};
+    Take(Piece,
+         std::size_t(Write(Line == From.Line ? From : vcl::TTextPos{Line, 0}, Stop, Break, Piece) - Piece));
+    if (Last)
+      return;
+  }
+}
+
+std::string TDumpText::Text() const {
   std::string Text;
   vcl::ReserveLarge(Text, FSize + Breaks() * DumpBreakSize);
-  const vcl::TTextPos Last = End();
-  for (std::size_t Line = 0; Line <= Last.Line; Line += LinesAPiece) {
-    const vcl::TTextPos To = Line + LinesAPiece > Last.Line ? Last : vcl::TTextPos{Line + LinesAPiece, 0};
-    Text.append(Piece, Write(vcl::TTextPos{Line, 0}, To, DumpBreak, Piece));
-  }
+  WritePieces({}, End(), DumpBreak,
+              [&Text](const char *Piece, std::size_t Size) { Text.append(Piece, Size); });
   return Text;
 }
 
+std::size_t TDumpText::SpanSize(vcl::TTextPos From, vcl::TTextPos To) const {
+  return LineStart(To.Line) + To.Column - LineStart(From.Line) - From.Column + (To.Line - From.Line);
+}
+
 QString TDumpText::Span(vcl::TTextPos From, vcl::TTextPos To) const {
-  const std::size_t Chars = LineStart(To.Line) + To.Column - LineStart(From.Line) - From.Column;
-  QString Text(qsizetype(Chars + (To.Line - From.Line)), Qt::Uninitialized);
+  QString Text(qsizetype(SpanSize(From, To)), Qt::Uninitialized);
   vcl::AdviseLargePages(Text.data(), std::size_t(Text.size()) * sizeof(QChar));
   const char16_t Feed[] = {u'\n'};
   Write(From, To, Feed, reinterpret_cast<char16_t *>(Text.data()));
+  return Text;
+}
+
+QByteArray TDumpText::AnsiSpan(vcl::TTextPos From, vcl::TTextPos To) const {
+  QByteArray Text(qsizetype(SpanSize(From, To)), Qt::Uninitialized);
+  vcl::AdviseLargePages(Text.data(), std::size_t(Text.size()));
+  const char Feed[] = {'\n'};
+  char *Out = Text.data();
+  WritePieces(From, To, Feed, [&Out](const char *Piece, std::size_t Size) {
+    std::memcpy(Out, Piece, Size);
+    Out += Size;
+  });
   return Text;
 }
 

@@ -44,13 +44,20 @@ public:
   std::size_t LongestLine() const override { return LineLength(0); }
   std::string Text() const override;
   QString Span(vcl::TTextPos From, vcl::TTextPos To) const override;
+  QByteArray AnsiSpan(vcl::TTextPos From, vcl::TTextPos To) const override;
+  bool IsAscii() const override { return true; }
 
 private:
   std::size_t Breaks() const;
   std::size_t LineStart(std::size_t Line) const;
+  // Characters and line feeds from From to To.
+  std::size_t SpanSize(vcl::TTextPos From, vcl::TTextPos To) const;
   // The text from From to To with Break between lines, at Out; the end.
   template <typename Char, std::size_t BreakSize>
   Char *Write(vcl::TTextPos From, vcl::TTextPos To, const Char (&Break)[BreakSize], Char *Out) const;
+  // The same in pieces of about 48 KiB, each handed to Take(piece, size).
+  template <std::size_t BreakSize, typename TSink>
+  void WritePieces(vcl::TTextPos From, vcl::TTextPos To, const char (&Break)[BreakSize], TSink &&Take) const;
   const std::uint8_t *Data() const { return reinterpret_cast<const std::uint8_t *>(FBytes.get()); }
   std::unique_ptr<char[]> FBytes;
   std::size_t FSize;

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -27,6 +30,20 @@ constexpr int Margin = 4;
 constexpr std::size_t NoColumn = std::size_t(-1);
 
 int ClampToInt(std::size_t N) { return int(std::min<std::size_t>(N, INT_MAX)); }
+
+// Eight bytes a step: a copy of everything looks at every byte.
+bool IsAscii(const char *Bytes, std::size_t Size) {
+  std::uint64_t High = 0;
+  std::size_t I = 0;
+  for (; I + 8 <= Size; I += 8) {
+    std::uint64_t Word;
+    std::memcpy(&Word, Bytes + I, 8);
+    High |= Word;
+  }
+  for (; I < Size; ++I)
+    High |= static_cast<unsigned char>(Bytes[I]);
+  return (High & 0x8080808080808080ULL) == 0;
+}
 
 bool IsWordChar(unsigned char C) {
   return C == '_' || (C >= '0' && C <= '9') || ((C | 0x20) >= 'a' && (C | 0x20) <= 'z') || C >= 0xC0;
@@ -257,8 +274,17 @@ void TLargeMemo::SelectAll() { Select({}, FText->End()); }
 QString TLargeMemo::SelectedText() const { return FText->Span(SelectionStart(), SelectionEnd()); }
 
 void TLargeMemo::CopySelection() const {
-  if (HasSelection())
-    QGuiApplication::clipboard()->setText(SelectedText());
+  if (!HasSelection())
+    return;
+  // As UTF-8, which for the plain ASCII of most large texts is the 8-bit
+  // text itself: half the size of the widgets' text, and made as fast.
+  QByteArray Bytes = FText->AnsiSpan(SelectionStart(), SelectionEnd());
+  auto Data = std::make_unique<QMimeData>();
+  if (FText->IsAscii() || IsAscii(Bytes.constData(), std::size_t(Bytes.size())))
+    Data->setData("text/plain", Bytes);
+  else
+    Data->setText(FromAnsi(Bytes.toStdString()));
+  QGuiApplication::clipboard()->setMimeData(Data.release());
 }
 
 std::pair<std::size_t, std::size_t> TLargeMemo::SelectedColumns(std::size_t Line) const {

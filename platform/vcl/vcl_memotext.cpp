@@ -134,22 +134,38 @@ void TPlainMemoText::Chars(std::size_t Line, std::size_t From, std::size_t Count
   std::memcpy(Out, FBytes.get() + LineStart(Line) + From, Count);
 }
 
+void Put(const char *Bytes, std::size_t Count, QChar *Out) { FromAnsi(Bytes, Count, Out); }
+void Put(const char *Bytes, std::size_t Count, char *Out) { std::memcpy(Out, Bytes, Count); }
+
+template <typename Char>
+Char *TPlainMemoText::WriteSpan(std::size_t Begin, std::size_t End, Char *Out) const {
+  for (std::size_t At = Begin; At < End;) {
+    const std::size_t Break = std::min(End, LineEndFrom(At));
+    Put(FBytes.get() + At, Break - At, Out);
+    Out += Break - At;
+    if (Break == End)
+      break;
+    *Out++ = '\n';
+    At = PastBreak(Break);
+  }
+  return Out;
+}
+
 QString TPlainMemoText::Span(TTextPos From, TTextPos To) const {
   const std::size_t Begin = LineStart(From.Line) + From.Column;
   const std::size_t End = LineStart(To.Line) + To.Column;
   QString Text(qsizetype(End - Begin), Qt::Uninitialized);
   AdviseLargePages(Text.data(), Text.size() * sizeof(QChar));
-  QChar *Out = Text.data();
-  for (std::size_t At = Begin; At < End;) {
-    const std::size_t Break = std::min(End, LineEndFrom(At));
-    FromAnsi(FBytes.get() + At, Break - At, Out);
-    Out += Break - At;
-    if (Break == End)
-      break;
-    *Out++ = u'\n';
-    At = PastBreak(Break);
-  }
-  Text.truncate(Out - Text.constData());
+  Text.truncate(WriteSpan(Begin, End, Text.data()) - Text.constData());
+  return Text;
+}
+
+QByteArray TPlainMemoText::AnsiSpan(TTextPos From, TTextPos To) const {
+  const std::size_t Begin = LineStart(From.Line) + From.Column;
+  const std::size_t End = LineStart(To.Line) + To.Column;
+  QByteArray Text(qsizetype(End - Begin), Qt::Uninitialized);
+  AdviseLargePages(Text.data(), std::size_t(Text.size()));
+  Text.truncate(WriteSpan(Begin, End, Text.data()) - Text.constData());
   return Text;
 }
 

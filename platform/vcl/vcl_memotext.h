@@ -3,6 +3,7 @@
 // made only when someone reads it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <compare>
@@ -35,6 +36,11 @@ public:
   // From From to To (From <= To, both inside the text), one line feed for
   // each line break, as the widgets' plain text has it.
   virtual QString Span(TTextPos From, TTextPos To) const = 0;
+  // The same in 8-bit characters, half the size.
+  virtual QByteArray AnsiSpan(TTextPos From, TTextPos To) const = 0;
+  // Every character is below 0x80, so that the 8-bit text is its own UTF-8;
+  // false when not known.
+  virtual bool IsAscii() const { return false; }
 
   // The end of the last line.
   TTextPos End() const;
@@ -57,6 +63,7 @@ public:
   std::size_t LongestLine() const override { return FLongest; }
   std::string Text() const override;
   QString Span(TTextPos From, TTextPos To) const override;
+  QByteArray AnsiSpan(TTextPos From, TTextPos To) const override;
 
   // The offset of the line's first byte.
   std::size_t LineStart(std::size_t Line) const;
@@ -68,6 +75,8 @@ private:
   std::size_t LineEndFrom(std::size_t Start) const;
   // The offset just past the break at Offset.
   std::size_t PastBreak(std::size_t Offset) const;
+  // From Begin to End with a line feed for each break, at Out; the end.
+  template <typename Char> Char *WriteSpan(std::size_t Begin, std::size_t End, Char *Out) const;
   void Index();
   std::unique_ptr<char[]> FBytes;
   std::size_t FSize;

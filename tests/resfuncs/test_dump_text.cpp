@@ -89,6 +89,7 @@ TEST(DumpText, SpansAndPiecesOfLinesMatchTheWholeText) {
       Want += Lines[L].substr(Begin, End - Begin) + (L < To.Line ? "\n" : "");
     }
     EXPECT_EQ(Text.Span(From, To), vcl::FromAnsi(Want)) << From.Line << ":" << From.Column;
+    EXPECT_EQ(Text.AnsiSpan(From, To).toStdString(), Want);
   }
 }
 

@@ -106,6 +106,7 @@ TEST(PlainMemoText, AnyLineAndAnySpanComeFromTheSparseIndex) {
     Cut.back() = Cut.back().substr(0, To.Column);
     Cut.front() = Cut.front().substr(From.Column);
     EXPECT_EQ(Text.Span(From, To), Joined(Cut)) << From.Line << ":" << From.Column;
+    EXPECT_EQ(vcl::FromAnsi(Text.AnsiSpan(From, To).toStdString()), Joined(Cut));
   }
 }
 
@@ -150,6 +151,7 @@ public:
   std::size_t LongestLine() const override { return FText.LongestLine(); }
   std::string Text() const override { return FText.Text(); }
   QString Span(TTextPos From, TTextPos To) const override { return FText.Span(From, To); }
+  QByteArray AnsiSpan(TTextPos From, TTextPos To) const override { return FText.AnsiSpan(From, To); }
   mutable std::set<std::size_t> Asked;
 
 private:
@@ -303,6 +305,11 @@ TEST_F(LargeMemo, TheMouseSelectsAndTheKeysCopy) {
   EXPECT_EQ(Memo.SelectedText(), "delta");
   Key(Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Memo.SelectedText(), Memo.PlainText());
+  // Characters past ASCII reach the clipboard as themselves.
+  Memo.SetText("caf\xE9 \x80\r\nend");
+  Memo.SelectAll();
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("caf\u00E9 \u20AC\nend"));
   // Nothing selected copies nothing.
   QGuiApplication::clipboard()->setText("kept");
   Memo.Select({1, 2}, {1, 2});
