@@ -4,6 +4,8 @@
 #include "vcl_resformat.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace vcl {
@@ -412,37 +414,53 @@ std::string HexOf(const std::string &Bytes) {
   return H;
 }
 
+// The shortest text that reads back as the same number, whatever the locale:
+// a form file must carry its values unchanged.
+template <typename T> std::string Shortest(T V, const char *What) {
+  if (!std::isfinite(V))
+    throw EComponentError(std::string("a ") + What +
+                          " value that is not a finite number cannot be written as text");
+  char B[64];
+  const auto R = std::to_chars(B, B + sizeof B, V);
+  return std::string(B, R.ptr);
+}
+
 std::string FloatText(const TPropValue &V) {
   if (V.Kind == TPropValue::Single) {
     float F;
     std::memcpy(&F, V.Raw.data(), 4);
-    return std::to_string(F);
+    return Shortest(F, "single");
   }
   if (V.Kind == TPropValue::Currency) {
-    std::int64_t C = 0;
+    // A count of ten-thousandths: written exactly, never through a double.
+    std::uint64_t Bits = 0;
     for (int I = 7; I >= 0; --I)
-      C = (C << 8) | V.Raw[std::size_t(I)];
-    return std::to_string(double(C) / 10000.0);
+      Bits = (Bits << 8) | V.Raw[std::size_t(I)];
+    const auto C = static_cast<std::int64_t>(Bits);
+    const std::uint64_t Magnitude = C < 0 ? ~Bits + 1 : Bits;
+    std::string Text = (C < 0 ? "-" : "") + std::to_string(Magnitude / 10000);
+    std::string Fraction = std::to_string(Magnitude % 10000);
+    Fraction.insert(0, 4 - Fraction.size(), '0');
+    while (!Fraction.empty() && Fraction.back() == '0')
+      Fraction.pop_back();
+    return Fraction.empty() ? Text : Text + "." + Fraction;
   }
   if (V.Kind == TPropValue::Date) {
     double D;
     std::memcpy(&D, V.Raw.data(), 8);
-    return std::to_string(D);
+    return Shortest(D, "date");
   }
   // An 80-bit extended: sign, 15-bit exponent, 64-bit mantissa with explicit one.
   std::uint64_t Mant = 0;
   for (int I = 7; I >= 0; --I)
     Mant = (Mant << 8) | V.Raw[std::size_t(I)];
   const int SignExp = V.Raw[8] | (V.Raw[9] << 8);
-  const int Exp = (SignExp & 0x7FFF) - 16383 - 63;
-  long double X = static_cast<long double>(Mant);
-  for (int I = 0; I < Exp; ++I)
-    X *= 2;
-  for (int I = 0; I > Exp; --I)
-    X /= 2;
+  if ((SignExp & 0x7FFF) == 0x7FFF)
+    throw EComponentError("an extended value that is not a finite number cannot be written as text");
+  long double X = std::ldexp(static_cast<long double>(Mant), (SignExp & 0x7FFF) - 16383 - 63);
   if (SignExp & 0x8000)
     X = -X;
-  return std::to_string(static_cast<double>(X));
+  return Shortest(X, "extended");
 }
 
 bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -290,4 +293,54 @@ TEST(DfmText, LongBinaryAndContinuedValuesJoinTheirLines) {
   EXPECT_EQ(Root.Properties[0].second.substr(0, 11), "{ 0A0B0C0D ");
   EXPECT_EQ(Root.Property("Caption"), "'a' + 'b' + 'c'");
   EXPECT_EQ(ide::DfmStringValue(Root.Property("Caption")), "abc");
+}
+
+TEST(FormText, NumbersAreWrittenInFullAndReadBack) {
+  const auto Raw = [](auto Value) {
+    std::vector<std::uint8_t> Bytes(sizeof Value);
+    std::memcpy(Bytes.data(), &Value, sizeof Value);
+    return Bytes;
+  };
+  // The 80-bit extended of 1e-10 and of -2.5, as the stream stores them.
+  const long double Tiny = 1e-10L, Negative = -2.5L;
+  std::vector<std::uint8_t> TinyBytes(10), NegativeBytes(10);
+  std::memcpy(TinyBytes.data(), &Tiny, 10);
+  std::memcpy(NegativeBytes.data(), &Negative, 10);
+  struct {
+    vcl::TPropValue::TKind Kind;
+    std::vector<std::uint8_t> Bytes;
+    const char *Text;
+  } Cases[] = {
+      {vcl::TPropValue::Extended, TinyBytes, "1e-10"},
+      {vcl::TPropValue::Extended, NegativeBytes, "-2.5"},
+      {vcl::TPropValue::Single, Raw(0.1f), "0.1"},
+      {vcl::TPropValue::Date, Raw(45000.25), "45000.25"},
+      {vcl::TPropValue::Currency, Raw(std::int64_t(123456)), "12.3456"},
+      {vcl::TPropValue::Currency, Raw(std::int64_t(-5000)), "-0.5"},
+      {vcl::TPropValue::Currency, Raw(std::int64_t(922337203685477580)), "92233720368547.758"},
+  };
+  // A locale that writes decimal commas (where the machine has one) must not
+  // reach the form file.
+  const char *Was = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string Previous = Was ? Was : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Text);
+    vcl::TComponentImage Form = Component("TForm1", "Form1");
+    vcl::TPropValue V;
+    V.Kind = C.Kind;
+    V.Raw = C.Bytes;
+    Form.Properties = {{"Ratio", V}};
+    EXPECT_NE(vcl::ComponentToText(Form).find(std::string("  Ratio = ") + C.Text + "\r\n"), std::string::npos)
+        << vcl::ComponentToText(Form);
+    EXPECT_EQ(RoundTrip(Form), "");
+  }
+  std::setlocale(LC_NUMERIC, Previous.c_str());
+  // Infinity has no text a form file reads back: refused, not written.
+  vcl::TComponentImage Form = Component("TForm1", "Form1");
+  vcl::TPropValue Inf;
+  Inf.Kind = vcl::TPropValue::Date;
+  Inf.Raw = Raw(std::numeric_limits<double>::infinity());
+  Form.Properties = {{"Ratio", Inf}};
+  EXPECT_THROW(vcl::ComponentToText(Form), vcl::EComponentError);
 }
