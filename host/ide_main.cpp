@@ -105,7 +105,10 @@ int main(int Argc, char **Argv) {
       VclApp.SetDriver(nullptr);
     }
     VclApp.DestroyOwnedForms();
-    Session.Api.Tracer.Flush();
+    if (!Session.Api.Tracer.Flush()) {
+      std::fprintf(stderr, "ide: %s: the trace file could not be written in full\n", Options.Trace.c_str());
+      Status = Status ? Status : 1;
+    }
   }
   // The released shells go while the application objects still stand; what
   // stays in the ledger now is a leak, and the leak checker sees it as one.

@@ -208,12 +208,21 @@ std::vector<const TProjectUnit *> TProject::Forms() const {
   return F;
 }
 
-std::string TProject::FormFileOf(const TProjectUnit &Unit) {
-  return fs::path(Unit.FileName).replace_extension(".dfm").string();
+namespace {
+// The name with its extension replaced, as path::replace_extension does, in
+// one pass over the string: asked for every unit of a project, often.
+std::string WithExtension(const std::string &File, const char *Extension) {
+  const std::size_t Slash = File.rfind('/');
+  const std::size_t NameAt = Slash == std::string::npos ? 0 : Slash + 1;
+  const std::size_t Dot = File.rfind('.');
+  const bool HasExtension =
+      Dot != std::string::npos && Dot > NameAt && File.compare(NameAt, std::string::npos, "..") != 0;
+  return (HasExtension ? File.substr(0, Dot) : File) + Extension;
 }
+} // namespace
 
-std::string TProject::HeaderFileOf(const TProjectUnit &Unit) {
-  return fs::path(Unit.FileName).replace_extension(".h").string();
-}
+std::string TProject::FormFileOf(const TProjectUnit &Unit) { return WithExtension(Unit.FileName, ".dfm"); }
+
+std::string TProject::HeaderFileOf(const TProjectUnit &Unit) { return WithExtension(Unit.FileName, ".h"); }
 
 } // namespace ide

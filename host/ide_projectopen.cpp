@@ -5,8 +5,11 @@
 #include "ide_names.h"
 #include "ide_resfile.h"
 
+#include <dirent.h>
+
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace ide {
 
@@ -48,8 +51,26 @@ void TIdeModel::RemoveLeftovers(const std::string &Op) {
   for (const TProjectUnit &U : FProject->Units)
     for (const std::string &F : {U.FileName, TProject::HeaderFileOf(U), TProject::FormFileOf(U)})
       Files.push_back(F);
+  // Only links lead elsewhere: the folder is read once for them, so a project
+  // of many units costs no look-up per file.
+  std::set<std::string> LinksHere;
+  bool KnowsLinks = false;
+  if (DIR *D = ::opendir(FProject->Folder.c_str())) {
+    KnowsLinks = true;
+    while (const dirent *E = ::readdir(D)) {
+      if (E->d_type == DT_LNK)
+        LinksHere.insert(E->d_name);
+      else if (E->d_type == DT_UNKNOWN)
+        KnowsLinks = false;
+    }
+    ::closedir(D);
+  }
+  const std::string Prefix = FProject->Folder.ends_with('/') ? FProject->Folder : FProject->Folder + "/";
   std::map<std::string, std::vector<std::string>> Elsewhere;
   for (const std::string &F : Files) {
+    const bool Here = F.starts_with(Prefix) && F.find('/', Prefix.size()) == std::string::npos;
+    if (KnowsLinks && Here && !LinksHere.count(F.substr(Prefix.size())))
+      continue;
     const fs::path Target = LinkTarget(F);
     if (!F.empty() && !Target.empty() && Target.parent_path() != fs::path(FProject->Folder))
       Elsewhere[Target.parent_path().string()].push_back(Target.filename().string());

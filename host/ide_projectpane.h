@@ -7,6 +7,8 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace ide {
 
@@ -40,6 +42,10 @@ private:
   const TIdeModel &FModel;
   // Items the user folded, kept across rebuilds.
   std::set<QString> FCollapsed;
+  // The file items by file, and those marked open or modified now: marking
+  // follows the open buffers, a few, not the project's units, maybe thousands.
+  std::unordered_map<std::string, std::vector<QTreeWidgetItem *>> FItemsOf;
+  std::vector<QTreeWidgetItem *> FMarked;
 };
 
 } // namespace ide

@@ -86,8 +86,14 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
       Main.replace(At, OldRel.size() + 2, "\"" + NewRel + "\"");
     if (!Ok || At == std::string::npos || !WriteMainSource(Main, Error)) {
       // The old files are still there; take the new ones back.
-      for (const TMove &Mv : Moves)
-        fs::remove(Mv.To);
+      std::string Left;
+      for (const TMove &Mv : Moves) {
+        std::error_code EC;
+        if (!fs::remove(Mv.To, EC) && EC)
+          Left += " " + Mv.To;
+      }
+      if (!Left.empty())
+        Message("Rename: could not take back the new files:" + Left);
       Message("Rename: nothing renamed: " +
               (Error.empty() ? "the main source does not name " + OldRel : Error));
       return false;

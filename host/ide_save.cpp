@@ -172,8 +172,12 @@ bool TIdeModel::SaveModule(TModule &M, bool Force) {
   // Forced with nothing open: the file as it stands on disk is written again.
   if (Force && Saved.empty()) {
     std::string Text, Error;
-    if (ReadWholeFile(M.FileName, Text, Error))
-      Writes.push_back({M.FileName, Text});
+    if (!ReadWholeFile(M.FileName, Text, Error)) {
+      // Nothing can be written: a save that writes nothing did not happen.
+      Message("Save: " + Error);
+      return false;
+    }
+    Writes.push_back({M.FileName, Text});
   }
   std::vector<std::string> Landed;
   if (!WriteBuffers("Save", Writes, Saved, Landed))

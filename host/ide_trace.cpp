@@ -380,14 +380,16 @@ void TTracer::WriteFile() {
     for (std::uint64_t N = FFileNext.load(std::memory_order_relaxed); N < E; ++N) {
       Format(N, Text);
       Text += '\n';
-      const std::uint8_t *Size = FArena.get() + FStarts[N % Kept] % ArenaBytes + 24;
+      if (Text.size() < (1 << 16) && N + 1 < E)
+        continue;
+      // Lines count as written once they are in the file, not in a buffer:
+      // Flush promises the file has them.
       std::uint32_t Bytes;
-      std::memcpy(&Bytes, Size, sizeof Bytes);
+      std::memcpy(&Bytes, FArena.get() + FStarts[N % Kept] % ArenaBytes + 24, sizeof Bytes);
       const std::uint64_t Done = FStarts[N % Kept] + Bytes;
-      if (Text.size() >= (1 << 16) || N + 1 == E) {
-        std::fwrite(Text.data(), 1, Text.size(), FFile);
-        Text.clear();
-      }
+      if (std::fwrite(Text.data(), 1, Text.size(), FFile) != Text.size() || std::fflush(FFile) != 0)
+        FWriteFailed.store(true, std::memory_order_relaxed);
+      Text.clear();
       {
         std::lock_guard<std::mutex> L(FWake);
         FFileBytes.store(Done, std::memory_order_release);
@@ -402,13 +404,14 @@ void TTracer::WriteFile() {
   }
 }
 
-void TTracer::Flush() {
+bool TTracer::Flush() {
   if (!FWriter.joinable())
-    return;
+    return true;
   const std::uint64_t Target = End();
   std::unique_lock<std::mutex> L(FWake);
   FWakeUp.notify_all();
   FCaughtUp.wait(L, [&] { return FFileNext.load(std::memory_order_acquire) >= Target; });
+  return !FWriteFailed.load(std::memory_order_relaxed);
 }
 
 // --- faults ---------------------------------------------------------------------

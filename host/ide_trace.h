@@ -60,8 +60,9 @@ public:
   bool SetFile(const std::string &Path, std::string &Error);
   // Forgets the lines shown so far (the trace file keeps them).
   void Clear();
-  // Waits until the trace file has every line recorded so far.
-  void Flush();
+  // Waits until the trace file has every line recorded so far; false when
+  // writing it failed (a full disk, say) at any time.
+  bool Flush();
 
   // The most recent lines are kept; the oldest go beyond this many, or when the
   // bytes of the strings they carry are needed for newer ones.
@@ -209,6 +210,7 @@ private:
   bool FStop = false;
   std::atomic<std::uint64_t> FFileNext{0};  // the first line not written yet
   std::atomic<std::uint64_t> FFileBytes{0}; // where that line's bytes start
+  std::atomic<bool> FWriteFailed{false};
 };
 
 class TFaults {

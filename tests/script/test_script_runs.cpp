@@ -208,7 +208,7 @@ TEST_F(ScriptRun, AFailedRemoveNotifierStillUnregistersSoClosedWindowsAreNeverCa
       RunIde("--trace " + Trace + " --script " + S + " " + Project.Dir().string(), Project.Path(""));
   EXPECT_EQ(R.Status, 0) << R.Output;
   const std::string Calls = Project.Read("calls.trace");
-  for (const char *Who : {"ToolServices.RemoveNotifier(", ".RemoveNotifier("}) {
+  for (const char *Who : {"ToolServices.RemoveNotifier(", " module.RemoveNotifier("}) {
     const std::size_t At = Calls.find(Who);
     ASSERT_NE(At, std::string::npos) << Who << "\n" << Calls;
     EXPECT_NE(Calls.find("-> false (fault; done all the same, the IDE answered true)", At), std::string::npos)
