@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -70,10 +71,17 @@ void CompareOperation(TSetup &S, const TOperation &Op, long Calls, int Rounds) {
   const std::vector<bench::TTiming> T = bench::Interleaved({Loop(false), Traced, Quiet}, Rounds);
   const double PerCall = 1e9 / double(Calls);
   const std::string Size = std::to_string(Calls) + " calls";
+  // The goals are time added to the call; as ratios to the direct call they
+  // read "at most (direct + 50 ns) / direct".
+  const auto Goal = [&](double AddedNs) {
+    char B[64];
+    std::snprintf(B, sizeof B, "<= %.2f (+%g ns)", (T[0].Min * PerCall + AddedNs) / (T[0].Min * PerCall),
+                  AddedNs);
+    return std::string(B);
+  };
   bench::Row(std::string("traced call: ") + Op.Name, Size, T[1], "direct call", T[0], PerCall, "ns",
-             "<= direct + 50 ns");
-  bench::Row(std::string("trace off: ") + Op.Name, Size, T[2], "direct call", T[0], PerCall, "ns",
-             "<= direct + 3 ns");
+             Goal(50));
+  bench::Row(std::string("trace off: ") + Op.Name, Size, T[2], "direct call", T[0], PerCall, "ns", Goal(3));
   S.Layer.Tracing = true;
   S.Layer.Tracer.Clear();
 }
@@ -113,8 +121,11 @@ int main(int Argc, char **Argv) {
   for (std::size_t I = 0; I < ide::TTracer::ArenaBytes / 32; ++I)
     Sink = Sink + S.Proxy.GetUnitCount();
   S.Layer.Tracer.Clear();
-  for (const TOperation &Op : Ops)
+  for (const TOperation &Op : Ops) {
+    // The host's IsFileOpen costs microseconds: fewer calls say as much.
+    const long Scale = std::strncmp(Op.Name, "IsFileOpen", 10) == 0 ? 100 : 1;
     for (long Calls : {1000L, 100000L, 1000000L})
-      CompareOperation(S, Op, Calls, Calls >= 1000000 ? 5 : 11);
+      CompareOperation(S, Op, std::max(Calls / Scale, 100L), Calls >= 1000000 ? 5 : 11);
+  }
   return 0;
 }

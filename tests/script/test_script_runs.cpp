@@ -215,3 +215,13 @@ TEST_F(ScriptRun, AFailedRemoveNotifierStillUnregistersSoClosedWindowsAreNeverCa
         << Calls;
   }
 }
+
+TEST_F(ScriptRun, TheWindowScriptPicturesTheEditorTheProjectPaneAndTheForm) {
+  // The pictures land in the current folder: the copy's own.
+  const TRun R =
+      RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/window.ombx " + Project.Dir().string(),
+             Project.Path(""), Project.Dir().string());
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  for (const char *Shot : {"window-main.png", "window-find.png"})
+    EXPECT_GT(std::filesystem::file_size(Project.Path(Shot)), 1000u) << Shot;
+}
