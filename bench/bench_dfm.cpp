@@ -6,6 +6,7 @@
 //
 //   bench_dfm           a table for people
 //   bench_dfm --table   also one ROW line per measure and size
+#include "bench_table.h"
 #include "ide_dfm.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t BaseLines = 20000;
 constexpr int Repeats = 7;
@@ -45,23 +44,7 @@ std::size_t LineBreaks(const std::string &Text) {
   return N;
 }
 
-struct TTimes {
-  std::vector<double> Seconds;
-  double Min() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
-  double Median() const {
-    std::vector<double> S = Seconds;
-    std::sort(S.begin(), S.end());
-    return S[S.size() / 2];
-  }
-};
-
-template <class F> double Time(F &&Run) {
-  const auto T = Clock::now();
-  Run();
-  return std::chrono::duration<double>(Clock::now() - T).count();
-}
-
-std::string Figure(const TTimes &T) {
+std::string Figure(const bench::TSamples &T) {
   char B[64];
   std::snprintf(B, sizeof B, "%.3f ms (%.3f ms)", T.Min() * 1e3, T.Median() * 1e3);
   return B;
@@ -75,7 +58,7 @@ struct TMeasure {
 struct TResult {
   std::string Measure, Size;
   std::size_t Bytes;
-  TTimes Ours, Anchor;
+  bench::TSamples Ours, Anchor;
 };
 
 } // namespace
@@ -97,8 +80,8 @@ int main(int Argc, char **Argv) {
   std::size_t Sink = 0;
   for (int R = 0; R < Repeats; ++R)
     for (std::size_t I = 0; I < Texts.size(); ++I) {
-      Results[I].Anchor.Seconds.push_back(Time([&] { Sink += LineBreaks(Texts[I]); }));
-      Results[I].Ours.Seconds.push_back(Time([&] {
+      Results[I].Anchor.Values.push_back(bench::Seconds([&] { Sink += LineBreaks(Texts[I]); }));
+      Results[I].Ours.Values.push_back(bench::Seconds([&] {
         ide::TDfmObject Root;
         std::string Error;
         if (!ide::ParseDfmText(Texts[I], Root, Error)) {
@@ -128,8 +111,8 @@ int main(int Argc, char **Argv) {
         Base = Ratio;
       char Goal[32];
       std::snprintf(Goal, sizeof Goal, "<= %.1f", 1.5 * Base);
-      std::printf("ROW\t%s\t%s (%zu bytes)\t%s\tmemchr scan\t%s\t%.2f\t%s\n", R.Measure.c_str(),
-                  R.Size.c_str(), R.Bytes, Figure(R.Ours).c_str(), Figure(R.Anchor).c_str(), Ratio, Goal);
+      bench::PrintRow(R.Measure, R.Size + " (" + std::to_string(R.Bytes) + " bytes)", Figure(R.Ours),
+                      "memchr scan", Figure(R.Anchor), Ratio, Goal);
     }
   }
   return Sink == 0;

@@ -11,6 +11,7 @@
 // Each measure and its anchor are taken in turn, several times; a line
 // "ROW measure size ours anchor figure ratio goal" gives the minimum and the
 // median of both and the ratio of the minimums.
+#include "bench_table.h"
 #include "ombrex3_f_eread.h"
 #include "ombrex3_f_rentry.h"
 #include "vcl_application.h"
@@ -96,12 +97,6 @@ double Seconds(TClock::time_point From) {
   return std::chrono::duration<double>(TClock::now() - From).count();
 }
 
-double Time(const std::function<void()> &Work) {
-  const auto Start = TClock::now();
-  Work();
-  return Seconds(Start);
-}
-
 // GNU tr turning the dump's unprintable bytes into dots, from the file to
 // /dev/null, timed from its start to its end.
 double TimeTr(const std::string &File) {
@@ -145,15 +140,7 @@ long StatusField(const char *Name) {
 // Lets the peak resident size start again from what is resident now.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-struct TFigures {
-  std::vector<double> Samples;
-  double Min() const { return *std::min_element(Samples.begin(), Samples.end()); }
-  double Median() const {
-    std::vector<double> S = Samples;
-    std::sort(S.begin(), S.end());
-    return S[S.size() / 2];
-  }
-};
+using TFigures = bench::TSamples;
 
 std::string Ms(double S) {
   char Buf[32];
@@ -170,10 +157,8 @@ std::string Plain(double V, const char *Unit) {
 void Row(const std::string &Measure, const std::string &Size, const TFigures &Ours, const std::string &Anchor,
          const TFigures &Base, const std::string &Goal, bool Bytes = false) {
   const auto Shown = [Bytes](double V) { return Bytes ? Plain(V, " B/B") : Ms(V); };
-  std::printf("ROW\t%s\t%s\t%s (%s)\t%s\t%s (%s)\t%.3f\t%s\n", Measure.c_str(), Size.c_str(),
-              Shown(Ours.Min()).c_str(), Shown(Ours.Median()).c_str(), Anchor.c_str(),
-              Shown(Base.Min()).c_str(), Shown(Base.Median()).c_str(), Ours.Min() / Base.Min(), Goal.c_str());
-  std::fflush(stdout);
+  bench::PrintRow(Measure, Size, Shown(Ours.Min()) + " (" + Shown(Ours.Median()) + ")", Anchor,
+                  Shown(Base.Min()) + " (" + Shown(Base.Median()) + ")", Ours.Min() / Base.Min(), Goal, 3);
 }
 
 // The Resource Entry dialog on its Data tab, over one entry.
@@ -217,21 +202,21 @@ void DumpRows(std::size_t MiB, const std::string &Folder) {
     Bench.Forget();
     const long Before = StatusField("VmRSS:");
     ResetPeak();
-    Paint.Samples.push_back(Time([&] { Bench.ClickAndPaint(); }));
-    Peak.Samples.push_back(double(StatusField("VmHWM:") - Before) / double(Size));
-    Copy.Samples.push_back(Time([&] {
+    Paint.Values.push_back(bench::Seconds([&] { Bench.ClickAndPaint(); }));
+    Peak.Values.push_back(double(StatusField("VmHWM:") - Before) / double(Size));
+    Copy.Values.push_back(bench::Seconds([&] {
       std::vector<std::uint8_t> Fresh(Bench.Entry.Data.begin(), Bench.Entry.Data.end());
       Target.swap(Fresh);
     }));
     Target.clear();
     Target.shrink_to_fit();
-    Tr.Samples.push_back(TimeTr(File));
-    Whole.Samples.push_back(Time([&] {
+    Tr.Values.push_back(TimeTr(File));
+    Whole.Values.push_back(bench::Seconds([&] {
       const std::string Text = Bench.Form.ui.DataMemo->Text();
       if (Text.size() < Size)
         std::exit(3);
     }));
-    Copied.Samples.push_back(Time([&] {
+    Copied.Values.push_back(bench::Seconds([&] {
       Bench.Form.ui.DataMemo->SelectAll();
       Bench.Form.ui.DataMemo->CopySelection();
     }));
@@ -242,7 +227,7 @@ void DumpRows(std::size_t MiB, const std::string &Folder) {
   Row("dump copy of everything (Ctrl+A, Ctrl+C)", Label, Copied, "tr", Tr, "<= 0.5");
   Row("dump click to first paint", Label, Paint, "copy of the entry", Copy, "ours <= 100 ms");
   TFigures One;
-  One.Samples.assign(Rounds, 1.0);
+  One.Values.assign(Rounds, 1.0);
   Row("dump memory added at peak", Label, Peak, "the entry", One, "<= 1.2", true);
 }
 
@@ -259,12 +244,12 @@ void ReaderRows(std::size_t MiB) {
   for (int R = 0; R < Rounds; ++R) {
     Form.ui.mBuffer->SetText(std::string());
     malloc_trim(0);
-    Fill.Samples.push_back(Time([&] {
+    Fill.Values.push_back(bench::Seconds([&] {
       Form.GetTextClick(nullptr);
       QApplication::processEvents();
       Form.ui.mBuffer->repaint();
     }));
-    Copy.Samples.push_back(Time([&] {
+    Copy.Values.push_back(bench::Seconds([&] {
       std::memcpy(Buffer.data(), Reader.Text.data(), Size);
       asm volatile("" : : "r"(Buffer.data()) : "memory");
     }));

@@ -8,6 +8,7 @@
 //               bytes and flushing them to the disk, as a save does.
 // With --table it prints one ROW line per measure and size; otherwise the same
 // figures as a readable table.
+#include "bench_table.h"
 #include "ide_model.h"
 #include "ide_resfile.h"
 #include "ide_services.h"
@@ -112,15 +113,7 @@ std::unique_ptr<ide::TProjectResources> Load(const std::string &Path) {
   return Res;
 }
 
-struct TSeries {
-  std::vector<double> Values;
-  double Min() const { return *std::min_element(Values.begin(), Values.end()); }
-  double Median() const {
-    std::vector<double> V = Values;
-    std::sort(V.begin(), V.end());
-    return V[V.size() / 2];
-  }
-};
+using TSeries = bench::TSamples;
 
 struct TRow {
   std::string Measure, Size;
@@ -140,8 +133,7 @@ void Print(const TRow &R, bool Table) {
   const double Ratio = R.Ours.Min() / R.Anchor.Min();
   const std::string Ours = Figure(R.Ours, R.Scale, R.Unit), Anchor = Figure(R.Anchor, R.Scale, R.Unit);
   if (Table)
-    std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%.2f\t%s\n", R.Measure.c_str(), R.Size.c_str(), Ours.c_str(),
-                R.AnchorName.c_str(), Anchor.c_str(), Ratio, R.Goal.c_str());
+    bench::PrintRow(R.Measure, R.Size, Ours, R.AnchorName, Anchor, Ratio, R.Goal);
   else
     std::printf("%-8s %-12s %-26s %-18s %-26s %6.2f  %s\n", R.Measure.c_str(), R.Size.c_str(), Ours.c_str(),
                 R.AnchorName.c_str(), Anchor.c_str(), Ratio, R.Goal.c_str());

@@ -27,6 +27,24 @@ inline TTiming Summary(std::vector<double> Samples) {
   return {Samples.front(), Samples[Samples.size() / 2]};
 }
 
+// Samples collected one round at a time, by a benchmark that times several
+// things in one loop of its own.
+struct TSamples {
+  std::vector<double> Values;
+  double Min() const { return Summary(Values).Min; }
+  double Median() const { return Summary(Values).Median; }
+};
+
+// One line of the table, the figures already written out:
+// `ROW measure size ours anchor anchor-figure ratio goal`, tab-separated.
+inline void PrintRow(const std::string &Measure, const std::string &Size, const std::string &Ours,
+                     const std::string &Anchor, const std::string &AnchorFigure, double Ratio,
+                     const std::string &Goal, int RatioDigits = 2) {
+  std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%.*f\t%s\n", Measure.c_str(), Size.c_str(), Ours.c_str(),
+              Anchor.c_str(), AnchorFigure.c_str(), RatioDigits, Ratio, Goal.c_str());
+  std::fflush(stdout);
+}
+
 // Runs each candidate once per round, in turn, for Rounds rounds: noise on a
 // shared machine then hits all of them alike.
 inline std::vector<TTiming> Interleaved(const std::vector<std::function<void()>> &Runs, int Rounds) {
@@ -54,10 +72,8 @@ inline std::string Figures(TTiming T, double Scale, const char *Unit) {
 // tab-separated; Scale turns seconds into Unit.
 inline void Row(const std::string &Measure, const std::string &Size, TTiming Ours, const std::string &Anchor,
                 TTiming Base, double Scale, const char *Unit, const std::string &Goal) {
-  std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%.2f\t%s\n", Measure.c_str(), Size.c_str(),
-              Figures(Ours, Scale, Unit).c_str(), Anchor.c_str(), Figures(Base, Scale, Unit).c_str(),
-              Base.Min > 0 ? Ours.Min / Base.Min : 0.0, Goal.c_str());
-  std::fflush(stdout);
+  PrintRow(Measure, Size, Figures(Ours, Scale, Unit), Anchor, Figures(Base, Scale, Unit),
+           Base.Min > 0 ? Ours.Min / Base.Min : 0.0, Goal);
 }
 
 } // namespace bench

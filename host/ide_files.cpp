@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace ide {
 
@@ -140,14 +142,35 @@ bool IsSaveLeftover(const std::string &Path) {
          fs::is_regular_file(Path, EC);
 }
 
+std::vector<TFolderEntry> ReadFolder(const std::string &Folder) {
+  std::vector<TFolderEntry> Entries;
+  DIR *D = ::opendir(Folder.c_str());
+  if (!D)
+    return Entries;
+  while (const dirent *E = ::readdir(D)) {
+    const std::string_view Name = E->d_name;
+    if (Name == "." || Name == "..")
+      continue;
+    const TFolderEntry::TKind Kind = E->d_type == DT_REG       ? TFolderEntry::File
+                                     : E->d_type == DT_LNK     ? TFolderEntry::Link
+                                     : E->d_type == DT_UNKNOWN ? TFolderEntry::Unknown
+                                                               : TFolderEntry::Other;
+    Entries.push_back({std::string(Name), Kind});
+  }
+  ::closedir(D);
+  return Entries;
+}
+
 std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder, const std::vector<std::string> *Of) {
   std::vector<std::string> Removed;
-  std::error_code EC;
-  for (const auto &E : fs::directory_iterator(Folder, EC)) {
-    const std::string Path = E.path().string();
+  const std::string Prefix = Folder.ends_with('/') ? Folder : Folder + "/";
+  for (const TFolderEntry &E : ReadFolder(Folder)) {
+    if (E.Kind != TFolderEntry::File && E.Kind != TFolderEntry::Unknown)
+      continue;
+    const std::string Path = Prefix + E.Name;
     if (!IsSaveLeftover(Path))
       continue;
-    const std::string Target = LeftoverOf(E.path().filename().string());
+    const std::string Target = LeftoverOf(E.Name);
     if (Of && std::find(Of->begin(), Of->end(), Target) == Of->end())
       continue;
     if (::unlink(Path.c_str()) == 0)

@@ -33,6 +33,16 @@ std::string CleanPath(const std::string &Path);
 // it is none); empty when the links go round in a circle.
 std::string LinkTarget(const std::string &Path);
 
+// A folder's entries by name as the folder gives them, without a path object
+// each (a project's folder may hold tens of thousands of files). Kind is
+// Unknown where the file system does not say; ask the disk then.
+struct TFolderEntry {
+  enum TKind { File, Link, Other, Unknown };
+  std::string Name;
+  TKind Kind;
+};
+std::vector<TFolderEntry> ReadFolder(const std::string &Folder);
+
 // A temporary that a write interrupted between its write and its rename (a
 // kill, a crash) left beside its target: a regular file named as the writes
 // name their temporaries.

@@ -3,7 +3,6 @@
 #include "ide_files.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <filesystem>
 #include <string_view>
 
@@ -113,15 +112,9 @@ std::string TProject::FindMainSource(const std::string &Folder) {
   // A folder of a large project holds tens of thousands of files: names are
   // read as they are, without making a path of each.
   std::vector<std::string> Candidates;
-  if (DIR *D = ::opendir(Folder.c_str())) {
-    while (const dirent *E = ::readdir(D)) {
-      const std::string_view Name = E->d_name;
-      if (Name.size() > 4 && Name.ends_with(".cpp") &&
-          (E->d_type == DT_REG || E->d_type == DT_LNK || E->d_type == DT_UNKNOWN))
-        Candidates.emplace_back(Name);
-    }
-    ::closedir(D);
-  }
+  for (TFolderEntry &E : ReadFolder(Folder))
+    if (E.Name.size() > 4 && E.Name.ends_with(".cpp") && E.Kind != TFolderEntry::Other)
+      Candidates.push_back(std::move(E.Name));
   std::sort(Candidates.begin(), Candidates.end());
   const std::string Prefix = Folder.ends_with('/') ? Folder : Folder + "/";
   for (const std::string &C : Candidates) {

@@ -5,8 +5,6 @@
 #include "ide_names.h"
 #include "ide_resfile.h"
 
-#include <dirent.h>
-
 #include <filesystem>
 #include <map>
 #include <set>
@@ -54,16 +52,13 @@ void TIdeModel::RemoveLeftovers(const std::string &Op) {
   // Only links lead elsewhere: the folder is read once for them, so a project
   // of many units costs no look-up per file.
   std::set<std::string> LinksHere;
-  bool KnowsLinks = false;
-  if (DIR *D = ::opendir(FProject->Folder.c_str())) {
-    KnowsLinks = true;
-    while (const dirent *E = ::readdir(D)) {
-      if (E->d_type == DT_LNK)
-        LinksHere.insert(E->d_name);
-      else if (E->d_type == DT_UNKNOWN)
-        KnowsLinks = false;
-    }
-    ::closedir(D);
+  const std::vector<TFolderEntry> Entries = ReadFolder(FProject->Folder);
+  bool KnowsLinks = !Entries.empty();
+  for (const TFolderEntry &E : Entries) {
+    if (E.Kind == TFolderEntry::Link)
+      LinksHere.insert(E.Name);
+    else if (E.Kind == TFolderEntry::Unknown)
+      KnowsLinks = false;
   }
   const std::string Prefix = FProject->Folder.ends_with('/') ? FProject->Folder : FProject->Folder + "/";
   std::map<std::string, std::vector<std::string>> Elsewhere;

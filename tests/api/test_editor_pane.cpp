@@ -1,5 +1,6 @@
 // Typing into the editor pane changes the buffer as the API sees it.
 #include "ide_session.h"
+#include "session_fixture.h"
 #include "test_app.h"
 
 #include <QAction>
@@ -21,17 +22,15 @@ void Wait(int Ms) {
 }
 
 // A real IDE over a copy of the example project, with Unit2.h in the front tab.
-struct EditorPane : ::testing::Test {
-  testing_support::TTempProject P;
-  std::unique_ptr<ide::TIdeSession> Session;
+struct EditorPane : IdeSessionTest {
   void SetUp() override {
-    ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
-    Session = std::make_unique<ide::TIdeSession>();
-    ASSERT_TRUE(Session->Model.OpenProject(P.Dir().string(), true));
-    ASSERT_TRUE(Session->Model.OpenFile("Unit2.h"));
+    IdeSessionTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(S->Model.OpenFile("Unit2.h"));
   }
   QPlainTextEdit *FrontView() const {
-    return qobject_cast<QPlainTextEdit *>(Session->Window->EditorTabs()->currentWidget());
+    return qobject_cast<QPlainTextEdit *>(S->Window->EditorTabs()->currentWidget());
   }
   // Types at the start of the front view; nothing is committed until a pause.
   void TypeAtStart(const QString &Text) const {
@@ -44,7 +43,7 @@ struct EditorPane : ::testing::Test {
 } // namespace
 
 TEST_F(EditorPane, TypingBecomesOneUndoableChangeAndTheBufferWins) {
-  ide::TIdeSession &S = *Session;
+  ide::TIdeSession &S = *this->S;
   QPlainTextEdit *View = FrontView();
   ASSERT_NE(View, nullptr);
   const std::string Original = P.Read("Unit2.h");
@@ -64,7 +63,7 @@ TEST_F(EditorPane, TypingBecomesOneUndoableChangeAndTheBufferWins) {
 }
 
 TEST_F(EditorPane, SavingRightAfterTypingSavesWhatWasTyped) {
-  ide::TIdeSession &S = *Session;
+  ide::TIdeSession &S = *this->S;
   QPlainTextEdit *View = FrontView();
   QTextCursor C = View->textCursor();
   C.movePosition(QTextCursor::End);
@@ -76,7 +75,7 @@ TEST_F(EditorPane, SavingRightAfterTypingSavesWhatWasTyped) {
 }
 
 TEST_F(EditorPane, LeavingWithUnsavedChangesAsksFirst) {
-  ide::TIdeSession &S = *Session;
+  ide::TIdeSession &S = *this->S;
   ide::TBuffer *B = S.Model.FindBuffer("Unit2.h");
   S.Model.ChangeBuffer(*B, "// changed\r\n");
   testing_support::TRecordingDriver D("expect-message \"IDE\" \"Save changes to Unit2.h?\" Cancel\n"
@@ -115,7 +114,7 @@ std::string ReadThroughApi(ide::TIdeSession &S, const std::string &File) {
 } // namespace
 
 TEST_F(EditorPane, APackageReadsWhatWasTypedJustNow) {
-  ide::TIdeSession &S = *Session;
+  ide::TIdeSession &S = *this->S;
   ASSERT_TRUE(S.Model.OpenFile("Unit2.cpp"));
   TypeAtStart("// typed just now\n");
   // No pause: the package's call comes at once.
@@ -124,7 +123,7 @@ TEST_F(EditorPane, APackageReadsWhatWasTypedJustNow) {
 }
 
 TEST_F(EditorPane, APackageWriterKeepsTypingThatCameBeforeIt) {
-  ide::TIdeSession &S = *Session;
+  ide::TIdeSession &S = *this->S;
   ASSERT_TRUE(S.Model.OpenFile("Unit2.cpp"));
   TypeAtStart("// typed\n");
   ota::TIModuleInterface *M = S.ServicesProxy.GetModuleInterface("Unit2.cpp");
@@ -142,7 +141,7 @@ TEST_F(EditorPane, APackageWriterKeepsTypingThatCameBeforeIt) {
 }
 
 TEST_F(EditorPane, TypingInOneFileSurvivesAChangeOfAnother) {
-  ide::TIdeSession &S = *Session;
+  ide::TIdeSession &S = *this->S;
   TypeAtStart("// still typing\n");
   ide::TBuffer *Main = S.Model.FindBuffer(S.Model.Project()->MainSource);
   ASSERT_NE(Main, nullptr);
@@ -153,7 +152,7 @@ TEST_F(EditorPane, TypingInOneFileSurvivesAChangeOfAnother) {
 }
 
 TEST_F(EditorPane, AChangeOfTheBufferWinsOverTypingNotYetCommitted) {
-  ide::TIdeSession &S = *Session;
+  ide::TIdeSession &S = *this->S;
   TypeAtStart("// lost\n");
   ide::TBuffer *B = S.Model.FindBuffer("Unit2.h");
   S.Model.ChangeBuffer(*B, "// from elsewhere\r\n");
@@ -176,7 +175,7 @@ struct TSaveRecorder : ota::TIModuleNotifier {
 } // namespace
 
 TEST_F(EditorPane, EveryWayOfSavingFromTheWindowTellsTheModule) {
-  ide::TIdeSession &S = *Session;
+  ide::TIdeSession &S = *this->S;
   ASSERT_TRUE(S.Model.OpenFile("Unit2.cpp"));
   TSaveRecorder N;
   auto M = S.Model.ModuleFor("Unit2.cpp", "test");

@@ -1,6 +1,7 @@
 // The trace, the ledger and fault injection, on what packages see.
 #include "ide_ledger.h"
 #include "ide_session.h"
+#include "session_fixture.h"
 #include "test_app.h"
 
 #include <QAction>
@@ -12,14 +13,12 @@
 
 namespace {
 
-struct LayerTest : ::testing::Test {
-  testing_support::TTempProject P;
-  std::unique_ptr<ide::TIdeSession> S;
+struct LayerTest : IdeSessionTest {
   ota::TIToolServices *T = nullptr;
   void SetUp() override {
-    ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
-    S = std::make_unique<ide::TIdeSession>();
-    ASSERT_TRUE(S->Model.OpenProject(P.Dir().string(), true));
+    IdeSessionTest::SetUp();
+    if (HasFatalFailure())
+      return;
     T = &S->ServicesProxy;
     ide::TLedger::Instance().ClearFaults();
   }

@@ -6,6 +6,7 @@
 #include "ide_gotoline.h"
 #include "ide_projectpane.h"
 #include "ide_session.h"
+#include "session_fixture.h"
 #include "test_app.h"
 
 #include <QAction>
@@ -28,13 +29,11 @@
 namespace {
 
 // A real IDE over a copy of the example project, with Unit2.cpp in front.
-struct MainWindow : ::testing::Test {
-  testing_support::TTempProject P;
-  std::unique_ptr<ide::TIdeSession> S;
+struct MainWindow : IdeSessionTest {
   void SetUp() override {
-    ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
-    S = std::make_unique<ide::TIdeSession>();
-    ASSERT_TRUE(S->Model.OpenProject(P.Dir().string(), true));
+    IdeSessionTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_TRUE(S->Model.OpenFile("Unit2.cpp"));
   }
   ide::TCodeEditor *Front() const { return S->Window->FrontEditor(); }

@@ -2,6 +2,7 @@
 #include "ide_ledger.h"
 #include "ide_menuintf.h"
 #include "ide_session.h"
+#include "session_fixture.h"
 #include "test_app.h"
 
 #include <QActionGroup>
@@ -13,13 +14,11 @@
 
 namespace {
 
-struct MenuTest : ::testing::Test {
-  testing_support::TTempProject P;
-  std::unique_ptr<ide::TIdeSession> S;
+struct MenuTest : IdeSessionTest {
   void SetUp() override {
-    ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
-    S = std::make_unique<ide::TIdeSession>();
-    ASSERT_TRUE(S->Model.OpenProject(P.Dir().string(), true));
+    IdeSessionTest::SetUp();
+    if (HasFatalFailure())
+      return;
     std::string Error;
     ASSERT_TRUE(S->LoadPackage(OMBREX_PACKAGE_PATH, Error)) << Error;
   }
