@@ -1,17 +1,22 @@
 // The code editor of the editor pane: a fixed-width font, no wrapping, line
 // numbers in a gutter, the current line marked and C++ colouring; finding and
-// replacing text in it.
+// replacing text in it. It draws only the lines in view from a text that knows
+// where its lines start, so a file of a hundred thousand lines opens, scrolls
+// and takes typing as fast as one of ten.
 #pragma once
 
-#include <QPlainTextEdit>
+#include "ide_editortext.h"
+#include "ide_highlighter.h"
 
-#include <memory>
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QTimer>
 
-class QTextCursor;
+#include <array>
+#include <optional>
+#include <unordered_map>
 
 namespace ide {
-
-class TCppHighlighter;
 
 struct TFindOptions {
   QString Text;
@@ -20,17 +25,55 @@ struct TFindOptions {
   bool Backwards = false;
 };
 
-class TCodeEditor : public QPlainTextEdit {
+class TCodeEditor : public QAbstractScrollArea {
   Q_OBJECT
+  // What scripts and the recorder read and set, as for any memo.
+  Q_PROPERTY(QString plainText READ toPlainText WRITE setPlainText NOTIFY textChanged USER true)
+  Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 public:
   explicit TCodeEditor(QWidget *Parent = nullptr);
   ~TCodeEditor() override;
+
+  // The text with a line feed between lines.
+  QString toPlainText() const { return FText.Text(); }
+  // Replaces the whole text; the cursor goes to the start.
+  void setPlainText(const QString &Text);
+  bool isReadOnly() const { return FReadOnly; }
+  void setReadOnly(bool ReadOnly);
+
+  int LineCount() const { return FText.LineCount(); }
+  // Line from 0, without its line feed.
+  QString LineText(int Line) const { return FText.LineView(Line).toString(); }
+
+  // Places are offsets into the text, 0 to its length. The selection runs
+  // from the anchor to the cursor; with no selection they are the same.
+  int CursorPosition() const { return FCursor; }
+  int AnchorPosition() const { return FAnchor; }
+  void SetCursorPosition(int Pos, bool KeepAnchor = false);
+  void Select(int Anchor, int Cursor);
+  bool HasSelection() const { return FAnchor != FCursor; }
+  int SelectionStart() const { return std::min(FAnchor, FCursor); }
+  int SelectionEnd() const { return std::max(FAnchor, FCursor); }
+  // With a line feed for each line break.
+  QString SelectedText() const;
+  // Puts Text in place of the selection, or at the cursor, as typing does;
+  // nothing when read-only.
+  void InsertText(const QString &Text);
 
   // The gutter's width for the current line count.
   int GutterWidth() const;
   // Line and column of the cursor, from 1.
   int CursorLine() const;
   int CursorColumn() const;
+  // The first line in view, from 0.
+  int FirstVisibleLine() const;
+  // The cursor's line and its place, in the viewport's coordinates.
+  QRect CursorRect() const;
+
+  // How the character at Column of Line (both from 0) is coloured; none for
+  // plain text.
+  std::optional<TCppToken> TokenAt(int Line, int Column);
+  const TCppColouring &Colouring() const { return FColouring; }
 
   // Selects the next match after the cursor (before it, backwards), going
   // round the end of the text once. False when there is none.
@@ -43,24 +86,88 @@ public:
   // Puts the cursor at the start of a line (from 1); false past the last.
   bool GoToLine(int Line);
 
-  TCppHighlighter *Highlighter() const { return FHighlighter.get(); }
+public slots:
+  void cut();
+  void copy();
+  void paste();
+  void selectAll();
+
+signals:
+  void textChanged();
+  void cursorPositionChanged();
 
 protected:
-  // With its own undo off, the undo and redo keys are left to the window's
-  // shortcuts (whose Undo takes back whole changes of the buffer).
   bool event(QEvent *Event) override;
+  void paintEvent(QPaintEvent *Event) override;
   void resizeEvent(QResizeEvent *Event) override;
+  void changeEvent(QEvent *Event) override;
+  void scrollContentsBy(int Dx, int Dy) override;
+  void keyPressEvent(QKeyEvent *Event) override;
+  void mousePressEvent(QMouseEvent *Event) override;
+  void mouseMoveEvent(QMouseEvent *Event) override;
+  void mouseReleaseEvent(QMouseEvent *Event) override;
+  void mouseDoubleClickEvent(QMouseEvent *Event) override;
+  void contextMenuEvent(QContextMenuEvent *Event) override;
+  void focusInEvent(QFocusEvent *Event) override;
+  void focusOutEvent(QFocusEvent *Event) override;
+  void inputMethodEvent(QInputMethodEvent *Event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
 private:
   friend class TLineGutter;
-  void PaintGutter(QPaintEvent *Event);
-  void UpdateGutter(const QRect &Rect, int Dy);
-  void MarkCurrentLine();
-  bool SelectionMatches(const TFindOptions &Options) const;
-  QTextCursor Search(const TFindOptions &Options, const QTextCursor &From) const;
+  enum class TMove { Left, Right, WordLeft, WordRight, Up, Down, PageUp, PageDown, Home, End, Top, Bottom };
 
+  void PaintGutter(QPaintEvent *Event);
+  void PaintLine(class QPainter &P, int Line, int Y);
+  // Every change of the text: [Start, End) becomes With, the cursor goes to
+  // Cursor, and those watching hear of it once.
+  void Edit(int Start, int End, const QString &With, int Cursor);
+  void SetCursor(int Pos, bool KeepAnchor, bool KeepWantedX = false);
+  int Moved(TMove Move, int From);
+  bool HandleKey(QKeyEvent *Event);
+  bool IsEditingKey(QKeyEvent *Event) const;
+  void DeleteBackwards(bool Word);
+  void DeleteForwards(bool Word);
+
+  void MeasureFont();
+  float Advance(QChar C, float X) const;
+  // X of Column of Line from the start of the text area, before scrolling.
+  float XOf(int Line, int Column) const;
+  int ColumnAt(int Line, float X) const;
+  int PosAt(QPoint Point) const;
+  int TextLeft() const;
+  int VisibleRows() const;
+  void UpdateScrollBars();
+  void EnsureCursorVisible();
+  void CentreCursor();
+  // The widest line's width in columns, tabs taken to their stops.
+  void MeasureLongest(int From, int To);
+  bool SelectionMatches(const TFindOptions &Options) const;
+  // The first match at or after From (backwards: ending at or before it).
+  int Search(const TFindOptions &Options, int From) const;
+  bool IsWholeWord(int Start, int Length) const;
+  void RestartBlink();
+
+  TEditorText FText;
+  TCppColouring FColouring;
   QWidget *FGutter;
-  std::unique_ptr<TCppHighlighter> FHighlighter;
+  int FCursor = 0;
+  int FAnchor = 0;
+  // Where up and down aim, so a short line in between does not pull the
+  // cursor left for good; negative for the cursor's own place.
+  float FWantedX = -1;
+  bool FReadOnly = false;
+  bool FSelecting = false;
+  bool FCaretShown = true;
+  QTimer FBlink;
+  int FLongest = 0;
+  QFont FBold, FItalic, FBoldItalic;
+  std::array<float, 128> FAsciiAdvance{};
+  mutable std::unordered_map<char16_t, float> FOtherAdvance;
+  float FCharWidth = 8;
+  float FTabStop = 32;
+  int FLineHeight = 16;
+  int FAscent = 12;
 };
 
 } // namespace ide

@@ -67,9 +67,9 @@ void TFindBar::Say(const QString &Text) { FResult->setText(Text); }
 
 void TFindBar::Open(bool Replace) {
   if (TCodeEditor *E = Front()) {
-    const QString Selected = E->textCursor().selectedText();
+    const QString Selected = E->SelectedText();
     // A selection within one line is what the user means to find.
-    if (!Selected.isEmpty() && !Selected.contains(QChar::ParagraphSeparator))
+    if (!Selected.isEmpty() && !Selected.contains(u'\n'))
       FFind->setText(Selected);
   }
   FReplaceRow->setVisible(Replace);

@@ -53,7 +53,7 @@ bool TGoToLineBar::GoClick() {
   bool Number = false;
   const QString Typed = FLine->text().trimmed();
   if (const int Line = Typed.toInt(&Number); !Number || !E->GoToLine(Line)) {
-    FResult->setText(QString("No line %1: the file has %2").arg(Typed).arg(E->blockCount()));
+    FResult->setText(QString("No line %1: the file has %2").arg(Typed).arg(E->LineCount()));
     return false;
   }
   FResult->clear();

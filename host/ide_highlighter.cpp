@@ -253,7 +253,7 @@ std::vector<TCppRun> ScanCppLine(const QString &Line, bool &InComment) {
   return Runs;
 }
 
-TCppHighlighter::TCppHighlighter(QTextDocument *Document) : QSyntaxHighlighter(Document) {
+TCppColouring::TCppColouring() {
   auto Set = [this](TCppToken Kind, const QColor &Colour, bool Bold = false, bool Italic = false) {
     QTextCharFormat &F = FFormats[int(Kind)];
     F.setForeground(Colour);
@@ -269,13 +269,48 @@ TCppHighlighter::TCppHighlighter(QTextDocument *Document) : QSyntaxHighlighter(D
   Set(TCppToken::Comment, QColor(0x00, 0x80, 0x00), false, true);
 }
 
-const QTextCharFormat &TCppHighlighter::FormatOf(TCppToken Kind) const { return FFormats[int(Kind)]; }
+const QTextCharFormat &TCppColouring::FormatOf(TCppToken Kind) const { return FFormats[int(Kind)]; }
 
-void TCppHighlighter::highlightBlock(const QString &Text) {
-  bool InComment = previousBlockState() == 1;
-  for (const TCppRun &R : ScanCppLine(Text, InComment))
-    setFormat(R.Start, R.Length, FormatOf(R.Kind));
-  setCurrentBlockState(InComment ? 1 : 0);
+std::vector<TCppRun> TCppColouring::RunsOf(const TEditorText &Text, int Line) {
+  bool InComment = Line > 0 && EndsInComment(Text, Line - 1);
+  return ScanCppLine(Text.LineView(Line).toString(), InComment);
+}
+
+void TCppColouring::Reset(int LineCount) {
+  FInComment.assign(std::size_t(LineCount), 0);
+  FKnown = FReuseFrom = FReuseTo = 0;
+}
+
+void TCppColouring::Changed(const TEditorText::TLineChange &Change) {
+  const auto At = FInComment.begin() + Change.From;
+  FInComment.erase(At, At + Change.Removed);
+  FInComment.insert(FInComment.begin() + Change.From, std::size_t(Change.Added), 0);
+  // What was known below the change still holds if the changed lines end as
+  // they did; an earlier change's lines not yet looked at again are given up.
+  const int Shift = Change.Added - Change.Removed;
+  if (FKnown > Change.From + Change.Removed) {
+    FReuseFrom = Change.From + Change.Added;
+    FReuseTo = FKnown + Shift;
+  } else {
+    FReuseFrom = FReuseTo = 0;
+  }
+  FKnown = std::min(FKnown, Change.From);
+}
+
+bool TCppColouring::EndsInComment(const TEditorText &Text, int Line) {
+  while (FKnown <= Line) {
+    const int I = FKnown;
+    bool InComment = I > 0 && FInComment[std::size_t(I) - 1];
+    ScanCppLine(Text.LineView(I).toString(), InComment);
+    if (I >= FReuseFrom && I < FReuseTo && bool(FInComment[std::size_t(I)]) == InComment) {
+      FKnown = FReuseTo;
+      FReuseFrom = FReuseTo = 0;
+      continue;
+    }
+    FInComment[std::size_t(I)] = InComment;
+    FKnown = I + 1;
+  }
+  return FInComment[std::size_t(Line)];
 }
 
 } // namespace ide

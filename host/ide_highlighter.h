@@ -2,7 +2,8 @@
 // character literals, numbers and comments, block comments across lines.
 #pragma once
 
-#include <QSyntaxHighlighter>
+#include "ide_editortext.h"
+
 #include <QTextCharFormat>
 
 #include <vector>
@@ -23,17 +24,34 @@ struct TCppRun {
 // line's length.
 std::vector<TCppRun> ScanCppLine(const QString &Line, bool &InComment);
 
-class TCppHighlighter : public QSyntaxHighlighter {
-  Q_OBJECT
+// The colours of a code editor's lines. Whether a line starts inside a block
+// comment depends on every line above it, so that is kept for each line, as
+// far down as anyone has asked; a change makes it known again only from the
+// changed lines down to the first line that ends as it did before.
+class TCppColouring {
 public:
-  explicit TCppHighlighter(QTextDocument *Document);
+  TCppColouring();
   const QTextCharFormat &FormatOf(TCppToken Kind) const;
 
-protected:
-  void highlightBlock(const QString &Text) override;
+  // The runs of one line of Text.
+  std::vector<TCppRun> RunsOf(const TEditorText &Text, int Line);
+
+  // A new text of LineCount lines: nothing is known of it.
+  void Reset(int LineCount);
+  // Text changed as Change says.
+  void Changed(const TEditorText::TLineChange &Change);
 
 private:
+  // Whether Line ends inside a block comment.
+  bool EndsInComment(const TEditorText &Text, int Line);
+
   QTextCharFormat FFormats[6];
+  std::vector<unsigned char> FInComment;
+  // Lines below FKnown are right. Lines in [FReuseFrom, FReuseTo) are as the
+  // text before a change left them: right again once the line before them
+  // ends as it did.
+  int FKnown = 0;
+  int FReuseFrom = 0, FReuseTo = 0;
 };
 
 } // namespace ide

@@ -213,13 +213,13 @@ void TMainWindow::BuildMenus() {
          });
   Edit->addSeparator()->setObjectName("EditN1");
   Enable(AddItem(Edit, "EditCutItem", "Cu&t", "Cut the selection", QKeySequence("Ctrl+X")),
-         [this] { OnFrontEditor("Cut", &QPlainTextEdit::cut); });
+         [this] { OnFrontEditor("Cut", &TCodeEditor::cut); });
   Enable(AddItem(Edit, "EditCopyItem", "&Copy", "Copy the selection", QKeySequence("Ctrl+C")),
-         [this] { OnFrontEditor("Copy", &QPlainTextEdit::copy); });
+         [this] { OnFrontEditor("Copy", &TCodeEditor::copy); });
   Enable(AddItem(Edit, "EditPasteItem", "&Paste", "Paste", QKeySequence("Ctrl+V")),
-         [this] { OnFrontEditor("Paste", &QPlainTextEdit::paste); });
+         [this] { OnFrontEditor("Paste", &TCodeEditor::paste); });
   Enable(AddItem(Edit, "EditSelectAllItem", "Select &All", "Select everything", QKeySequence("Ctrl+A")),
-         [this] { OnFrontEditor("Select All", &QPlainTextEdit::selectAll); });
+         [this] { OnFrontEditor("Select All", &TCodeEditor::selectAll); });
 
   QMenu *Search = Top("SearchMenu", "&Search");
   Enable(AddItem(Search, "SearchFindItem", "&Find...", "Find text", QKeySequence("Ctrl+F")),
@@ -497,7 +497,7 @@ void TMainWindow::ProjectItemActivated(const std::string &File, int Kind) {
 
 TCodeEditor *TMainWindow::FrontEditor() const { return qobject_cast<TCodeEditor *>(FTabs->currentWidget()); }
 
-void TMainWindow::OnFrontEditor(const char *Op, void (QPlainTextEdit::*Act)()) {
+void TMainWindow::OnFrontEditor(const char *Op, void (TCodeEditor::*Act)()) {
   TCodeEditor *E = FrontEditor();
   if (!E) {
     FModel.Message(std::string(Op) + ": no file is open");
@@ -538,7 +538,7 @@ const char *const SyncedText = "syncedText";
 // The file's line breaks as the view last saw them in a buffer with text, so
 // that emptying the file and typing anew keeps them.
 const char *const CrLf = "crlf";
-void NoteLineBreaks(QPlainTextEdit *View, const TBuffer &B) {
+void NoteLineBreaks(TCodeEditor *View, const TBuffer &B) {
   if (!B.Text.empty())
     View->setProperty(CrLf, B.Text.find("\r\n") != std::string::npos);
 }
@@ -549,20 +549,19 @@ TCodeEditor *TMainWindow::NewEditorView(const std::string &FileName) {
   auto *View = new TCodeEditor;
   View->setObjectName("EditorView");
   View->setProperty("file", QString::fromStdString(FileName));
-  View->setUndoRedoEnabled(false); // Edit > Undo takes back whole changes of the buffer
   auto *Pause = new QTimer(View);
   Pause->setObjectName("EditPause");
   Pause->setSingleShot(true);
   Pause->setInterval(400);
   // Typing becomes a change of the buffer once the typist pauses, so one Undo
   // takes back one burst of typing.
-  connect(View, &QPlainTextEdit::textChanged, Pause, [this, Pause] {
+  connect(View, &TCodeEditor::textChanged, Pause, [this, Pause] {
     if (FRebuilding)
       return;
     Pause->start();
     UpdateStatus();
   });
-  connect(View, &QPlainTextEdit::cursorPositionChanged, this, [this, View] {
+  connect(View, &TCodeEditor::cursorPositionChanged, this, [this, View] {
     if (View == FrontEditor())
       UpdateStatus();
   });
@@ -570,7 +569,7 @@ TCodeEditor *TMainWindow::NewEditorView(const std::string &FileName) {
   return View;
 }
 
-void TMainWindow::CommitTyping(QPlainTextEdit *View) {
+void TMainWindow::CommitTyping(TCodeEditor *View) {
   TBuffer *B = FModel.FindBuffer(View->property("file").toString().toStdString());
   if (!B)
     return;
@@ -591,7 +590,7 @@ void TMainWindow::FlushTyping() {
     return;
   FFlushing = true;
   for (int I = 0; I < FTabs->count(); ++I)
-    if (auto *View = qobject_cast<QPlainTextEdit *>(FTabs->widget(I)))
+    if (auto *View = qobject_cast<TCodeEditor *>(FTabs->widget(I)))
       if (auto *Pause = View->findChild<QTimer *>("EditPause"); Pause && Pause->isActive()) {
         Pause->stop();
         CommitTyping(View);
@@ -643,9 +642,9 @@ void TMainWindow::RebuildTabs() {
   const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
   // Views are kept across rebuilds, so typing and the cursor survive changes
   // elsewhere; a view whose file is no longer shown goes.
-  std::map<QString, QPlainTextEdit *> Views;
+  std::map<QString, TCodeEditor *> Views;
   while (FTabs->count() > 0) {
-    auto *W = qobject_cast<QPlainTextEdit *>(FTabs->widget(0));
+    auto *W = qobject_cast<TCodeEditor *>(FTabs->widget(0));
     FTabs->removeTab(0);
     if (W)
       Views[W->property("file").toString()] = W;
@@ -654,7 +653,7 @@ void TMainWindow::RebuildTabs() {
   for (std::size_t I = 0; I < Shown.size(); ++I) {
     const TBuffer &B = *Shown[I];
     const QString File = QString::fromStdString(B.FileName);
-    QPlainTextEdit *View = nullptr;
+    TCodeEditor *View = nullptr;
     if (auto It = Views.find(File); It != Views.end()) {
       View = It->second;
       Views.erase(It);

@@ -83,7 +83,7 @@ private:
   void RebuildTabs();
   TCodeEditor *NewEditorView(const std::string &FileName);
   // What the user typed into a view becomes a change of its buffer.
-  void CommitTyping(QPlainTextEdit *View);
+  void CommitTyping(TCodeEditor *View);
   void UpdateTitle();
   void FileOpenClick();
   void ProjectOpenClick();
@@ -97,7 +97,7 @@ private:
   // The status bar's line, column and modified mark, and the front tab's mark.
   void UpdateStatus();
   // An editor action on the front editor; says so when no file is open.
-  void OnFrontEditor(const char *Op, void (QPlainTextEdit::*Act)());
+  void OnFrontEditor(const char *Op, void (TCodeEditor::*Act)());
   std::optional<std::string> AskFile(const std::string &Title, const std::string &Filter, bool Save = false);
   void RecordClick();
   void AcceptClose(QCloseEvent *Event);

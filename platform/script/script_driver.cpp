@@ -1,4 +1,5 @@
 #include "script_driver.h"
+#include "script_memos.h"
 
 #include "vcl_cp1252.h"
 #include "vcl_forms.h"
@@ -20,9 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTextEdit>
 
 #include <algorithm>
 
@@ -230,12 +229,10 @@ bool TScriptDriver::ControlText(QWidget *W, QString &Text) {
     Text = B->text();
   else if (auto *E = qobject_cast<QLineEdit *>(W))
     Text = E->text();
-  else if (auto *M = qobject_cast<QPlainTextEdit *>(W))
-    Text = M->toPlainText();
+  else if (IsTextEditor(W))
+    Text = TextEditorText(W);
   else if (auto *Large = qobject_cast<TLargeMemo *>(W))
     Text = Large->PlainText();
-  else if (auto *T = qobject_cast<QTextEdit *>(W))
-    Text = T->toPlainText();
   else if (auto *C = qobject_cast<QComboBox *>(W))
     Text = C->currentText();
   else if (auto *G = qobject_cast<QGroupBox *>(W))
@@ -571,8 +568,7 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
   if (Cmd == "set") {
     if (A.size() < 3)
       return "set takes a control name and a text (a memo: one text per line)";
-    if (A.size() > 3 && !qobject_cast<QPlainTextEdit *>(FindControlIn(F, A[1])) &&
-        !qobject_cast<QTextEdit *>(FindControlIn(F, A[1])) &&
+    if (A.size() > 3 && !IsTextEditor(FindControlIn(F, A[1])) &&
         !qobject_cast<TLargeMemo *>(FindControlIn(F, A[1])))
       return "set takes one text for " + A[1] + "; only a memo takes lines";
     QWidget *W = Control(A[1], Error);
@@ -584,22 +580,15 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
       if (E->isReadOnly())
         return A[1] + " is read-only";
       E->setText(A[2]);
-    } else if (auto *M = qobject_cast<QPlainTextEdit *>(W)) {
-      if (M->isReadOnly())
+    } else if (IsTextEditor(W)) {
+      if (IsTextEditorReadOnly(W))
         return A[1] + " is read-only";
       // Each further text is a line of its own; an empty last one leaves the
       // text ending in a line break.
       QStringList Lines;
       for (std::size_t I = 2; I < A.size(); ++I)
         Lines << A[I];
-      M->setPlainText(Lines.join('\n'));
-    } else if (auto *T = qobject_cast<QTextEdit *>(W)) {
-      if (T->isReadOnly())
-        return A[1] + " is read-only";
-      QStringList Lines;
-      for (std::size_t I = 2; I < A.size(); ++I)
-        Lines << A[I];
-      T->setPlainText(Lines.join('\n'));
+      SetTextEditorText(W, Lines.join('\n'));
     } else if (qobject_cast<TLargeMemo *>(W)) {
       // A memo for large texts only ever shows what the program gives it.
       return A[1] + " is read-only";

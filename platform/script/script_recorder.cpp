@@ -1,6 +1,7 @@
 #include "script_recorder.h"
 
 #include "script_driver.h"
+#include "script_memos.h"
 #include "script_words.h"
 #include "vcl_cp1252.h"
 #include "vcl_forms.h"
@@ -21,14 +22,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextEdit>
 
 #include <algorithm>
 
@@ -64,10 +63,8 @@ int LineAfterKey(const QListWidget *List, int Key) {
 bool TypedText(const QWidget *W, QString &Text) {
   if (auto *E = qobject_cast<const QLineEdit *>(W); E && !E->isReadOnly())
     Text = E->text();
-  else if (auto *M = qobject_cast<const QPlainTextEdit *>(W); M && !M->isReadOnly())
-    Text = M->toPlainText();
-  else if (auto *T = qobject_cast<const QTextEdit *>(W); T && !T->isReadOnly())
-    Text = T->toPlainText();
+  else if (IsTextEditor(W) && !IsTextEditorReadOnly(W))
+    Text = TextEditorText(W);
   else if (auto *C = qobject_cast<const QComboBox *>(W))
     Text = C->isEditable() ? C->currentText() : QString::number(C->currentIndex());
   else if (auto *Tabs = qobject_cast<const QTabWidget *>(W))
@@ -79,9 +76,7 @@ bool TypedText(const QWidget *W, QString &Text) {
   return true;
 }
 
-bool IsMultiLine(const QWidget *W) {
-  return qobject_cast<const QPlainTextEdit *>(W) || qobject_cast<const QTextEdit *>(W);
-}
+bool IsMultiLine(const QWidget *W) { return IsTextEditor(W); }
 
 // The control a script names for W: an editable combo box for its edit.
 QWidget *Named(QWidget *W) {

@@ -1,11 +1,11 @@
 // Typing into the editor pane changes the buffer as the API sees it.
+#include "ide_editor.h"
 #include "ide_session.h"
 #include "session_fixture.h"
 #include "test_app.h"
 
 #include <QAction>
 #include <QEventLoop>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -29,14 +29,13 @@ struct EditorPane : IdeSessionTest {
       return;
     ASSERT_TRUE(S->Model.OpenFile("Unit2.h"));
   }
-  QPlainTextEdit *FrontView() const {
-    return qobject_cast<QPlainTextEdit *>(S->Window->EditorTabs()->currentWidget());
+  ide::TCodeEditor *FrontView() const {
+    return qobject_cast<ide::TCodeEditor *>(S->Window->EditorTabs()->currentWidget());
   }
   // Types at the start of the front view; nothing is committed until a pause.
   void TypeAtStart(const QString &Text) const {
-    QTextCursor C = FrontView()->textCursor();
-    C.movePosition(QTextCursor::Start);
-    C.insertText(Text);
+    FrontView()->SetCursorPosition(0);
+    FrontView()->InsertText(Text);
   }
 };
 
@@ -44,13 +43,12 @@ struct EditorPane : IdeSessionTest {
 
 TEST_F(EditorPane, TypingBecomesOneUndoableChangeAndTheBufferWins) {
   ide::TIdeSession &S = *this->S;
-  QPlainTextEdit *View = FrontView();
+  ide::TCodeEditor *View = FrontView();
   ASSERT_NE(View, nullptr);
   const std::string Original = P.Read("Unit2.h");
-  QTextCursor C = View->textCursor();
-  C.movePosition(QTextCursor::Start);
-  C.insertText("// typed\n");
-  C.insertText("// more\n");
+  View->SetCursorPosition(0);
+  View->InsertText("// typed\n");
+  View->InsertText("// more\n");
   Wait(700);
   ide::TBuffer *B = S.Model.FindBuffer("Unit2.h");
   EXPECT_EQ(B->Text, "// typed\r\n// more\r\n" + Original) << "the file's CR LF kept";
@@ -64,10 +62,9 @@ TEST_F(EditorPane, TypingBecomesOneUndoableChangeAndTheBufferWins) {
 
 TEST_F(EditorPane, SavingRightAfterTypingSavesWhatWasTyped) {
   ide::TIdeSession &S = *this->S;
-  QPlainTextEdit *View = FrontView();
-  QTextCursor C = View->textCursor();
-  C.movePosition(QTextCursor::End);
-  C.insertText("// typed just now\n");
+  ide::TCodeEditor *View = FrontView();
+  View->SetCursorPosition(View->toPlainText().size());
+  View->InsertText("// typed just now\n");
   // No pause: File > Save comes at once.
   S.Window->findChild<QAction *>("FileSaveItem")->trigger();
   EXPECT_NE(P.Read("Unit2.h").find("// typed just now\r\n"), std::string::npos);

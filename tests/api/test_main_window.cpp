@@ -57,15 +57,14 @@ struct MainWindow : IdeSessionTest {
 TEST_F(MainWindow, TheEditorIsTheCodeEditor) {
   ide::TCodeEditor *E = Front();
   ASSERT_NE(E, nullptr);
-  EXPECT_EQ(E->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_NE(E->Highlighter(), nullptr);
+  EXPECT_EQ(E->TokenAt(1, 0), ide::TCppToken::Preprocessor) << "coloured as C++";
   EXPECT_EQ(E->toPlainText(), BufferText());
 }
 
 TEST_F(MainWindow, CutCopyPasteSelectAllUndoAndRedoWorkOnTheFrontFile) {
   const QString Original = BufferText();
   Choose("EditSelectAllItem");
-  EXPECT_EQ(Front()->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'), Original);
+  EXPECT_EQ(Front()->SelectedText(), Original);
   Choose("EditCopyItem");
   EXPECT_EQ(QApplication::clipboard()->text(), Original);
   Choose("EditCutItem");
@@ -98,7 +97,7 @@ TEST_F(MainWindow, TheUndoAndRedoKeysInTheEditorUndoAndRedoTheBuffersChanges) {
   EXPECT_EQ(Buffer().Text, "// changed\r\n");
   // Other keys stay the editor's.
   QTest::keyClick(Front(), Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(Front()->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'), "// changed\n");
+  EXPECT_EQ(Front()->SelectedText(), "// changed\n");
 }
 
 TEST_F(MainWindow, FindAndReplaceWorkOnTheFrontFileAndAReplaceAllIsOneChange) {
@@ -109,9 +108,9 @@ TEST_F(MainWindow, FindAndReplaceWorkOnTheFrontFileAndAReplaceAllIsOneChange) {
   EXPECT_FALSE(Bar->findChild<QLineEdit *>("ReplaceText")->isVisibleTo(Bar));
   Bar->findChild<QLineEdit *>("FindText")->setText("twice");
   Bar->findChild<QPushButton *>("FindNextButton")->click();
-  EXPECT_EQ(Front()->textCursor().selectionStart(), 4);
+  EXPECT_EQ(Front()->SelectionStart(), 4);
   Choose("SearchFindNextItem");
-  EXPECT_EQ(Front()->textCursor().selectedText(), "twice");
+  EXPECT_EQ(Front()->SelectedText(), "twice");
   EXPECT_EQ(Status("StatusPosition"), "Line 3, Col 25");
 
   Choose("SearchReplaceItem");
@@ -136,7 +135,7 @@ TEST_F(MainWindow, FindAndReplaceWorkOnTheFrontFileAndAReplaceAllIsOneChange) {
 TEST_F(MainWindow, GoToLineNumberPutsTheCursorOnALineThatExists) {
   ide::TGoToLineBar *Bar = S->Window->GoToLineBar();
   auto *Line = Bar->findChild<QLineEdit *>("GoToLineText");
-  const int Lines = Front()->blockCount();
+  const int Lines = Front()->LineCount();
   for (const QString &Typed : {QString::number(Lines + 1), QString("0"), QString("three")}) {
     Choose("SearchGotoItem");
     EXPECT_TRUE(Bar->isVisibleTo(S->Window.get()));
@@ -156,13 +155,11 @@ TEST_F(MainWindow, GoToLineNumberPutsTheCursorOnALineThatExists) {
 TEST_F(MainWindow, TheStatusBarAndTheTabShowTheCursorAndTheModifiedMark) {
   ide::TCodeEditor *E = Front();
   ASSERT_TRUE(E->GoToLine(2));
-  QTextCursor C = E->textCursor();
-  C.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
-  E->setTextCursor(C);
+  E->SetCursorPosition(E->CursorPosition() + 2);
   EXPECT_EQ(Status("StatusPosition"), "Line 2, Col 3");
   EXPECT_EQ(Status("StatusModified"), "");
   EXPECT_EQ(FrontTab(), "Unit2.cpp");
-  C.insertText("x");
+  E->InsertText("x");
   EXPECT_EQ(Status("StatusModified"), "Modified") << "at once, before the typing is committed";
   EXPECT_EQ(FrontTab(), "Unit2.cpp *");
   Choose("FileSaveItem");

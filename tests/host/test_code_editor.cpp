@@ -3,8 +3,7 @@
 #include "ide_highlighter.h"
 #include "test_app.h"
 
-#include <QTextBlock>
-#include <QTextLayout>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -55,33 +54,75 @@ TEST(CppHighlighter, ScansEachKindOfRunAndCarriesBlockCommentsAcrossLines) {
   }
 }
 
+struct TReplaceCase {
+  const char *Text;
+  int Start, End;
+  const char *With;
+  std::vector<int> Starts; // of every line after the change
+  int From, Removed, Added;
+};
+
+const TReplaceCase Replaces[] = {
+    {"", 0, 0, "a", {0}, 0, 1, 1},
+    {"ab\ncd", 1, 1, "x\ny", {0, 3, 6}, 0, 1, 2},
+    {"ab\ncd\nef", 1, 7, "", {0}, 0, 3, 1},
+    {"ab\ncd\nef", 2, 3, "", {0, 5}, 0, 2, 1},
+    {"ab\ncd\nef", 3, 5, "\n\n", {0, 3, 4, 5, 6}, 1, 1, 3},
+    {"ab\n", 3, 3, "z", {0, 3}, 1, 1, 1},
+    // Out of range is clamped, not trusted.
+    {"ab", 5, -1, "!", {0}, 0, 1, 1},
+};
+
+TEST(EditorText, AChangeKeepsWhereEveryLineStarts) {
+  for (const TReplaceCase &C : Replaces) {
+    SCOPED_TRACE(std::string(C.Text) + " / " + C.With);
+    ide::TEditorText T;
+    T.SetText(C.Text);
+    const ide::TEditorText::TLineChange Change = T.Replace(C.Start, C.End, C.With);
+    std::vector<int> Starts;
+    for (int L = 0; L < T.LineCount(); ++L)
+      Starts.push_back(T.LineStart(L));
+    EXPECT_EQ(Starts, C.Starts);
+    EXPECT_EQ(Change.From, C.From);
+    EXPECT_EQ(Change.Removed, C.Removed);
+    EXPECT_EQ(Change.Added, C.Added);
+    // The same as the text made again from scratch.
+    ide::TEditorText Fresh;
+    Fresh.SetText(T.Text());
+    for (int L = 0; L < T.LineCount(); ++L)
+      EXPECT_EQ(Fresh.LineView(L), T.LineView(L));
+    for (int Pos = 0; Pos <= T.Size(); ++Pos)
+      EXPECT_EQ(T.LineOf(Pos), Fresh.LineOf(Pos));
+  }
+}
+
 TEST(CppHighlighter, TheEditorColoursItsTextAndFollowsACommentOpenedAbove) {
   ide::TCodeEditor E;
-  E.setPlainText("int a;\n/* open\nint b;\n*/ int c;");
-  auto Colour = [&E](int Line, int Column) {
-    const QTextBlock B = E.document()->findBlockByNumber(Line);
-    for (const QTextLayout::FormatRange &R : B.layout()->formats())
-      if (Column >= R.start && Column < R.start + R.length)
-        return R.format.foreground().color();
-    return QColor();
-  };
-  const QColor Keyword = E.Highlighter()->FormatOf(TCppToken::Keyword).foreground().color();
-  const QColor Comment = E.Highlighter()->FormatOf(TCppToken::Comment).foreground().color();
-  EXPECT_EQ(Colour(0, 0), Keyword);
-  EXPECT_EQ(Colour(2, 0), Comment) << "inside the comment opened on the line above";
-  EXPECT_EQ(Colour(3, 3), Keyword);
+  E.setPlainText("int a;\n/* open\nint b;\n*/ int c;\nint d;");
+  EXPECT_EQ(E.TokenAt(0, 0), TCppToken::Keyword);
+  EXPECT_EQ(E.TokenAt(0, 4), std::nullopt);
+  EXPECT_EQ(E.TokenAt(2, 0), TCppToken::Comment) << "inside the comment opened on the line above";
+  EXPECT_EQ(E.TokenAt(3, 3), TCppToken::Keyword);
   // Closing the comment above recolours the lines below it.
-  QTextCursor C(E.document()->findBlockByNumber(1));
-  C.movePosition(QTextCursor::EndOfBlock);
-  C.insertText(" */");
-  EXPECT_EQ(Colour(2, 0), Keyword);
+  E.SetCursorPosition(int(E.LineText(0).size() + 1 + E.LineText(1).size()));
+  E.InsertText(" */");
+  EXPECT_EQ(E.TokenAt(2, 0), TCppToken::Keyword);
+  // Opening it again, after the lines below were coloured, reaches down to
+  // where the comment closes and no further.
+  EXPECT_EQ(E.TokenAt(4, 0), TCppToken::Keyword);
+  const int Close = int(E.LineText(0).size() + 1 + E.LineText(1).size());
+  E.Select(Close - 3, Close);
+  E.InsertText({});
+  EXPECT_EQ(E.LineText(1), "/* open");
+  EXPECT_EQ(E.TokenAt(2, 0), TCppToken::Comment);
+  EXPECT_EQ(E.TokenAt(3, 3), TCppToken::Keyword);
+  EXPECT_EQ(E.TokenAt(4, 0), TCppToken::Keyword);
 }
 
 TEST(CodeEditor, IsFixedWidthUnwrappedWithAGutterAndTheCursorsLineAndColumn) {
   ide::TCodeEditor E;
   E.setPlainText("first\nsecond line\nthird");
   EXPECT_TRUE(QFontInfo(E.font()).fixedPitch());
-  EXPECT_EQ(E.lineWrapMode(), QPlainTextEdit::NoWrap);
   E.resize(300, 200);
   E.show();
   const QWidget *Gutter = E.findChild<QWidget *>("LineGutter");
@@ -91,15 +132,98 @@ TEST(CodeEditor, IsFixedWidthUnwrappedWithAGutterAndTheCursorsLineAndColumn) {
   EXPECT_GE(E.viewport()->geometry().left(), Gutter->geometry().right())
       << "the text starts right of the gutter";
   ASSERT_TRUE(E.GoToLine(2));
-  QTextCursor C = E.textCursor();
-  C.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
-  E.setTextCursor(C);
+  E.SetCursorPosition(E.CursorPosition() + 3);
   EXPECT_EQ(E.CursorLine(), 2);
   EXPECT_EQ(E.CursorColumn(), 4);
   EXPECT_FALSE(E.GoToLine(4));
   EXPECT_FALSE(E.GoToLine(0));
-  ASSERT_EQ(E.extraSelections().size(), 1);
-  EXPECT_EQ(E.extraSelections()[0].cursor.blockNumber(), 1) << "the current line is marked";
+  // The current line is marked: its band is drawn, another line's is not.
+  const QImage Shot = E.viewport()->grab().toImage();
+  const QRect Caret = E.CursorRect();
+  const QColor Band(0xFF, 0xF8, 0xD8);
+  EXPECT_EQ(Shot.pixelColor(E.viewport()->width() - 3, Caret.center().y()), Band);
+  EXPECT_NE(Shot.pixelColor(E.viewport()->width() - 3, Caret.center().y() + Caret.height()), Band);
+}
+
+TEST(CodeEditor, KeysTypeMoveSelectAndDeleteAsInAnyEditor) {
+  ide::TCodeEditor E;
+  E.resize(400, 200);
+  E.show();
+  E.setFocus();
+  E.setPlainText("alpha beta\nx\ngamma delta");
+  QTest::keyClick(&E, Qt::Key_End);
+  QTest::keyClicks(&E, "!");
+  QTest::keyClick(&E, Qt::Key_Return);
+  QTest::keyClick(&E, Qt::Key_Tab);
+  EXPECT_EQ(E.toPlainText(), "alpha beta!\n\t\nx\ngamma delta");
+  QTest::keyClick(&E, Qt::Key_Backspace);
+  QTest::keyClick(&E, Qt::Key_Backspace);
+  EXPECT_EQ(E.toPlainText(), "alpha beta!\nx\ngamma delta");
+  // Up and down keep the column the cursor aimed at past a shorter line.
+  QTest::keyClick(&E, Qt::Key_Home);
+  QTest::keyClick(&E, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(E.CursorColumn(), 7) << "a word to the right";
+  QTest::keyClick(&E, Qt::Key_Down);
+  EXPECT_EQ(E.CursorLine(), 2);
+  EXPECT_EQ(E.CursorColumn(), 2);
+  QTest::keyClick(&E, Qt::Key_Down);
+  EXPECT_EQ(E.CursorLine(), 3);
+  EXPECT_EQ(E.CursorColumn(), 7);
+  QTest::keyClick(&E, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(E.SelectedText(), "delta");
+  QTest::keyClicks(&E, "d");
+  EXPECT_EQ(E.toPlainText(), "alpha beta!\nx\ngamma d");
+  QTest::keyClick(&E, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(E.SelectedText(), "alpha beta!\nx\ngamma d");
+  QTest::keyClick(&E, Qt::Key_Delete);
+  EXPECT_EQ(E.toPlainText(), "");
+  EXPECT_EQ(E.LineCount(), 1);
+  // Read-only: moving and selecting, no typing.
+  E.setPlainText("fixed");
+  E.setReadOnly(true);
+  QTest::keyClicks(&E, "x");
+  QTest::keyClick(&E, Qt::Key_Delete);
+  QTest::keyClick(&E, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(E.toPlainText(), "fixed");
+  EXPECT_EQ(E.SelectedText(), "fixed");
+}
+
+TEST(CodeEditor, TheMousePlacesTheCursorAndDoubleClickSelectsAWord) {
+  ide::TCodeEditor E;
+  E.resize(400, 200);
+  E.show();
+  E.setPlainText("one two\nthree four");
+  E.Select(8, 9); // the t of three: its place on screen
+  const QRect Three = E.CursorRect();
+  E.SetCursorPosition(0);
+  QTest::mouseClick(E.viewport(), Qt::LeftButton, {}, Three.center() - QPoint(1, 0));
+  EXPECT_EQ(E.CursorLine(), 2);
+  EXPECT_EQ(E.CursorColumn(), 2);
+  QTest::mouseDClick(E.viewport(), Qt::LeftButton, {}, Three.center());
+  EXPECT_EQ(E.SelectedText(), "three");
+}
+
+TEST(CodeEditor, ALargeTextShowsAndChangesAnywhere) {
+  // Lines known only from where they start: the last one is as easy to reach
+  // and to change as the first.
+  QString Text;
+  for (int I = 0; I < 100000; ++I)
+    Text += QString("USEUNIT(\"Unit%1.cpp\");\n").arg(I);
+  ide::TCodeEditor E;
+  E.resize(400, 300);
+  E.show();
+  E.setPlainText(Text);
+  EXPECT_EQ(E.LineCount(), 100001);
+  ASSERT_TRUE(E.GoToLine(99999));
+  EXPECT_EQ(E.LineText(99998), "USEUNIT(\"Unit99998.cpp\");");
+  EXPECT_EQ(E.TokenAt(99998, 8), TCppToken::String);
+  EXPECT_LE(E.FirstVisibleLine(), 99998);
+  EXPECT_GT(E.FirstVisibleLine() + 30, 99998);
+  E.InsertText("/* ");
+  EXPECT_EQ(E.TokenAt(99998, 12), TCppToken::Comment);
+  EXPECT_EQ(E.TokenAt(99999, 0), TCppToken::Comment) << "the comment is not closed";
+  EXPECT_EQ(E.TokenAt(0, 0), std::nullopt);
+  EXPECT_EQ(E.toPlainText().size(), Text.size() + 3);
 }
 
 struct TFindCase {
@@ -126,16 +250,14 @@ TEST(CodeEditor, FindSelectsTheNextMatchWithItsOptions) {
     SCOPED_TRACE(C.What);
     ide::TCodeEditor E;
     E.setPlainText("Alpha beta alphabet ALPHA");
-    QTextCursor Cur = E.textCursor();
-    Cur.setPosition(C.From);
-    E.setTextCursor(Cur);
+    E.SetCursorPosition(C.From);
     EXPECT_EQ(E.FindNext(C.Options), C.Start >= 0);
     if (C.Start < 0) {
-      EXPECT_FALSE(E.textCursor().hasSelection());
+      EXPECT_FALSE(E.HasSelection());
       continue;
     }
-    EXPECT_EQ(E.textCursor().selectionStart(), C.Start);
-    EXPECT_EQ(E.textCursor().selectionEnd(), C.End);
+    EXPECT_EQ(E.SelectionStart(), C.Start);
+    EXPECT_EQ(E.SelectionEnd(), C.End);
   }
 }
 
@@ -146,18 +268,15 @@ TEST(CodeEditor, ReplaceTakesTheSelectedMatchThenFindsTheNext) {
   // Nothing selected: the first Replace only finds.
   EXPECT_TRUE(E.ReplaceNext(Two, "2"));
   EXPECT_EQ(E.toPlainText(), "one two one two");
-  EXPECT_EQ(E.textCursor().selectedText(), "two");
+  EXPECT_EQ(E.SelectedText(), "two");
   EXPECT_TRUE(E.ReplaceNext(Two, "2"));
   EXPECT_EQ(E.toPlainText(), "one 2 one two");
-  EXPECT_EQ(E.textCursor().selectionStart(), 10);
+  EXPECT_EQ(E.SelectionStart(), 10);
   EXPECT_TRUE(E.ReplaceNext(Two, "2"));
   EXPECT_EQ(E.toPlainText(), "one 2 one 2");
   EXPECT_FALSE(E.ReplaceNext(Two, "2")) << "no match is left";
   // A selection that is not a match stays.
-  QTextCursor C = E.textCursor();
-  C.setPosition(0);
-  C.setPosition(3, QTextCursor::KeepAnchor);
-  E.setTextCursor(C);
+  E.Select(0, 3);
   EXPECT_FALSE(E.ReplaceNext({"xyz"}, "!"));
   EXPECT_EQ(E.toPlainText(), "one 2 one 2");
 }

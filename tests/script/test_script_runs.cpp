@@ -225,3 +225,15 @@ TEST_F(ScriptRun, TheWindowScriptPicturesTheEditorTheProjectPaneAndTheForm) {
   for (const char *Shot : {"window-main.png", "window-find.png"})
     EXPECT_GT(std::filesystem::file_size(Project.Path(Shot)), 1000u) << Shot;
 }
+
+TEST_F(ScriptRun, AScriptReadsAndSetsTheEditorsTextAndTheSaveWritesIt) {
+  // The main source is the one file open.
+  const std::string Run = Script("edit.ombx", "window \"IDE - Project1\"\n"
+                                              "expect EditorView \"*USEUNIT(*Unit2.cpp*WinMain*\"\n"
+                                              "set EditorView \"// one\" \"// two\" \"\"\n"
+                                              "expect EditorView \"// one*// two*\"\n"
+                                              "menu \"File|&Save\"\n");
+  const TRun R = RunIde("--script " + Run + " " + Project.Dir().string());
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_EQ(Project.Read("Project1.cpp"), "// one\r\n// two\r\n") << "the file's own line breaks";
+}

@@ -1,0 +1,19 @@
+// Controls that hold lines of text a user types into: the platform's memos
+// and any widget whose user property is its plain text, as the IDE's code
+// editor has it. Scripts read and set them alike, and the recorder sees them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vcl {
+
+bool IsTextEditor(const QWidget *W);
+// Both only for a text editor.
+QString TextEditorText(const QWidget *W);
+bool IsTextEditorReadOnly(const QWidget *W);
+// Replaces the whole text, as a user's select-all and typing would.
+void SetTextEditorText(QWidget *W, const QString &Text);
+
+} // namespace vcl
