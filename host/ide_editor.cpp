@@ -386,11 +386,19 @@ bool TCodeEditor::IsEditingKey(QKeyEvent *Event) const {
   for (QKeySequence::StandardKey K : Keys)
     if (Event->matches(K))
       return true;
-  if (Event->key() == Qt::Key_Backspace || Event->key() == Qt::Key_Tab)
+  if (Event->key() == Qt::Key_Backspace)
     return true;
+  if (Event->key() == Qt::Key_Tab)
+    return !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  return IsTypedText(Event);
+}
+
+bool TCodeEditor::IsTypedText(QKeyEvent *Event) {
+  // With Ctrl, Alt or Meta a key is a command (a menu's letter, a shortcut),
+  // not a character; AltGr's characters come without them.
   const QString Text = Event->text();
   return !Text.isEmpty() && Text[0] >= u' ' && Text[0] != QChar(0x7F) &&
-         !(Event->modifiers() & Qt::ControlModifier && !(Event->modifiers() & Qt::AltModifier));
+         !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 void TCodeEditor::DeleteBackwards(bool Word) {
@@ -465,7 +473,7 @@ bool TCodeEditor::HandleKey(QKeyEvent *Event) {
     InsertText(QStringLiteral("\n"));
   else if (Event->key() == Qt::Key_Tab && !(Event->modifiers() & Qt::ControlModifier))
     InsertText(QStringLiteral("\t"));
-  else if (IsEditingKey(Event) && Event->key() != Qt::Key_Backspace && Event->key() != Qt::Key_Tab)
+  else if (IsTypedText(Event))
     InsertText(Event->text());
   else
     return false;

@@ -125,7 +125,9 @@ private:
   void SetCursor(int Pos, bool KeepAnchor, bool KeepWantedX = false);
   int Moved(TMove Move, int From);
   bool HandleKey(QKeyEvent *Event);
+  // Keys the editor acts on, before any shortcut of the window.
   bool IsEditingKey(QKeyEvent *Event) const;
+  static bool IsTypedText(QKeyEvent *Event);
   void DeleteBackwards(bool Word);
   void DeleteForwards(bool Word);
 

@@ -95,6 +95,12 @@ TEST_F(MainWindow, TheUndoAndRedoKeysInTheEditorUndoAndRedoTheBuffersChanges) {
   EXPECT_EQ(Buffer().Text, Original) << "the window's Undo, not the editor's own (which is off)";
   QTest::keyClick(Front(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Buffer().Text, "// changed\r\n");
+  // A menu's letter opens the menu, it is not typed.
+  QTest::keyClick(Front(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(Buffer().Text, "// changed\r\n");
+  EXPECT_EQ(Front()->toPlainText(), "// changed\n");
+  if (QWidget *Menu = QApplication::activePopupWidget())
+    Menu->close();
   // Other keys stay the editor's.
   QTest::keyClick(Front(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Front()->SelectedText(), "// changed\n");
