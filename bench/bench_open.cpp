@@ -1,47 +1,21 @@
 // Opening a large project: the host started on projects of 1,000 to 30,000
 // units, each run a whole process (start, open, a one-line script, exit),
 // against the same start on a project of 3 units.
+#include "bench_project.h"
 #include "bench_table.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-void Write(const fs::path &File, const std::string &Text) {
-  std::ofstream Out(File, std::ios::binary);
-  Out << Text;
-}
-
-// A project of Units units, each with its source and header beside the main
-// source, named as the main source's use lines say.
-fs::path MakeProject(const fs::path &Root, int Units) {
-  const fs::path Dir = Root / ("p" + std::to_string(Units));
-  fs::create_directories(Dir);
-  std::string Main = "#include <vcl.h>\r\n#pragma hdrstop\r\n";
-  for (int I = 1; I <= Units; ++I) {
-    const std::string Unit = "Unit" + std::to_string(I);
-    Main += "USEUNIT(\"" + Unit + ".cpp\");\r\n";
-    Write(Dir / (Unit + ".cpp"), "#include \"" + Unit + ".h\"\r\n");
-    Write(Dir / (Unit + ".h"), "#pragma once\r\n");
-  }
-  Main += "WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)\r\n{\r\n    return 0;\r\n}\r\n";
-  Write(Dir / "Project1.cpp", Main);
-  return Dir;
-}
-
-} // namespace
-
 int main() {
   // One table whatever the arguments: --table is what scripts/bench passes.
   const fs::path Root = fs::temp_directory_path() / ("bench-open-" + std::to_string(::getpid()));
   fs::create_directories(Root / "config");
-  Write(Root / "check.ombx", "form \"IDE*\"\n");
+  bench::WriteFile(Root / "check.ombx", "form \"IDE*\"\n");
   const std::string Env = "QT_QPA_PLATFORM=offscreen OMBREX_IDE_CONFIG='" + (Root / "config").string() + "' ";
   const auto Start = [&](const fs::path &Project) {
     return [Command = Env + OMBREX_IDE_PATH + " --script '" + (Root / "check.ombx").string() + "' '" +
@@ -50,9 +24,9 @@ int main() {
         std::fprintf(stderr, "bench_open: %s failed\n", Command.c_str());
     };
   };
-  const fs::path Small = MakeProject(Root, 3);
+  const fs::path Small = bench::MakeProject(Root, 3);
   for (int Units : {1000, 10000, 30000}) {
-    const fs::path Large = MakeProject(Root, Units);
+    const fs::path Large = bench::MakeProject(Root, Units);
     const std::vector<bench::TTiming> T = bench::Interleaved({Start(Small), Start(Large)}, 7);
     bench::Row("open a project and leave", std::to_string(Units) + " units", T[1], "the 3-unit project", T[0],
                1e3, "ms", "<= 1.3");

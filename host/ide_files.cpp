@@ -17,8 +17,8 @@ namespace ide {
 namespace fs = std::filesystem;
 
 bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error) {
-  std::error_code EC;
-  if (!fs::is_regular_file(Path, EC)) {
+  struct stat St {};
+  if (::stat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) {
     Error = Path + ": not a file";
     return false;
   }
@@ -27,7 +27,10 @@ bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Err
     Error = Path + ": " + std::strerror(errno);
     return false;
   }
+  // Sized once from what the file says it holds; a file still growing only
+  // grows the string further.
   std::string Out;
+  Out.reserve(std::size_t(St.st_size));
   char Chunk[65536];
   for (;;) {
     const ssize_t N = ::read(Fd, Chunk, sizeof Chunk);
@@ -99,15 +102,21 @@ constexpr std::size_t UniqueLength = 6;
 std::string TempTemplate(const std::string &Target) { return Target + std::string(SaveTag) + "XXXXXX"; }
 
 // The target's file name of a leftover's name, empty for any other name.
-std::string LeftoverOf(const std::string &Name) {
+std::string_view LeftoverOf(std::string_view Name) {
   const std::size_t At = Name.rfind(SaveTag);
-  if (At == std::string::npos || At == 0 || Name.size() != At + SaveTag.size() + UniqueLength)
+  if (At == std::string_view::npos || At == 0 || Name.size() != At + SaveTag.size() + UniqueLength)
     return {};
-  const auto Unique = std::string_view(Name).substr(At + SaveTag.size());
+  const std::string_view Unique = Name.substr(At + SaveTag.size());
   const bool Plain = std::all_of(Unique.begin(), Unique.end(), [](char C) {
     return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9');
   });
-  return Plain ? Name.substr(0, At) : std::string();
+  return Plain ? Name.substr(0, At) : std::string_view();
+}
+
+// A regular file itself, not a link to one.
+bool IsPlainFile(const std::string &Path) {
+  struct stat St {};
+  return ::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
 // True when the file exists and nobody may write it: no write bit at all, or
@@ -136,17 +145,15 @@ std::string LinkTarget(const std::string &Path) {
   return {};
 }
 
-bool IsSaveLeftover(const std::string &Path) {
-  std::error_code EC;
-  return !LeftoverOf(fs::path(Path).filename().string()).empty() && !fs::is_symlink(Path, EC) &&
-         fs::is_regular_file(Path, EC);
-}
-
-std::vector<TFolderEntry> ReadFolder(const std::string &Folder) {
-  std::vector<TFolderEntry> Entries;
+TFolderListing TFolderListing::Read(const std::string &Folder) {
+  TFolderListing L;
   DIR *D = ::opendir(Folder.c_str());
   if (!D)
-    return Entries;
+    return L;
+  L.FRead = true;
+  // Names go one after another into one store; their views are made once it
+  // stops growing.
+  std::vector<std::pair<std::size_t, std::size_t>> Spans;
   while (const dirent *E = ::readdir(D)) {
     const std::string_view Name = E->d_name;
     if (Name == "." || Name == "..")
@@ -155,25 +162,30 @@ std::vector<TFolderEntry> ReadFolder(const std::string &Folder) {
                                      : E->d_type == DT_LNK     ? TFolderEntry::Link
                                      : E->d_type == DT_UNKNOWN ? TFolderEntry::Unknown
                                                                : TFolderEntry::Other;
-    Entries.push_back({std::string(Name), Kind});
+    L.FKnowsKinds &= Kind != TFolderEntry::Unknown;
+    Spans.emplace_back(L.FNames.size(), Name.size());
+    L.FNames.insert(L.FNames.end(), Name.begin(), Name.end());
+    L.FEntries.push_back({{}, Kind});
   }
   ::closedir(D);
-  return Entries;
+  for (std::size_t I = 0; I < Spans.size(); ++I)
+    L.FEntries[I].Name = std::string_view(L.FNames.data() + Spans[I].first, Spans[I].second);
+  return L;
 }
 
-std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder, const std::vector<std::string> *Of) {
+std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder, const TFolderListing &Listing,
+                                             const std::vector<std::string> *Of) {
   std::vector<std::string> Removed;
   const std::string Prefix = Folder.ends_with('/') ? Folder : Folder + "/";
-  for (const TFolderEntry &E : ReadFolder(Folder)) {
+  for (const TFolderEntry &E : Listing.Entries()) {
     if (E.Kind != TFolderEntry::File && E.Kind != TFolderEntry::Unknown)
       continue;
-    const std::string Path = Prefix + E.Name;
-    if (!IsSaveLeftover(Path))
+    // The name says it first; only such a name is looked at on the disk.
+    const std::string_view Target = LeftoverOf(E.Name);
+    if (Target.empty() || (Of && std::find(Of->begin(), Of->end(), Target) == Of->end()))
       continue;
-    const std::string Target = LeftoverOf(E.Name);
-    if (Of && std::find(Of->begin(), Of->end(), Target) == Of->end())
-      continue;
-    if (::unlink(Path.c_str()) == 0)
+    const std::string Path = Prefix + std::string(E.Name);
+    if (IsPlainFile(Path) && ::unlink(Path.c_str()) == 0)
       Removed.push_back(Path);
   }
   std::sort(Removed.begin(), Removed.end());

@@ -33,23 +33,44 @@ std::string CleanPath(const std::string &Path);
 // it is none); empty when the links go round in a circle.
 std::string LinkTarget(const std::string &Path);
 
-// A folder's entries by name as the folder gives them, without a path object
-// each (a project's folder may hold tens of thousands of files). Kind is
-// Unknown where the file system does not say; ask the disk then.
+// A folder's entries as the folder gives them, read once: names without a
+// string or path object each (a project's folder may hold tens of thousands of
+// files). Kind is Unknown where the file system does not say; ask the disk then.
 struct TFolderEntry {
   enum TKind { File, Link, Other, Unknown };
-  std::string Name;
+  std::string_view Name;
   TKind Kind;
 };
-std::vector<TFolderEntry> ReadFolder(const std::string &Folder);
+class TFolderListing {
+public:
+  TFolderListing() = default;
+  // The names point into the listing's own store, which moves with it.
+  TFolderListing(TFolderListing &&) = default;
+  TFolderListing &operator=(TFolderListing &&) = default;
+  TFolderListing(const TFolderListing &) = delete;
+  TFolderListing &operator=(const TFolderListing &) = delete;
 
-// A temporary that a write interrupted between its write and its rename (a
-// kill, a crash) left beside its target: a regular file named as the writes
-// name their temporaries.
-bool IsSaveLeftover(const std::string &Path);
-// The leftovers in Folder, all of them, or with Of given only those of the
-// files named there (file names only). Answers the paths removed.
-std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder,
+  static TFolderListing Read(const std::string &Folder);
+  // False when the folder could not be read.
+  bool WasRead() const { return FRead; }
+  const std::vector<TFolderEntry> &Entries() const { return FEntries; }
+  // Whether the file system said the kind of every entry.
+  bool KnowsKinds() const { return FRead && FKnowsKinds; }
+
+private:
+  std::vector<char> FNames;
+  std::vector<TFolderEntry> FEntries;
+  bool FRead = false;
+  bool FKnowsKinds = true;
+};
+
+// A save's leftover is the temporary that a write interrupted between its
+// write and its rename (a kill, a crash) left beside its target: a regular
+// file named as the writes name their temporaries.
+// The leftovers among a folder's entries (Listing, read from Folder), all of
+// them, or with Of given only those of the files named there (file names
+// only). Answers the paths removed.
+std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder, const TFolderListing &Listing,
                                              const std::vector<std::string> *Of = nullptr);
 
 } // namespace ide

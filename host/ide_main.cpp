@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <future>
 #include <string>
 
 int main(int Argc, char **Argv) {
@@ -40,6 +41,14 @@ int main(int Argc, char **Argv) {
     ScriptText = QString::fromUtf8(F.readAll());
   }
 
+  // The project's folder and main source are read on a thread of their own
+  // while the window is made: a pure read, whose result the model takes over
+  // when it opens the same project.
+  const bool NamedProject = !Options.Project.empty();
+  const std::string Project = NamedProject ? Options.Project : ide::DefaultProjectPath();
+  std::future<ide::TProjectRead> ReadAhead =
+      std::async(std::launch::async, [Path = ide::CleanPath(Project)] { return ide::ReadProject(Path); });
+
   int Status = 0;
   {
     ide::TIdeSession Session;
@@ -54,9 +63,8 @@ int main(int Argc, char **Argv) {
       QObject::connect(&Session.Model, &ide::TIdeModel::MessageAdded, [](const QString &Line) {
         std::fprintf(stderr, "ide: %s\n", Line.toLocal8Bit().constData());
       });
-    const bool NamedProject = !Options.Project.empty();
-    const std::string Project = NamedProject ? Options.Project : ide::DefaultProjectPath();
-    if (!ide::OpenStartupProject(Session.Model, Project, Options.Script.empty()) && NamedProject)
+    ide::TProjectRead Read = ReadAhead.get();
+    if (!ide::OpenStartupProject(Session.Model, Project, Options.Script.empty(), &Read) && NamedProject)
       return 2;
     const bool NamedPackages = !Options.Packages.empty();
     if (!NamedPackages)

@@ -65,7 +65,8 @@ public:
   std::string Resolve(const std::string &Name) const;
 
   // OpenFiles false reads the project's unit list without opening any file.
-  bool OpenProject(const std::string &Name, bool OpenFiles);
+  // ReadAhead, when it read the same project, stands for reading it again.
+  bool OpenProject(const std::string &Name, bool OpenFiles, TProjectRead *ReadAhead = nullptr);
   bool CloseProject();
   bool SaveProject();
   // Opens into a buffer; Show also puts it in an editor tab in front.
@@ -153,10 +154,10 @@ private:
   bool StepBack(TBuffer &Buffer, std::vector<std::string> &From, std::vector<std::string> &To);
   // The project's files: its units' sources, headers and forms, and anything
   // in its folder.
-  bool BelongsToProject(const std::string &File) const;
+  bool BelongsToProject(const std::string &File, TUnitFiles &Units) const;
   // Takes away the temporaries that interrupted saves of the project's files
-  // left, each said in the message pane.
-  void RemoveLeftovers(const std::string &Op);
+  // left, each said in the message pane; Listing is the project's folder.
+  void RemoveLeftovers(const std::string &Op, const TFolderListing &Listing);
   std::vector<std::string> OpenFilesOf(const std::function<bool(const std::string &)> &Which) const;
   // True (with a message for Op) when one of these open files is modified.
   bool AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op);

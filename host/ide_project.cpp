@@ -28,22 +28,22 @@ public:
     return true;
   }
   // "..." holding no quote.
-  std::optional<std::string> Quoted() {
+  std::optional<std::string_view> Quoted() {
     if (!Take("\""))
       return std::nullopt;
     const std::size_t End = L.find('"', P);
     if (End == std::string_view::npos)
       return std::nullopt;
-    std::string Text(L.substr(P, End - P));
+    const std::string_view Text = L.substr(P, End - P);
     P = End + 1;
     return Text;
   }
-  std::string Identifier() {
+  std::string_view Identifier() {
     const std::size_t From = P;
     if (P < L.size() && IsLetter(L[P]))
       while (++P < L.size() && (IsLetter(L[P]) || (L[P] >= '0' && L[P] <= '9'))) {
       }
-    return std::string(L.substr(From, P - From));
+    return L.substr(From, P - From);
   }
 
 private:
@@ -53,12 +53,19 @@ private:
   std::size_t P = 0;
 };
 
+// A use line as it stands in the text.
+struct TUseLineView {
+  TUseLine::TKind Kind;
+  std::string_view File;
+  std::string_view FormName;
+};
+
 // A line that starts (after white space) with USEUNIT("file"), USEFORM("file",
 // Form) or USERES("file"); whatever follows the closing parenthesis is free.
-std::optional<TUseLine> ParseUseLine(std::string_view Line) {
+std::optional<TUseLineView> ParseUseLine(std::string_view Line) {
   TLineScanner S(Line);
   S.Spaces();
-  TUseLine U{};
+  TUseLineView U{};
   if (S.Take("USEUNIT"))
     U.Kind = TUseLine::Unit;
   else if (S.Take("USEFORM"))
@@ -71,10 +78,10 @@ std::optional<TUseLine> ParseUseLine(std::string_view Line) {
   if (!S.Take("("))
     return std::nullopt;
   S.Spaces();
-  std::optional<std::string> File = S.Quoted();
+  const std::optional<std::string_view> File = S.Quoted();
   if (!File)
     return std::nullopt;
-  U.File = std::move(*File);
+  U.File = *File;
   S.Spaces();
   if (S.Take(",")) {
     S.Spaces();
@@ -91,38 +98,61 @@ std::optional<TUseLine> ParseUseLine(std::string_view Line) {
   return U;
 }
 
+// Each use line of a text in order, while Each answers true.
+template <class TEach> void ForEachUseLine(std::string_view Text, TEach &&Each) {
+  std::size_t Start = 0;
+  while (Start <= Text.size()) {
+    std::size_t End = Text.find('\n', Start);
+    if (End == std::string_view::npos)
+      End = Text.size();
+    if (std::optional<TUseLineView> U = ParseUseLine(Text.substr(Start, End - Start)); U && !Each(*U))
+      return;
+    Start = End + 1;
+  }
+}
+
+bool HasUseLine(std::string_view Text) {
+  bool Found = false;
+  ForEachUseLine(Text, [&Found](const TUseLineView &) { return !(Found = true); });
+  return Found;
+}
+
 } // namespace
 
 std::vector<TUseLine> ParseUseLines(const std::string &Text) {
   std::vector<TUseLine> Lines;
-  const std::string_view All(Text);
-  std::size_t Start = 0;
-  while (Start <= All.size()) {
-    std::size_t End = All.find('\n', Start);
-    if (End == std::string_view::npos)
-      End = All.size();
-    if (std::optional<TUseLine> U = ParseUseLine(All.substr(Start, End - Start)))
-      Lines.push_back(std::move(*U));
-    Start = End + 1;
-  }
+  ForEachUseLine(Text, [&Lines](const TUseLineView &U) {
+    Lines.push_back({U.Kind, std::string(U.File), std::string(U.FormName)});
+    return true;
+  });
   return Lines;
 }
 
 std::string TProject::FindMainSource(const std::string &Folder) {
-  // A folder of a large project holds tens of thousands of files: names are
-  // read as they are, without making a path of each.
-  std::vector<std::string> Candidates;
-  for (TFolderEntry &E : ReadFolder(Folder))
+  return FindMainSource(Folder, TFolderListing::Read(Folder));
+}
+
+std::string TProject::FindMainSource(const std::string &Folder, const TFolderListing &Listing,
+                                     std::string *Text) {
+  // A folder of a large project holds tens of thousands of .cpp files, and
+  // the main source is most often the first by name: they are taken from a
+  // heap smallest first, not sorted all.
+  std::vector<std::string_view> Candidates;
+  for (const TFolderEntry &E : Listing.Entries())
     if (E.Name.size() > 4 && E.Name.ends_with(".cpp") && E.Kind != TFolderEntry::Other)
-      Candidates.push_back(std::move(E.Name));
-  std::sort(Candidates.begin(), Candidates.end());
+      Candidates.push_back(E.Name);
+  const auto Later = std::greater<std::string_view>();
+  std::make_heap(Candidates.begin(), Candidates.end(), Later);
   const std::string Prefix = Folder.ends_with('/') ? Folder : Folder + "/";
-  for (const std::string &C : Candidates) {
-    std::string Text, Error;
-    const std::string Path = Prefix + C;
-    std::error_code EC;
-    if (fs::is_regular_file(Path, EC) && ReadWholeFile(Path, Text, Error) && !ParseUseLines(Text).empty())
-      return Path;
+  std::string Bytes, Error;
+  for (auto End = Candidates.end(); End != Candidates.begin(); --End) {
+    std::pop_heap(Candidates.begin(), End, Later);
+    const std::string Path = Prefix + std::string(End[-1]);
+    if (!ReadWholeFile(Path, Bytes, Error) || !HasUseLine(Bytes))
+      continue;
+    if (Text)
+      *Text = std::move(Bytes);
+    return Path;
   }
   return {};
 }
@@ -155,42 +185,56 @@ std::string Stem(std::string_view File) {
 }
 } // namespace
 
-std::optional<TProject> TProject::Load(const std::string &Path, std::string &Error) {
+std::optional<TProject> TProject::Load(const std::string &Path, std::string &Error, TFolderListing *Listing) {
   if (Path.empty()) {
     Error = "no project name given";
     return std::nullopt;
   }
   const std::string Full = CleanPath(Path);
   std::error_code EC;
-  std::string Main = Full;
-  if (fs::is_directory(Full, EC)) {
-    Main = FindMainSource(Full);
+  std::string Main, Text;
+  const bool GivenFolder = fs::is_directory(Full, EC);
+  if (GivenFolder) {
+    TFolderListing Entries = TFolderListing::Read(Full);
+    Main = FindMainSource(Full, Entries, &Text);
     if (Main.empty()) {
       Error = Full + ": no main source (a .cpp file with USEUNIT, USEFORM or USERES lines) in this folder";
       return std::nullopt;
     }
+    if (Listing)
+      *Listing = std::move(Entries);
+  } else {
+    Main = Full;
+    if (!ReadWholeFile(Main, Text, Error))
+      return std::nullopt;
   }
-  std::string Text;
-  if (!ReadWholeFile(Main, Text, Error))
-    return std::nullopt;
   TProject P;
   P.MainSource = Main;
   P.Folder = fs::path(Main).parent_path().string();
   P.Name = fs::path(Main).stem().string();
+  if (Listing && !GivenFolder)
+    *Listing = TFolderListing::Read(P.Folder);
   P.Units.push_back({Main, P.Name, ""});
-  const std::vector<TUseLine> Uses = ParseUseLines(Text);
-  P.Units.reserve(Uses.size() + 1);
   const std::string Prefix = P.Folder.ends_with('/') ? P.Folder : P.Folder + "/";
-  for (const TUseLine &U : Uses) {
-    const std::string File =
-        PlainRelative(U.File) ? Prefix + U.File : (fs::path(P.Folder) / U.File).lexically_normal().string();
+  ForEachUseLine(Text, [&](const TUseLineView &U) {
+    std::string File = PlainRelative(U.File) ? Prefix + std::string(U.File)
+                                             : (fs::path(P.Folder) / U.File).lexically_normal().string();
     if (U.Kind == TUseLine::Res) {
-      P.ResourceFile = File;
-      continue;
+      P.ResourceFile = std::move(File);
+      return true;
     }
-    P.Units.push_back({File, Stem(File), U.FormName});
-  }
+    std::string Unit = Stem(File);
+    P.Units.push_back({std::move(File), std::move(Unit), std::string(U.FormName)});
+    return true;
+  });
   return P;
+}
+
+TProjectRead ReadProject(const std::string &Path) {
+  TProjectRead R;
+  R.Path = Path;
+  R.Project = TProject::Load(Path, R.Error, &R.Listing);
+  return R;
 }
 
 std::vector<const TProjectUnit *> TProject::Forms() const {
@@ -202,20 +246,44 @@ std::vector<const TProjectUnit *> TProject::Forms() const {
 }
 
 namespace {
-// The name with its extension replaced, as path::replace_extension does, in
+// The name without its extension, as path::replace_extension takes it off, in
 // one pass over the string: asked for every unit of a project, often.
-std::string WithExtension(const std::string &File, const char *Extension) {
+std::string_view WithoutExtension(std::string_view File) {
   const std::size_t Slash = File.rfind('/');
-  const std::size_t NameAt = Slash == std::string::npos ? 0 : Slash + 1;
+  const std::size_t NameAt = Slash == std::string_view::npos ? 0 : Slash + 1;
   const std::size_t Dot = File.rfind('.');
-  const bool HasExtension =
-      Dot != std::string::npos && Dot > NameAt && File.compare(NameAt, std::string::npos, "..") != 0;
-  return (HasExtension ? File.substr(0, Dot) : File) + Extension;
+  const bool HasExtension = Dot != std::string_view::npos && Dot > NameAt && File.substr(NameAt) != "..";
+  return HasExtension ? File.substr(0, Dot) : File;
+}
+
+std::string WithExtension(const std::string &File, const char *Extension) {
+  return std::string(WithoutExtension(File)) + Extension;
+}
+
+bool Holds(const std::vector<std::string_view> &Sorted, std::string_view Name) {
+  return std::binary_search(Sorted.begin(), Sorted.end(), Name);
 }
 } // namespace
 
 std::string TProject::FormFileOf(const TProjectUnit &Unit) { return WithExtension(Unit.FileName, ".dfm"); }
 
 std::string TProject::HeaderFileOf(const TProjectUnit &Unit) { return WithExtension(Unit.FileName, ".h"); }
+
+bool TUnitFiles::Has(std::string_view File) {
+  if (!FIndexed) {
+    FIndexed = true;
+    for (const TProjectUnit &U : FProject.Units) {
+      FSources.push_back(U.FileName);
+      FStems.push_back(WithoutExtension(U.FileName));
+    }
+    std::sort(FSources.begin(), FSources.end());
+    std::sort(FStems.begin(), FStems.end());
+  }
+  // A header or form file is its unit's source with the extension replaced.
+  const auto Replaced = [&](std::string_view Extension) {
+    return File.ends_with(Extension) && Holds(FStems, File.substr(0, File.size() - Extension.size()));
+  };
+  return Holds(FSources, File) || Replaced(".h") || Replaced(".dfm");
+}
 
 } // namespace ide

@@ -1,8 +1,11 @@
 // A project on disk: its main source names its units and resource file.
 #pragma once
 
+#include "ide_files.h"
+
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ide {
@@ -16,10 +19,16 @@ struct TProjectUnit {
 class TProject {
 public:
   // Path is a project folder or its main source. On failure Error says why.
-  static std::optional<TProject> Load(const std::string &Path, std::string &Error);
-  // The main source among a folder's .cpp files: the one that names units or a
-  // resource file. Empty when there is none.
+  // Listing, when given, gets the entries of the project's folder, read once
+  // for everything the opening looks for there.
+  static std::optional<TProject> Load(const std::string &Path, std::string &Error,
+                                      TFolderListing *Listing = nullptr);
+  // The main source among a folder's .cpp files: the first by name that names
+  // units or a resource file. Empty when there is none. Text, when given, gets
+  // the main source's bytes.
   static std::string FindMainSource(const std::string &Folder);
+  static std::string FindMainSource(const std::string &Folder, const TFolderListing &Listing,
+                                    std::string *Text = nullptr);
 
   std::string MainSource; // full path
   std::string Folder;
@@ -35,6 +44,32 @@ public:
   static std::string FormFileOf(const TProjectUnit &Unit);
   static std::string HeaderFileOf(const TProjectUnit &Unit);
 };
+
+// Whether a file is a source, header or form file of one of a project's units,
+// answered without making their names: the units are indexed on the first
+// question that needs it, then each answer is a look-up. It reads the units as
+// they were then: ask a new one after the units change.
+class TUnitFiles {
+public:
+  explicit TUnitFiles(const TProject &Project) : FProject(Project) {}
+  bool Has(std::string_view File);
+
+private:
+  const TProject &FProject;
+  bool FIndexed = false;
+  std::vector<std::string_view> FSources; // sorted
+  std::vector<std::string_view> FStems;   // each source without its extension, sorted
+};
+
+// What opening a project reads from disk, apart from the model: a pure read,
+// so that it can be done ahead on another thread while the host starts.
+struct TProjectRead {
+  std::string Path; // as given to TProject::Load
+  std::optional<TProject> Project;
+  std::string Error;
+  TFolderListing Listing; // the project's folder
+};
+TProjectRead ReadProject(const std::string &Path);
 
 // Reads the USEFORM/USEUNIT/USERES lines of a main source's text.
 struct TUseLine {

@@ -7,18 +7,18 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 
 namespace ide {
 
 namespace fs = std::filesystem;
 
-bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles) {
+bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles, TProjectRead *ReadAhead) {
   const char *Op = OpenFiles ? "OpenProject" : "OpenProjectInfo";
-  std::string Error;
-  std::optional<TProject> P = TProject::Load(Resolve(Name), Error);
+  const std::string Path = Resolve(Name);
+  TProjectRead Read = ReadAhead && ReadAhead->Path == Path ? std::move(*ReadAhead) : ReadProject(Path);
+  std::optional<TProject> &P = Read.Project;
   if (!P) {
-    Message(std::string(Op) + ": " + Error);
+    Message(std::string(Op) + ": " + Read.Error);
     return false;
   }
   if (!FileNotify(ota::fnProjectOpening, P->MainSource)) {
@@ -32,7 +32,7 @@ bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles) {
   FProject = std::move(P);
   emit ProjectChanged();
   Message(std::string(Op) + ": opened " + FProject->MainSource);
-  RemoveLeftovers(Op);
+  RemoveLeftovers(Op, Read.Listing);
   if (OpenFiles) {
     OpenFile(FProject->MainSource);
     LoadDesktop(ProjectDesktopFile(), ota::fnProjectDesktopLoad);
@@ -41,51 +41,54 @@ bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles) {
   return true;
 }
 
-void TIdeModel::RemoveLeftovers(const std::string &Op) {
+void TIdeModel::RemoveLeftovers(const std::string &Op, const TFolderListing &Listing) {
   // In the project's folder every leftover is the IDE's; in a folder a link
   // leads to, only those of the project's own files.
-  std::vector<std::string> Removed = RemoveSaveLeftovers(FProject->Folder);
-  std::vector<std::string> Files{FProject->ResourceFile, ProjectDesktopFile()};
-  for (const TProjectUnit &U : FProject->Units)
-    for (const std::string &F : {U.FileName, TProject::HeaderFileOf(U), TProject::FormFileOf(U)})
-      Files.push_back(F);
-  // Only links lead elsewhere: the folder is read once for them, so a project
-  // of many units costs no look-up per file.
-  std::set<std::string> LinksHere;
-  const std::vector<TFolderEntry> Entries = ReadFolder(FProject->Folder);
-  bool KnowsLinks = !Entries.empty();
-  for (const TFolderEntry &E : Entries) {
-    if (E.Kind == TFolderEntry::Link)
-      LinksHere.insert(E.Name);
-    else if (E.Kind == TFolderEntry::Unknown)
-      KnowsLinks = false;
-  }
-  const std::string Prefix = FProject->Folder.ends_with('/') ? FProject->Folder : FProject->Folder + "/";
+  const std::string &Folder = FProject->Folder;
+  std::vector<std::string> Removed = RemoveSaveLeftovers(Folder, Listing);
   std::map<std::string, std::vector<std::string>> Elsewhere;
-  for (const std::string &F : Files) {
-    const bool Here = F.starts_with(Prefix) && F.find('/', Prefix.size()) == std::string::npos;
-    if (KnowsLinks && Here && !LinksHere.count(F.substr(Prefix.size())))
-      continue;
+  const auto Follow = [&](const std::string &F) {
     const fs::path Target = LinkTarget(F);
-    if (!F.empty() && !Target.empty() && Target.parent_path() != fs::path(FProject->Folder))
+    if (!F.empty() && !Target.empty() && Target.parent_path() != fs::path(Folder))
       Elsewhere[Target.parent_path().string()].push_back(Target.filename().string());
-  }
-  for (const auto &[Folder, Names] : Elsewhere)
-    for (std::string &R : RemoveSaveLeftovers(Folder, &Names))
+  };
+  const std::string Prefix = Folder.ends_with('/') ? Folder : Folder + "/";
+  const auto Here = [&Prefix](const std::string &F) {
+    return F.starts_with(Prefix) && F.find('/', Prefix.size()) == std::string::npos;
+  };
+  const std::string Desktop = ProjectDesktopFile();
+  // Only links lead elsewhere. Where the listing says which entries are
+  // links, the files in the folder are found through those few, and a
+  // project of many units costs no name and no look-up per file.
+  const bool KnowsLinks = Listing.KnowsKinds();
+  TUnitFiles Units(*FProject);
+  if (KnowsLinks)
+    for (const TFolderEntry &E : Listing.Entries()) {
+      if (E.Kind != TFolderEntry::Link)
+        continue;
+      const std::string F = Prefix + std::string(E.Name);
+      if (F == FProject->ResourceFile || F == Desktop || Units.Has(F))
+        Follow(F);
+    }
+  const auto Outside = [&](const std::string &F) {
+    if (!KnowsLinks || !Here(F))
+      Follow(F);
+  };
+  Outside(FProject->ResourceFile);
+  Outside(Desktop);
+  for (const TProjectUnit &U : FProject->Units)
+    if (!KnowsLinks || !Here(U.FileName))
+      for (const std::string &F : {U.FileName, TProject::HeaderFileOf(U), TProject::FormFileOf(U)})
+        Follow(F);
+  for (const auto &[Where, Names] : Elsewhere)
+    for (std::string &R : RemoveSaveLeftovers(Where, TFolderListing::Read(Where), &Names))
       Removed.push_back(std::move(R));
   for (const std::string &R : Removed)
     Message(Op + ": removed " + R + ", left by a save that did not finish");
 }
 
-bool TIdeModel::BelongsToProject(const std::string &File) const {
-  if (!FProject)
-    return false;
-  if (SameFolder(File, FProject->Folder))
-    return true;
-  for (const TProjectUnit &U : FProject->Units)
-    if (File == U.FileName || File == TProject::HeaderFileOf(U) || File == TProject::FormFileOf(U))
-      return true;
-  return false;
+bool TIdeModel::BelongsToProject(const std::string &File, TUnitFiles &Units) const {
+  return FProject && (SameFolder(File, FProject->Folder) || Units.Has(File));
 }
 
 bool TIdeModel::CloseProject() {
@@ -93,7 +96,11 @@ bool TIdeModel::CloseProject() {
     Message("CloseProject: no project is open");
     return false;
   }
-  auto Mine = [this] { return OpenFilesOf([this](const std::string &F) { return BelongsToProject(F); }); };
+  // Asked anew each time: a notifier may change the units in between.
+  auto Mine = [this] {
+    TUnitFiles Units(*FProject);
+    return OpenFilesOf([&](const std::string &F) { return BelongsToProject(F, Units); });
+  };
   // A modified file or resource keeps the project open rather than lose the change.
   auto Unsaved = [&] {
     if (AnyUnsaved(Mine(), "CloseProject"))
@@ -115,8 +122,9 @@ bool TIdeModel::CloseProject() {
   if (!FProject || Unsaved())
     return false;
   std::vector<std::string> Modules;
+  TUnitFiles Units(*FProject);
   for (const auto &[File, M] : FModules)
-    if (BelongsToProject(File))
+    if (BelongsToProject(File, Units))
       Modules.push_back(File);
   for (const std::string &F : Modules)
     DeleteModule(F);

@@ -7,11 +7,11 @@
 
 namespace ide {
 
-bool OpenStartupProject(TIdeModel &Model, const std::string &Project, bool ShowBox) {
+bool OpenStartupProject(TIdeModel &Model, const std::string &Project, bool ShowBox, TProjectRead *ReadAhead) {
   std::string Reason;
   QMetaObject::Connection Watch = QObject::connect(
       &Model, &TIdeModel::MessageAdded, [&Reason](const QString &Line) { Reason = Line.toStdString(); });
-  const bool Opened = Model.OpenProject(Project, true);
+  const bool Opened = Model.OpenProject(Project, true, ReadAhead);
   QObject::disconnect(Watch);
   if (Opened)
     return true;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 using namespace ide;
 using testing_support::TTempProject;
 
@@ -108,4 +111,67 @@ TEST(ProjectLoad, AMainSourceWithAHundredMegabyteLineOpens) {
   THostServices Services{Model};
   ASSERT_EQ(Services.GetUnitCount(), 3);
   EXPECT_EQ(Services.GetUnitName(2), P.Path("Unit2.cpp"));
+}
+
+TEST(ProjectLoad, AFolderOpensTheFirstMainSourceByNameAndListsItself) {
+  TTempProject P;
+  const std::string Main = P.Read("Project1.cpp");
+  P.Write("A.cpp", "// no use lines\r\n");
+  P.Write("B.cpp", "USEUNIT(\"Unit2.cpp\");\r\n");
+  P.Write("C.cpp", Main);
+  std::filesystem::create_directory(P.Dir() / "0.cpp");
+  std::string Error;
+  TFolderListing Listing;
+  const auto Project = TProject::Load(P.Dir().string(), Error, &Listing);
+  ASSERT_TRUE(Project) << Error;
+  EXPECT_EQ(Project->MainSource, P.Path("B.cpp"));
+  ASSERT_EQ(Project->Units.size(), 2u);
+  EXPECT_EQ(Project->Units[1].FileName, P.Path("Unit2.cpp"));
+  // The listing handed back is the project's folder, read once.
+  std::vector<std::string> Names;
+  for (const TFolderEntry &E : Listing.Entries())
+    Names.emplace_back(E.Name);
+  std::sort(Names.begin(), Names.end());
+  std::vector<std::string> OnDisk;
+  for (const auto &E : std::filesystem::directory_iterator(P.Dir()))
+    OnDisk.push_back(E.path().filename().string());
+  std::sort(OnDisk.begin(), OnDisk.end());
+  EXPECT_EQ(Names, OnDisk);
+  // Named by its main source, the project's folder is listed as well.
+  TFolderListing OfFile;
+  ASSERT_TRUE(TProject::Load(P.Path("C.cpp"), Error, &OfFile)) << Error;
+  EXPECT_EQ(OfFile.Entries().size(), OnDisk.size());
+}
+
+TEST(ProjectLoad, UnitFilesAreTheUnitsSourcesHeadersAndFormsOnly) {
+  TProject P;
+  P.Units = {{"/p/Project1.cpp", "Project1", ""},
+             {"/p/A.cpp", "A", "FormA"},
+             {"/p/sub/B.x.cpp", "B", ""},
+             {"/p/NoExt", "NoExt", ""}};
+  TUnitFiles Files(P);
+  for (const TProjectUnit &U : P.Units) {
+    EXPECT_TRUE(Files.Has(U.FileName)) << U.FileName;
+    EXPECT_TRUE(Files.Has(TProject::HeaderFileOf(U))) << U.FileName;
+    EXPECT_TRUE(Files.Has(TProject::FormFileOf(U))) << U.FileName;
+  }
+  for (const char *Not : {"/p/A.hpp", "/p/A", "/p/A.cpp.h", "/p/sub/B.h", "/p/B.x.cpp", "/p/a.cpp", "/p/.h",
+                          "/p/NoExt.cpp", "", "/p/Project1.dsk"})
+    EXPECT_FALSE(Files.Has(Not)) << Not;
+}
+
+TEST(ProjectLoad, AProjectReadAheadIsTakenOnlyForTheSameProject) {
+  TTempProject P, Other;
+  TProjectRead Ahead = ReadProject(P.Dir().string());
+  ASSERT_TRUE(Ahead.Project) << Ahead.Error;
+  // Changed on disk after the read: the model opens what was read ahead.
+  P.Write("Project1.cpp", "USEUNIT(\"Unit2.cpp\");\r\n");
+  TIdeModel Model;
+  ASSERT_TRUE(Model.OpenProject(P.Dir().string(), false, &Ahead));
+  EXPECT_EQ(Model.Project()->Units.size(), 3u);
+  // A read of another project is not taken for this one.
+  TProjectRead Elsewhere = ReadProject(Other.Dir().string());
+  ASSERT_TRUE(Model.OpenProject(P.Dir().string(), false, &Elsewhere));
+  EXPECT_EQ(Model.Project()->Units.size(), 2u);
+  EXPECT_EQ(Model.Project()->MainSource, P.Path("Project1.cpp"));
 }

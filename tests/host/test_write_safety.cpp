@@ -171,3 +171,33 @@ TEST_F(HostTest, TheNextOpenRemovesWhatAKilledSaveLeftAndNothingElse) {
         L.find("removed " + P.Path(Left[0]) + ", left by a save that did not finish") != std::string::npos;
   EXPECT_TRUE(Said);
 }
+
+TEST_F(HostTest, LeftoversOfALinkedHeaderOrFormAreRemovedBesideWhatTheLinkLeadsTo) {
+  TOutside Out(P);
+  // The unit's source stays in the folder; its header and form lead out.
+  for (const std::string Name : {"Unit1.h", "Unit1.dfm"}) {
+    Out.Write("Real-" + Name, P.Read(Name));
+    fs::remove(P.Dir() / Name);
+    fs::create_symlink(Out.Path("Real-" + Name), P.Dir() / Name);
+  }
+  ASSERT_TRUE(Services.CloseProject());
+  const std::vector<std::string> Gone{"Real-Unit1.h.~ide-save-aaaaaa", "Real-Unit1.dfm.~ide-save-bbbbbb"};
+  const std::vector<std::string> Kept{"Real-Unit1.cpp.~ide-save-cccccc", "Real-Unit2.h.~ide-save-dddddd"};
+  for (const std::string &N : Gone)
+    Out.Write(N, "left");
+  for (const std::string &N : Kept)
+    Out.Write(N, "someone else's");
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  const auto After = Names(Out.Dir);
+  for (const std::string &N : Gone)
+    EXPECT_FALSE(Has(After, N)) << N;
+  for (const std::string &N : Kept)
+    EXPECT_TRUE(Has(After, N)) << N;
+  std::vector<std::string> Said;
+  for (const std::string &L : Model.MessageLines())
+    if (L.find(", left by a save that did not finish") != std::string::npos)
+      Said.push_back(L);
+  EXPECT_EQ(Said, (std::vector<std::string>{
+                      "OpenProject: removed " + Out.Path(Gone[1]) + ", left by a save that did not finish",
+                      "OpenProject: removed " + Out.Path(Gone[0]) + ", left by a save that did not finish"}));
+}
