@@ -316,3 +316,31 @@ TEST(CodeEditor, ReplaceAllReplacesEveryMatchOnce) {
 }
 
 } // namespace
+
+TEST(CodeEditor, ColoursAfterManyChangesAreThoseOfTheTextReadAfresh) {
+  // Random changes of a text full of comment marks, looking at a random line
+  // in between as drawing does: what the colouring kept of earlier looks must
+  // never differ from an editor given the same text afresh.
+  const QString Pieces[] = {"/*", "*/", "\n", "int ", "x", "// c", "\n\n", ""};
+  std::uint32_t Seed = 12345;
+  auto Next = [&Seed](std::uint32_t Below) {
+    Seed = Seed * 1664525u + 1013904223u;
+    return (Seed >> 8) % Below;
+  };
+  ide::TCodeEditor E;
+  E.setPlainText("int a;\n/* b\nc */\nint d;\n");
+  for (int Round = 0; Round < 400; ++Round) {
+    const int Size = int(E.toPlainText().size());
+    const int Start = int(Next(std::uint32_t(Size) + 1));
+    E.Select(Start, std::min(Size, Start + int(Next(6))));
+    E.InsertText(Pieces[Next(8)] + Pieces[Next(8)]);
+    E.TokenAt(int(Next(std::uint32_t(E.LineCount()))), 0);
+    ide::TCodeEditor Fresh;
+    Fresh.setPlainText(E.toPlainText());
+    for (int Line = E.LineCount() - 1; Line >= 0; --Line)
+      for (int Column = 0; Column < E.LineText(Line).size(); ++Column)
+        ASSERT_EQ(E.TokenAt(Line, Column), Fresh.TokenAt(Line, Column))
+            << "round " << Round << ", line " << Line << " of\n"
+            << E.toPlainText().toStdString();
+  }
+}
