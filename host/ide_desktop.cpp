@@ -166,9 +166,13 @@ bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code
   if (const std::string Front = FFront ? DesktopEntry(FFront->FileName, ForProject) : std::string();
       !Front.empty())
     Text += "Front=" + Front + "\n";
+  // A desktop that says this already stays as it is: leaving then costs no
+  // write and no wait for the disk.
+  std::string Error, Before;
+  if (ReadWholeFile(File, Before, Error) && Before == Text)
+    return true;
   std::error_code EC;
   fs::create_directories(fs::path(File).parent_path(), EC);
-  std::string Error;
   if (!WriteFilesWhole({{File, Text}}, Error)) {
     Message("Desktop not saved: " + Error);
     return false;

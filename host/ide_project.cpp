@@ -214,19 +214,31 @@ std::optional<TProject> TProject::Load(const std::string &Path, std::string &Err
   P.Name = fs::path(Main).stem().string();
   if (Listing && !GivenFolder)
     *Listing = TFolderListing::Read(P.Folder);
+  // The lines first, as views of the text: the units are then made in place,
+  // each with the one string of its full name.
+  std::vector<TUseLineView> Uses;
+  ForEachUseLine(Text, [&Uses](const TUseLineView &U) {
+    Uses.push_back(U);
+    return true;
+  });
+  P.Units.reserve(Uses.size() + 1);
   P.Units.push_back({Main, P.Name, ""});
   const std::string Prefix = P.Folder.ends_with('/') ? P.Folder : P.Folder + "/";
-  ForEachUseLine(Text, [&](const TUseLineView &U) {
-    std::string File = PlainRelative(U.File) ? Prefix + std::string(U.File)
-                                             : (fs::path(P.Folder) / U.File).lexically_normal().string();
+  for (const TUseLineView &U : Uses) {
+    std::string File;
+    if (PlainRelative(U.File)) {
+      File.reserve(Prefix.size() + U.File.size());
+      File.append(Prefix).append(U.File);
+    } else {
+      File = (fs::path(P.Folder) / U.File).lexically_normal().string();
+    }
     if (U.Kind == TUseLine::Res) {
       P.ResourceFile = std::move(File);
-      return true;
+      continue;
     }
     std::string Unit = Stem(File);
     P.Units.push_back({std::move(File), std::move(Unit), std::string(U.FormName)});
-    return true;
-  });
+  }
   return P;
 }
 

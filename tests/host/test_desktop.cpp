@@ -2,6 +2,8 @@
 // folder, and the IDE's own never opens a file of another project.
 #include "host_fixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -139,4 +141,26 @@ TEST(DesktopPlace, FollowsXdgUnlessTheEnvironmentNamesAFolder) {
     ::setenv("XDG_CONFIG_HOME", XdgSaved.c_str(), 1);
   if (Was)
     ::setenv("OMBREX_IDE_CONFIG", Saved.c_str(), 1);
+}
+
+TEST_F(HostTest, ADesktopIsWrittenWhenItsFilesChangeAndLeftAsItIsOtherwise) {
+  ASSERT_TRUE(Services.OpenFile("Unit2.h"));
+  ASSERT_TRUE(Services.CloseProject());
+  // A file written anew is a new file: the old one is replaced by a rename.
+  struct stat Before {};
+  ASSERT_EQ(::stat(P.Path("Project1.dsk").c_str(), &Before), 0);
+  // The same files again: the file that says so stays, not replaced.
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  ASSERT_TRUE(Services.CloseProject());
+  struct stat Same {};
+  ASSERT_EQ(::stat(P.Path("Project1.dsk").c_str(), &Same), 0);
+  EXPECT_EQ(Same.st_ino, Before.st_ino);
+  // Another file open: written anew, whole.
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  ASSERT_TRUE(Services.OpenFile("Unit1.h"));
+  ASSERT_TRUE(Services.CloseProject());
+  struct stat Changed {};
+  ASSERT_EQ(::stat(P.Path("Project1.dsk").c_str(), &Changed), 0);
+  EXPECT_NE(Changed.st_ino, Before.st_ino);
+  EXPECT_NE(P.Read("Project1.dsk").find("File=Unit1.h\n"), std::string::npos) << P.Read("Project1.dsk");
 }
