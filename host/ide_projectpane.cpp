@@ -1,138 +1,154 @@
 #include "ide_projectpane.h"
 
-#include "ide_model.h"
-
-#include <algorithm>
-
-#include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace ide {
 
-TProjectPane::TProjectPane(const TIdeModel &Model, QWidget *Parent) : QTreeWidget(Parent), FModel(Model) {
+TProjectPane::TProjectPane(const TIdeModel &Model, QWidget *Parent)
+    : QTreeView(Parent), FTree(std::make_unique<TProjectTreeModel>(Model)) {
   setObjectName("ProjectPane");
   setHeaderHidden(true);
-  setColumnCount(1);
   setUniformRowHeights(true);
   setExpandsOnDoubleClick(false);
-  connect(&FModel, &TIdeModel::ProjectChanged, this, &TProjectPane::Rebuild);
-  connect(&FModel, &TIdeModel::BuffersChanged, this, &TProjectPane::MarkModified);
-  connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *Item) {
-    const std::string File = Item->data(0, FileRole).toString().toStdString();
-    const auto Kind = TItemKind(Item->data(0, KindRole).toInt());
+  setModel(FTree.get());
+  // The view forgets its rows before this is told, and the project has
+  // changed already: what was at the top is known by name.
+  connect(FTree.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { FTopKey = FTopSeen; });
+  // After the view's own reset, which forgets what was expanded.
+  connect(FTree.get(), &QAbstractItemModel::modelReset, this, &TProjectPane::ExpandAsBefore);
+  connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex &Index) {
+    const std::string File = FTree->FileOf(Index);
     if (!File.empty())
-      emit Activated(File, Kind);
+      emit Activated(File, FTree->KindOf(Index));
   });
-  connect(this, &QTreeWidget::itemCollapsed, this,
-          [this](QTreeWidgetItem *Item) { FCollapsed.insert(Key(Item)); });
-  connect(this, &QTreeWidget::itemExpanded, this,
-          [this](QTreeWidgetItem *Item) { FCollapsed.erase(Key(Item)); });
-  Rebuild();
+  // What a fold uncovers, or an unfolded project shows, is opened in turn.
+  connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &Index) {
+    FCollapsed.insert(Key(Index));
+    ExpandInView();
+  });
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex &Index) {
+    FCollapsed.erase(Key(Index));
+    ExpandInView();
+  });
+  ExpandAsBefore();
 }
 
-QString TProjectPane::Key(const QTreeWidgetItem *Item) {
-  return Item->data(0, KindRole).toString() + ':' + Item->data(0, FileRole).toString();
+// The view lets go of the model's items before the model goes.
+TProjectPane::~TProjectPane() { setModel(nullptr); }
+
+std::pair<int, std::string> TProjectPane::Key(const QModelIndex &Index) const {
+  return {FTree->KindOf(Index), FTree->FileOf(Index)};
 }
 
-QTreeWidgetItem *TProjectPane::AddItem(QTreeWidgetItem *Parent, const QString &Caption,
-                                       const std::string &File, TItemKind Kind) {
-  auto *Item = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem;
-  Item->setText(0, Caption);
-  Item->setData(0, FileRole, QString::fromStdString(File));
-  Item->setData(0, KindRole, int(Kind));
-  Item->setToolTip(0, QString::fromStdString(File));
-  if (Kind != Project && Kind != Unit && Kind != Resources)
-    FItemsOf[File].push_back(Item);
-  return Item;
+bool TProjectPane::IsFolded(const QModelIndex &Index) const {
+  return !FCollapsed.empty() && FCollapsed.contains(Key(Index));
 }
 
-void TProjectPane::Rebuild() {
-  FItemsOf.clear();
-  FMarked.clear();
-  clear();
-  const TProject *P = FModel.Project();
-  if (!P) {
-    MarkModified();
+QModelIndex TProjectPane::FindIndex(const std::string &File, TItemKind Kind) const {
+  return FTree->Find(File, Kind);
+}
+
+void TProjectPane::ExpandAsBefore() {
+  FTop = QPersistentModelIndex();
+  const QModelIndex Root = FTree->ProjectIndex();
+  if (!Root.isValid())
     return;
-  }
-  auto Name = [](const std::string &File) {
-    const std::size_t Slash = File.rfind('/');
-    return QString::fromStdString(Slash == std::string::npos ? File : File.substr(Slash + 1));
-  };
-  // The tree is built apart from the view and handed over whole: a project of
-  // thousands of units would otherwise tell the view of every item.
-  QTreeWidgetItem *Root = AddItem(nullptr, QString::fromStdString(P->Name), P->MainSource, Project);
-  AddItem(Root, Name(P->MainSource), P->MainSource, Source);
-  // The project's own module comes first among the units and is the root.
-  for (std::size_t I = 1; I < P->Units.size(); ++I) {
-    const TProjectUnit &U = P->Units[I];
-    QTreeWidgetItem *Unit = AddItem(Root, QString::fromStdString(U.UnitName), U.FileName, TProjectPane::Unit);
-    AddItem(Unit, Name(U.FileName), U.FileName, Source);
-    AddItem(Unit, Name(TProject::HeaderFileOf(U)), TProject::HeaderFileOf(U), Header);
-    if (!U.FormName.empty())
-      AddItem(Unit, QString::fromStdString(U.FormName) + " (" + Name(TProject::FormFileOf(U)) + ")",
-              TProject::FormFileOf(U), Form);
-  }
-  if (!P->ResourceFile.empty()) {
-    QTreeWidgetItem *Res = AddItem(Root, Name(P->ResourceFile), P->ResourceFile, Resources);
-    Res->setToolTip(0, Res->toolTip(0) + "\nThe project's resources, edited through the API's resource file");
-  }
-  addTopLevelItem(Root);
-  {
-    // Everything open but what the user folded; the fold signals would only
-    // record again what FCollapsed already holds.
-    const QSignalBlocker Quiet(this);
-    expandAll();
-    if (!FCollapsed.empty())
-      for (QTreeWidgetItemIterator It(this); *It; ++It)
-        if (FCollapsed.contains(Key(*It)))
-          (*It)->setExpanded(false);
-  }
-  MarkModified();
+  // The view lays out once, later: opening items now only records them. The
+  // fold signals would only record again what FCollapsed already holds.
+  const QSignalBlocker Quiet(this);
+  if (!IsFolded(Root))
+    expand(Root);
+  const int Shown =
+      std::min(FTree->UnitCount(), viewport()->height() / std::max(1, fontMetrics().height()) + 1);
+  for (int I = 0; I < Shown; ++I)
+    if (const QModelIndex Unit = FTree->UnitIndex(I); !IsFolded(Unit))
+      expand(Unit);
 }
 
-namespace {
-void Mark(QTreeWidgetItem *Item, bool Open, bool Modified) {
-  QString Text = Item->text(0);
-  const bool WasModified = Text.endsWith(" *");
-  if (WasModified != Modified) {
-    if (WasModified)
-      Text.chop(2);
-    Item->setText(0, Modified ? Text + " *" : Text);
+void TProjectPane::doItemsLayout() {
+  QTreeView::doItemsLayout();
+  if (FTopKey) {
+    // What was at the top before the project changed stays there, if it is
+    // still in the project.
+    const auto [Kind, File] = *std::exchange(FTopKey, std::nullopt);
+    const QModelIndex Top = Kind == Project ? FTree->ProjectIndex() : FTree->Find(File, TItemKind(Kind));
+    verticalScrollBar()->setValue(0);
+    if (Top.isValid())
+      scrollTo(Top, PositionAtTop);
   }
-  if (Item->font(0).bold() != Open) {
-    QFont F = Item->font(0);
-    F.setBold(Open);
-    Item->setFont(0, F);
-  }
+  ExpandInView();
 }
-} // namespace
 
-void TProjectPane::MarkModified() {
-  // Open files are bold; a modified one carries the mark its tab does.
-  std::vector<QTreeWidgetItem *> Now;
-  for (const auto &B : FModel.Buffers()) {
-    if (B->Closed)
-      continue;
-    const auto It = FItemsOf.find(B->FileName);
-    if (It == FItemsOf.end())
-      continue;
-    for (QTreeWidgetItem *Item : It->second) {
-      Mark(Item, true, B->Modified);
-      Now.push_back(Item);
+void TProjectPane::scrollContentsBy(int Dx, int Dy) {
+  QTreeView::scrollContentsBy(Dx, Dy);
+  if (Dy)
+    ExpandInView();
+}
+
+void TProjectPane::resizeEvent(QResizeEvent *Event) {
+  QTreeView::resizeEvent(Event);
+  ExpandInView();
+}
+
+QModelIndex TProjectPane::AnchorItem() const {
+  const QRect View = viewport()->rect();
+  const auto InView = [&](const QModelIndex &I) { return I.isValid() && View.intersects(visualRect(I)); };
+  // The current item, else what was at the top (scrolled down a little),
+  // else the end of the list when that is what is shown.
+  if (InView(currentIndex()))
+    return currentIndex();
+  if (InView(FTop))
+    return FTop;
+  const QScrollBar *Bar = verticalScrollBar();
+  if (Bar->maximum() > 0 && Bar->value() == Bar->maximum())
+    if (const QModelIndex Bottom = indexAt(QPoint(0, View.height() - 1)); Bottom.isValid())
+      return Bottom;
+  return indexAt(QPoint(0, 0));
+}
+
+bool TProjectPane::ExpandRowsInView(const QModelIndex &Anchor) {
+  // Down to the anchor, wherever opening pushes it, and on to the bottom of
+  // the view: no more items than the view holds rows.
+  bool Any = false;
+  bool Passed = false;
+  const int Height = viewport()->height();
+  for (QModelIndex I = indexAt(QPoint(0, 0)); I.isValid(); I = indexBelow(I)) {
+    Passed = Passed || I == Anchor;
+    if (Passed && visualRect(I).top() >= Height)
+      break;
+    if (FTree->hasChildren(I) && !isExpanded(I) && !IsFolded(I)) {
+      expand(I);
+      Any = true;
     }
   }
-  for (QTreeWidgetItem *Item : FMarked)
-    if (std::find(Now.begin(), Now.end(), Item) == Now.end())
-      Mark(Item, false, false);
-  FMarked = std::move(Now);
+  return Any;
 }
 
-QTreeWidgetItem *TProjectPane::FindItem(const std::string &File, TItemKind Kind) const {
-  for (QTreeWidgetItemIterator It(const_cast<TProjectPane *>(this)); *It; ++It)
-    if ((*It)->data(0, FileRole).toString().toStdString() == File && (*It)->data(0, KindRole).toInt() == Kind)
-      return *It;
-  return nullptr;
+void TProjectPane::ExpandInView() {
+  if (FExpanding || !model() || !FTree->ProjectIndex().isValid())
+    return;
+  const QScopedValueRollback Busy(FExpanding, true);
+  const QSignalBlocker Quiet(this);
+  const QPersistentModelIndex Anchor = AnchorItem();
+  // Items opened above the anchor push it down: the view follows it, as it
+  // would have in a tree that was open all along. What that brings into view
+  // below is opened on the next pass, and moves it no more.
+  for (int Pass = 0; Pass < 4 && Anchor.isValid(); ++Pass) {
+    const QRect Before = visualRect(Anchor);
+    if (!ExpandRowsInView(Anchor))
+      break;
+    const int Shift = visualRect(Anchor).top() - Before.top();
+    if (Shift <= 0 || Before.height() <= 0)
+      break;
+    QScrollBar *Bar = verticalScrollBar();
+    Bar->setValue(Bar->value() + (verticalScrollMode() == ScrollPerPixel ? Shift : Shift / Before.height()));
+  }
+  FTop = indexAt(QPoint(0, 0));
+  FTopSeen = FTop.isValid() ? std::optional(Key(FTop)) : std::nullopt;
 }
 
 } // namespace ide

@@ -178,17 +178,17 @@ TEST_F(MainWindow, TheStatusBarAndTheTabShowTheCursorAndTheModifiedMark) {
 
 TEST_F(MainWindow, TheProjectPaneOpensFilesAndShowsFormsDrawnAndRedrawn) {
   ide::TProjectPane *Pane = S->Window->ProjectPane();
-  auto Activate = [Pane](QTreeWidgetItem *Item) {
-    ASSERT_NE(Item, nullptr);
-    Pane->setCurrentItem(Item);
+  auto Activate = [Pane](const QModelIndex &Item) {
+    ASSERT_TRUE(Item.isValid());
+    Pane->setCurrentIndex(Item);
     QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(Pane, &Enter);
   };
-  Activate(Pane->FindItem(P.Path("Unit1.h"), ide::TProjectPane::Header));
+  Activate(Pane->FindIndex(P.Path("Unit1.h"), ide::TProjectPane::Header));
   EXPECT_EQ(S->Model.FrontBuffer()->FileName, P.Path("Unit1.h"));
   EXPECT_EQ(FrontTab(), "Unit1.h");
 
-  Activate(Pane->FindItem(P.Path("Unit1.dfm"), ide::TProjectPane::Form));
+  Activate(Pane->FindIndex(P.Path("Unit1.dfm"), ide::TProjectPane::Form));
   ide::TFormView *Form = S->Window->FormPane();
   ASSERT_TRUE(Form->ShowsDrawing()) << Form->Reason().toStdString();
   EXPECT_EQ(Form->Surface()->objectName(), "Form1");
@@ -213,7 +213,7 @@ TEST_F(MainWindow, FileNewFormAddsTheNextFreeUnitAndFormAndShowsBoth) {
   EXPECT_EQ(S->Model.FrontBuffer()->FileName, P.Path("Unit3.cpp"));
   EXPECT_EQ(FrontTab(), "Unit3.cpp");
   EXPECT_NE(P.Read("Project1.cpp").find("USEFORM(\"Unit3.cpp\", Form2);"), std::string::npos);
-  EXPECT_NE(S->Window->ProjectPane()->FindItem(P.Path("Unit3.dfm"), ide::TProjectPane::Form), nullptr);
+  EXPECT_TRUE(S->Window->ProjectPane()->FindIndex(P.Path("Unit3.dfm"), ide::TProjectPane::Form).isValid());
   ide::TFormView *Form = S->Window->FormPane();
   ASSERT_TRUE(Form->ShowsDrawing()) << Form->Reason().toStdString();
   EXPECT_EQ(Form->Surface()->objectName(), "Form2");
