@@ -691,6 +691,11 @@ void TCodeEditor::MeasureLongest(int From, int To) {
   const QString &T = FText.Text();
   for (int Line = From; Line < To && Line < FText.LineCount(); ++Line) {
     const int Start = FText.LineStart(Line), End = Start + FText.LineLength(Line);
+    // Most lines hold no tab: their width is their length.
+    if (QStringView(T).mid(Start, End - Start).indexOf(u'\t') < 0) {
+      FLongest = std::max(FLongest, End - Start);
+      continue;
+    }
     int Columns = 0;
     for (int I = Start; I < End; ++I)
       Columns = T[I] == u'\t' ? (Columns / 4 + 1) * 4 : Columns + 1;

@@ -7,10 +7,9 @@ namespace ide {
 void TEditorText::SetText(const QString &Text) {
   FText = Text;
   FStarts.assign(1, 0);
-  const QChar *Data = FText.constData();
-  for (qsizetype I = 0, N = FText.size(); I < N; ++I)
-    if (Data[I] == u'\n')
-      FStarts.push_back(int(I + 1));
+  // The library's search looks at many characters at a time.
+  for (qsizetype At = FText.indexOf(u'\n'); At >= 0; At = FText.indexOf(u'\n', At + 1))
+    FStarts.push_back(int(At + 1));
 }
 
 int TEditorText::LineLength(int Line) const {
