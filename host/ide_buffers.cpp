@@ -7,6 +7,8 @@
 #include "ide_resfile.h"
 
 #include <filesystem>
+#include <string_view>
+#include <unordered_set>
 
 namespace ide {
 
@@ -66,14 +68,26 @@ void TIdeModel::Select(TBuffer &B) {
 }
 
 void TIdeModel::DropBuffer(TBuffer *B) {
-  B->Closed = true;
-  const std::string File = B->FileName;
-  std::erase_if(FBuffers, [B](const std::shared_ptr<TBuffer> &P) { return P.get() == B; });
-  if (FFront == B) {
+  DropBuffers([B](const TBuffer &Open) { return &Open == B; });
+}
+
+void TIdeModel::DropBuffers(const std::function<bool(const TBuffer &)> &Which) {
+  // One pass over the buffers however many go: a project closes all of its
+  // files at once.
+  bool FrontGone = false, FormGone = false;
+  std::erase_if(FBuffers, [&](const std::shared_ptr<TBuffer> &P) {
+    if (!Which(*P))
+      return false;
+    P->Closed = true;
+    FrontGone |= P.get() == FFront;
+    FormGone |= P->FileName == FShownForm;
+    return true;
+  });
+  if (FrontGone) {
     const auto V = VisibleBuffers();
     FFront = V.empty() ? nullptr : V.back();
   }
-  if (FShownForm == File) {
+  if (FormGone) {
     FShownForm.clear();
     emit FormShown();
   }
@@ -115,10 +129,13 @@ std::vector<std::string> TIdeModel::OpenFilesOf(const std::function<bool(const s
 }
 
 bool TIdeModel::AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op) {
+  // The files are open ones, named as their buffers are and in their order:
+  // one pass over the buffers answers for all of them.
+  const std::unordered_set<std::string_view> Asked(Files.begin(), Files.end());
   std::string Names;
-  for (const std::string &F : Files)
-    if (const TBuffer *B = FindBuffer(F); B && B->Modified)
-      Names += (Names.empty() ? "" : ", ") + FileOnly(F);
+  for (const auto &B : FBuffers)
+    if (B->Modified && Asked.count(B->FileName))
+      Names += (Names.empty() ? "" : ", ") + FileOnly(B->FileName);
   if (Names.empty())
     return false;
   Message(Op + ": " + Names + " has unsaved changes; save or close it first");

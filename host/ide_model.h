@@ -159,9 +159,11 @@ private:
   // left, each said in the message pane; Listing is the project's folder.
   void RemoveLeftovers(const std::string &Op, const TFolderListing &Listing);
   std::vector<std::string> OpenFilesOf(const std::function<bool(const std::string &)> &Which) const;
-  // True (with a message for Op) when one of these open files is modified.
+  // True (with a message for Op) when one of these open files (named as
+  // their buffers are) is modified.
   bool AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op);
   void DropBuffer(TBuffer *B);
+  void DropBuffers(const std::function<bool(const TBuffer &)> &Which);
   // Brings an open buffer to the front tab; the module of a source hears it is
   // selected, whether it was in front already or not.
   void Select(TBuffer &B);

@@ -18,8 +18,8 @@ std::shared_ptr<TModule> TIdeModel::ModuleFor(const std::string &FileName, const
   std::string Source;
   if (FProject)
     for (const TProjectUnit &U : FProject->Units)
-      if (U.FileName == Path || TProject::HeaderFileOf(U) == Path ||
-          (!U.FormName.empty() && TProject::FormFileOf(U) == Path))
+      if (U.FileName == Path || TProject::IsHeaderFileOf(U, Path) ||
+          (!U.FormName.empty() && TProject::IsFormFileOf(U, Path)))
         Source = U.FileName;
   if (Source.empty() && FindBuffer(Path))
     Source = Path;

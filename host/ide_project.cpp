@@ -272,6 +272,11 @@ std::string WithExtension(const std::string &File, const char *Extension) {
   return std::string(WithoutExtension(File)) + Extension;
 }
 
+bool IsWithExtension(std::string_view Source, std::string_view File, std::string_view Extension) {
+  const std::string_view Stem = WithoutExtension(Source);
+  return File.size() == Stem.size() + Extension.size() && File.starts_with(Stem) && File.ends_with(Extension);
+}
+
 bool Holds(const std::vector<std::string_view> &Sorted, std::string_view Name) {
   return std::binary_search(Sorted.begin(), Sorted.end(), Name);
 }
@@ -280,6 +285,14 @@ bool Holds(const std::vector<std::string_view> &Sorted, std::string_view Name) {
 std::string TProject::FormFileOf(const TProjectUnit &Unit) { return WithExtension(Unit.FileName, ".dfm"); }
 
 std::string TProject::HeaderFileOf(const TProjectUnit &Unit) { return WithExtension(Unit.FileName, ".h"); }
+
+bool TProject::IsFormFileOf(const TProjectUnit &Unit, std::string_view File) {
+  return IsWithExtension(Unit.FileName, File, ".dfm");
+}
+
+bool TProject::IsHeaderFileOf(const TProjectUnit &Unit, std::string_view File) {
+  return IsWithExtension(Unit.FileName, File, ".h");
+}
 
 bool TUnitFiles::Has(std::string_view File) {
   if (!FIndexed) {

@@ -43,6 +43,9 @@ public:
   // The form file beside a unit's source.
   static std::string FormFileOf(const TProjectUnit &Unit);
   static std::string HeaderFileOf(const TProjectUnit &Unit);
+  // Whether File is that name, without making it.
+  static bool IsFormFileOf(const TProjectUnit &Unit, std::string_view File);
+  static bool IsHeaderFileOf(const TProjectUnit &Unit, std::string_view File);
 };
 
 // Whether a file is a source, header or form file of one of a project's units,

@@ -128,9 +128,8 @@ bool TIdeModel::CloseProject() {
       Modules.push_back(File);
   for (const std::string &F : Modules)
     DeleteModule(F);
-  for (const std::string &F : Mine())
-    if (TBuffer *B = FindBuffer(F))
-      DropBuffer(B);
+  TUnitFiles Left(*FProject);
+  DropBuffers([&](const TBuffer &B) { return BelongsToProject(B.FileName, Left); });
   FResources.reset();
   Message("CloseProject: closed " + FProject->Name);
   FProject.reset();

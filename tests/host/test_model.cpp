@@ -90,6 +90,29 @@ TEST_F(ModelTest, UnsavedChangesAreNeverDroppedByClosing) {
   EXPECT_FALSE(Services.CloseProject());
 }
 
+TEST_F(ModelTest, ClosingTheProjectNamesItsUnsavedFilesAndTakesAllOfItsFilesOnly) {
+  TTempProject Loose;
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  ASSERT_TRUE(Model.OpenFile(Loose.Path("Unit2.cpp")));
+  for (const char *F : {"Unit2.h", "Unit1.cpp", "Unit1.h"})
+    ASSERT_TRUE(Services.OpenFile(F));
+  std::shared_ptr<TModule> Form = Model.ModuleFor("Unit1.cpp", "test");
+  ASSERT_TRUE(Form && Model.ShowForm(*Form));
+  for (const char *F : {"Unit1.h", "Unit2.h"})
+    Model.ChangeBuffer(*Model.FindBuffer(F), "// changed\r\n");
+  EXPECT_FALSE(Services.CloseProject());
+  EXPECT_TRUE(LastMessageHas("CloseProject: Unit2.h, Unit1.h has unsaved changes"))
+      << Model.MessageLines().back();
+  Model.DiscardChanges();
+  ASSERT_TRUE(Services.CloseProject());
+  // The loose file stays, in front; the form on show went with its project.
+  ASSERT_EQ(Model.Buffers().size(), 1u);
+  EXPECT_EQ(Model.Buffers()[0]->FileName, Loose.Path("Unit2.cpp"));
+  EXPECT_EQ(Model.FrontBuffer(), Model.Buffers()[0].get());
+  EXPECT_EQ(Model.ShownForm(), "");
+  EXPECT_TRUE(Form->Deleted);
+}
+
 TEST_F(ModelTest, SaveProjectWritesAllOrNothing) {
   ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
   std::filesystem::create_directories(P.Dir() / "gone");

@@ -175,3 +175,15 @@ TEST(ProjectLoad, AProjectReadAheadIsTakenOnlyForTheSameProject) {
   EXPECT_EQ(Model.Project()->Units.size(), 2u);
   EXPECT_EQ(Model.Project()->MainSource, P.Path("Project1.cpp"));
 }
+
+TEST(ProjectLoad, AUnitsHeaderAndFormAreKnownWithoutMakingTheirNames) {
+  for (const char *Source : {"/p/A.cpp", "/p/sub/B.x.cpp", "/p/NoExt", "/p/.hidden", "/p/d.x/C"}) {
+    const TProjectUnit U{Source, "", ""};
+    EXPECT_TRUE(TProject::IsHeaderFileOf(U, TProject::HeaderFileOf(U))) << Source;
+    EXPECT_TRUE(TProject::IsFormFileOf(U, TProject::FormFileOf(U))) << Source;
+    EXPECT_FALSE(TProject::IsHeaderFileOf(U, TProject::FormFileOf(U))) << Source;
+    EXPECT_FALSE(TProject::IsFormFileOf(U, TProject::HeaderFileOf(U))) << Source;
+    EXPECT_FALSE(TProject::IsHeaderFileOf(U, Source)) << Source;
+    EXPECT_FALSE(TProject::IsHeaderFileOf(U, std::string(Source) + ".h.h")) << Source;
+  }
+}
