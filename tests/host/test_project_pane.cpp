@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+#include <functional>
+
 namespace {
 
 std::string Text(const QModelIndex &Index) { return Index.data(Qt::DisplayRole).toString().toStdString(); }
@@ -223,9 +225,9 @@ TEST_F(HostTest, ActivatingAnItemOfTheProjectPaneAsksForItsFile) {
 }
 
 // A project of many units, some with forms.
-class LargeProjectPane : public HostTest {
+template <int N> class ProjectPaneOf : public HostTest {
 protected:
-  static constexpr int Units = 3000;
+  static constexpr int Units = N;
   void SetUp() override {
     std::string Main = "#include <vcl.h>\r\nUSERES(\"Project1.res\");\r\n";
     for (int I = 1; I <= Units; ++I)
@@ -243,6 +245,10 @@ protected:
   int Value() const { return Pane->verticalScrollBar()->value(); }
   std::unique_ptr<ide::TProjectPane> Pane;
 };
+using LargeProjectPane = ProjectPaneOf<3000>;
+// Long enough for many pages, short enough that a tree view opened all along
+// (which Qt makes slower the more items are open) is a quick oracle.
+using LongProjectPane = ProjectPaneOf<300>;
 
 TEST_F(LargeProjectPane, ShowsWhatAnOpenTreeShowsWhereverItIsScrolled) {
   ASSERT_EQ(Pane->model()->rowCount(Pane->model()->index(0, 0)), Units + 2);
@@ -306,4 +312,66 @@ TEST_F(LargeProjectPane, OpensOnlyWhatIsInViewAndFollowsTheProject) {
   ASSERT_TRUE(Model.RemoveFromProject(P.Path("U2000.cpp")));
   QApplication::processEvents();
   EXPECT_EQ(ShownRunOfOpenTree(*Pane), 0);
+}
+
+TEST_F(LongProjectPane, MovesAsATreeViewOpenAllAlongDoes) {
+  // The same model in a plain tree view, every item expanded.
+  QTreeView Open;
+  Open.setHeaderHidden(true);
+  Open.setUniformRowHeights(true);
+  Open.setModel(Pane->model());
+  Open.expandAll();
+  Open.resize(Pane->size());
+  Open.show();
+  Pane->setCurrentIndex(Pane->model()->index(0, 0));
+  Open.setCurrentIndex(Open.model()->index(0, 0));
+  QApplication::processEvents();
+  const auto Rows = [](const QTreeView &V) {
+    std::vector<std::string> Out;
+    for (QModelIndex I = V.indexAt(QPoint(0, 0));
+         I.isValid() && V.visualRect(I).top() < V.viewport()->height(); I = V.indexBelow(I))
+      Out.push_back(Text(I));
+    return Out;
+  };
+  struct TStep {
+    const char *Name;
+    std::function<void(QTreeView &)> Do;
+  };
+  const auto Key = [](Qt::Key K) {
+    return [K](QTreeView &V) {
+      QKeyEvent Event(QEvent::KeyPress, K, Qt::NoModifier);
+      QApplication::sendEvent(&V, &Event);
+    };
+  };
+  const auto Wheel = [](QAbstractSlider::SliderAction A) {
+    return [A](QTreeView &V) {
+      for (int I = 0; I < 3; ++I)
+        V.verticalScrollBar()->triggerAction(A);
+    };
+  };
+  const TStep Steps[] = {{"page down", Key(Qt::Key_PageDown)},
+                         {"page down", Key(Qt::Key_PageDown)},
+                         {"down", Key(Qt::Key_Down)},
+                         {"page down", Key(Qt::Key_PageDown)},
+                         {"page up", Key(Qt::Key_PageUp)},
+                         {"wheel down", Wheel(QAbstractSlider::SliderSingleStepAdd)},
+                         {"wheel down", Wheel(QAbstractSlider::SliderSingleStepAdd)},
+                         {"page down", Key(Qt::Key_PageDown)},
+                         {"wheel up", Wheel(QAbstractSlider::SliderSingleStepSub)},
+                         {"up", Key(Qt::Key_Up)},
+                         {"page up", Key(Qt::Key_PageUp)},
+                         {"end", Key(Qt::Key_End)},
+                         {"page up", Key(Qt::Key_PageUp)},
+                         {"page up", Key(Qt::Key_PageUp)},
+                         {"wheel up", Wheel(QAbstractSlider::SliderSingleStepSub)},
+                         {"up", Key(Qt::Key_Up)},
+                         {"home", Key(Qt::Key_Home)}};
+  for (std::size_t I = 0; I < std::size(Steps); ++I) {
+    Steps[I].Do(*Pane);
+    Steps[I].Do(Open);
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(*Pane), Rows(Open)) << "after step " << I << ", " << Steps[I].Name;
+    EXPECT_EQ(Text(Pane->currentIndex()), Text(Open.currentIndex()))
+        << "after step " << I << ", " << Steps[I].Name;
+  }
 }
