@@ -21,6 +21,19 @@ int main(int Argc, char **Argv) {
   if (!Parsed.Options)
     return Parsed.ExitStatus;
   ide::TCommandLine &Options = *Parsed.Options;
+  // The project's folder and main source are read on a thread of their own
+  // while the application and its window are made: a pure read, whose result
+  // the model takes over when it opens the same project. A named project is
+  // read from the start; the bundled one is found beside the program, which
+  // the application knows.
+  const bool NamedProject = !Options.Project.empty();
+  std::future<ide::TProjectRead> ReadAhead;
+  const auto ReadAheadFrom = [&ReadAhead](const std::string &Project) {
+    ReadAhead =
+        std::async(std::launch::async, [Path = ide::CleanPath(Project)] { return ide::ReadProject(Path); });
+  };
+  if (NamedProject)
+    ReadAheadFrom(Options.Project);
   // A script plays the user, so it needs no screen.
   if (!Options.Script.empty())
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -41,13 +54,9 @@ int main(int Argc, char **Argv) {
     ScriptText = QString::fromUtf8(F.readAll());
   }
 
-  // The project's folder and main source are read on a thread of their own
-  // while the window is made: a pure read, whose result the model takes over
-  // when it opens the same project.
-  const bool NamedProject = !Options.Project.empty();
   const std::string Project = NamedProject ? Options.Project : ide::DefaultProjectPath();
-  std::future<ide::TProjectRead> ReadAhead =
-      std::async(std::launch::async, [Path = ide::CleanPath(Project)] { return ide::ReadProject(Path); });
+  if (!NamedProject)
+    ReadAheadFrom(Project);
 
   int Status = 0;
   {

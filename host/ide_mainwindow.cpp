@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <tuple>
 
 namespace ide {
@@ -534,6 +535,13 @@ QString ViewText(const TBuffer &B) { return vcl::FromAnsiLines(B.Text); }
 // The view's property holding the buffer's text as the view last took it in
 // or handed it over: a buffer that differs from it changed under the view.
 const char *const SyncedText = "syncedText";
+// The buffer's bytes when the view last took them in: while they stay the
+// same the view needs no new look at them, however large the file.
+const char *const SyncedBytes = "syncedBytes";
+bool SameBytes(const QVariant &Synced, const std::string &Text) {
+  const QByteArray Bytes = Synced.toByteArray();
+  return !Synced.isNull() && std::string_view(Bytes.constData(), std::size_t(Bytes.size())) == Text;
+}
 
 // The file's line breaks as the view last saw them in a buffer with text, so
 // that emptying the file and typing anew keeps them.
@@ -575,6 +583,7 @@ void TMainWindow::CommitTyping(TCodeEditor *View) {
     return;
   QString Text = View->toPlainText();
   View->setProperty(SyncedText, Text);
+  View->setProperty(SyncedBytes, QVariant());
   if (Text == ViewText(*B)) {
     UpdateStatus();
     return;
@@ -662,12 +671,15 @@ void TMainWindow::RebuildTabs() {
     }
     // The buffer changed under the view (a writer, a reload): the buffer wins
     // over typing not yet committed. Otherwise the typing stays.
-    const QVariant Synced = View->property(SyncedText);
-    if (const QString Now = ViewText(B); Synced.isNull() || Synced.toString() != Now) {
-      View->findChild<QTimer *>("EditPause")->stop();
-      if (View->toPlainText() != Now)
-        View->setPlainText(Now);
-      View->setProperty(SyncedText, Now);
+    if (!SameBytes(View->property(SyncedBytes), B.Text)) {
+      const QVariant Synced = View->property(SyncedText);
+      if (const QString Now = ViewText(B); Synced.isNull() || Synced.toString() != Now) {
+        View->findChild<QTimer *>("EditPause")->stop();
+        if (View->toPlainText() != Now)
+          View->setPlainText(Now);
+        View->setProperty(SyncedText, Now);
+      }
+      View->setProperty(SyncedBytes, QByteArray(B.Text.data(), qsizetype(B.Text.size())));
     }
     NoteLineBreaks(View, B);
     const QFileInfo Info(File);
