@@ -689,9 +689,19 @@ int TCodeEditor::GutterWidth() const {
 
 void TCodeEditor::MeasureLongest(int From, int To) {
   const QString &T = FText.Text();
-  for (int Line = From; Line < To && Line < FText.LineCount(); ++Line) {
+  To = std::min(To, FText.LineCount());
+  if (From >= To)
+    return;
+  // Most sources hold no tab: every line's width is its length, and one
+  // search over the lines says so.
+  const int First = FText.LineStart(From), Last = FText.LineStart(To - 1) + FText.LineLength(To - 1);
+  if (QStringView(T).mid(First, Last - First).indexOf(u'\t') < 0) {
+    for (int Line = From; Line < To; ++Line)
+      FLongest = std::max(FLongest, FText.LineLength(Line));
+    return;
+  }
+  for (int Line = From; Line < To; ++Line) {
     const int Start = FText.LineStart(Line), End = Start + FText.LineLength(Line);
-    // Most lines hold no tab: their width is their length.
     if (QStringView(T).mid(Start, End - Start).indexOf(u'\t') < 0) {
       FLongest = std::max(FLongest, End - Start);
       continue;

@@ -12,11 +12,6 @@ void TEditorText::SetText(const QString &Text) {
     FStarts.push_back(int(At + 1));
 }
 
-int TEditorText::LineLength(int Line) const {
-  const int End = Line + 1 < LineCount() ? FStarts[std::size_t(Line) + 1] - 1 : Size();
-  return End - FStarts[std::size_t(Line)];
-}
-
 QStringView TEditorText::LineView(int Line) const {
   return QStringView(FText).mid(LineStart(Line), LineLength(Line));
 }

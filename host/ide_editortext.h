@@ -24,7 +24,10 @@ public:
   int LineCount() const { return int(FStarts.size()); }
   int LineStart(int Line) const { return FStarts[std::size_t(Line)]; }
   // Without its line feed.
-  int LineLength(int Line) const;
+  int LineLength(int Line) const {
+    const int End = Line + 1 < LineCount() ? FStarts[std::size_t(Line) + 1] - 1 : Size();
+    return End - FStarts[std::size_t(Line)];
+  }
   QStringView LineView(int Line) const;
   // The line that holds Pos (a place between characters, 0 to Size()).
   int LineOf(int Pos) const;

@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vcl {
 
@@ -51,7 +56,23 @@ char AnsiOf(const QChar *&P, const QChar *End) {
 } // namespace
 
 void FromAnsi(const char *Bytes, std::size_t Count, QChar *Out) {
-  for (std::size_t I = 0; I < Count; ++I)
+  std::size_t I = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: a run without a byte of the upper half is
+  // ASCII and only widens; a source file is almost all such runs.
+  const __m128i Zero = _mm_setzero_si128();
+  for (; I + 16 <= Count; I += 16) {
+    const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + I));
+    if (_mm_movemask_epi8(Chunk) != 0) {
+      for (std::size_t J = I; J < I + 16; ++J)
+        Out[J] = QChar(ToUnicode[static_cast<unsigned char>(Bytes[J])]);
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + I), _mm_unpacklo_epi8(Chunk, Zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + I + 8), _mm_unpackhi_epi8(Chunk, Zero));
+  }
+#endif
+  for (; I < Count; ++I)
     Out[I] = QChar(ToUnicode[static_cast<unsigned char>(Bytes[I])]);
 }
 
@@ -73,11 +94,20 @@ std::string ToAnsi(const QString &Text) {
 QString FromAnsiLines(const std::string &Bytes) {
   QString Text(static_cast<qsizetype>(Bytes.size()), Qt::Uninitialized);
   QChar *Out = Text.data();
-  const std::size_t Size = Bytes.size();
-  for (std::size_t I = 0; I < Size; ++I) {
-    if (Bytes[I] == '\r' && I + 1 < Size && Bytes[I + 1] == '\n')
-      continue;
-    *Out++ = QChar(ToUnicode[static_cast<unsigned char>(Bytes[I])]);
+  // From one CR to the next the bytes convert as they stand; a CR before an
+  // LF is left out.
+  const char *P = Bytes.data(), *const End = P + Bytes.size();
+  while (P != End) {
+    const void *Found = std::memchr(P, '\r', std::size_t(End - P));
+    const char *Cr = Found ? static_cast<const char *>(Found) : End;
+    FromAnsi(P, std::size_t(Cr - P), Out);
+    Out += Cr - P;
+    P = Cr;
+    if (P == End)
+      break;
+    if (P + 1 == End || P[1] != '\n')
+      *Out++ = QChar(u'\r');
+    ++P;
   }
   Text.truncate(Out - Text.constData());
   return Text;

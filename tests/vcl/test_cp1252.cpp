@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 TEST(Cp1252, EveryByteSurvivesARoundTrip) {
@@ -60,6 +62,28 @@ TEST(Cp1252, EmbeddedZeroByteSurvives) {
   EXPECT_EQ(Text[1].unicode(), 0);
   EXPECT_EQ(Text[2].unicode(), 0x20AC);
   EXPECT_EQ(vcl::ToAnsi(Text), Bytes);
+}
+
+TEST(Cp1252, LongTextsConvertAsByteByByte) {
+  // Long ASCII runs go many bytes at a time: bytes of the upper half, CRs
+  // and CR LFs at every place within and across such runs must come out as
+  // the one-byte conversion and the plain rule (CR LF is LF) say.
+  std::mt19937 Random(7);
+  const char Rare[] = {'\r', '\n', '\x80', '\x9F', '\xE9', '\0'};
+  for (int Round = 0; Round < 400; ++Round) {
+    std::string Bytes(std::size_t(Random() % 90), 'a');
+    for (char &B : Bytes)
+      B = Random() % 6 == 0 ? Rare[Random() % std::size(Rare)] : char('a' + Random() % 26);
+    QString Each, Lines;
+    for (std::size_t I = 0; I < Bytes.size(); ++I) {
+      const QString One = vcl::FromAnsi(std::string(1, Bytes[I]));
+      Each += One;
+      if (Bytes[I] != '\r' || I + 1 == Bytes.size() || Bytes[I + 1] != '\n')
+        Lines += One;
+    }
+    EXPECT_EQ(vcl::FromAnsi(Bytes), Each) << Round;
+    EXPECT_EQ(vcl::FromAnsiLines(Bytes), Lines) << Round;
+  }
 }
 
 } // namespace
