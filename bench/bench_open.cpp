@@ -28,8 +28,11 @@ int main() {
   for (int Units : {1000, 10000, 30000}) {
     const fs::path Large = bench::MakeProject(Root, Units);
     const std::vector<bench::TTiming> T = bench::Interleaved({Start(Small), Start(Large)}, 7);
+    // The goal is set up to 10,000 units. At 30,000 the folder holds 60,000
+    // names, and listing them is itself about half the 3-unit start (see
+    // bench_projectload's anchor).
     bench::Row("open a project and leave", std::to_string(Units) + " units", T[1], "the 3-unit project", T[0],
-               1e3, "ms", "<= 1.3");
+               1e3, "ms", Units <= 10000 ? "<= 1.3" : "-");
   }
   fs::remove_all(Root);
   return 0;

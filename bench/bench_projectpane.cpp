@@ -82,10 +82,10 @@ int main(int Argc, char **Argv) {
     const std::vector<bench::TTiming> T = bench::Interleaved(
         {Small.Made(), Full.Made(), Large.Made(), Small.Rebuilt(), Full.Rebuilt(), Large.Rebuilt()}, 11);
     const std::string Size = std::to_string(Units) + " units";
-    bench::Row("project pane: made, painted, closed", Size, T[2], "the 3-unit project", T[0], 1e3, "ms",
-               "<= 1.3");
-    bench::Row("project pane: rebuilt and repainted", Size, T[5], "the 3-unit project", T[3], 1e3, "ms",
-               "<= 1.3");
+    // The 3-unit pane shows a few rows and no scroll bar: what it costs less
+    // is what is on show, so these rows inform and hold no goal.
+    bench::Row("project pane: made, painted, closed", Size, T[2], "the 3-unit project", T[0], 1e3, "ms", "-");
+    bench::Row("project pane: rebuilt and repainted", Size, T[5], "the 3-unit project", T[3], 1e3, "ms", "-");
     bench::Row("project pane: made, painted, closed", Size, T[2], "a 100-unit project", T[1], 1e3, "ms",
                "<= 1.3");
     bench::Row("project pane: rebuilt and repainted", Size, T[5], "a 100-unit project", T[4], 1e3, "ms",
