@@ -214,10 +214,16 @@ void Measure(const std::string &Self, const TSize &S, bool Table) {
   // Warm the page cache for both sides alike.
   PlainRead(Path);
   for (int I = 0; I < S.Repeats; ++I) {
+    // The plain read's bytes go before the load, so that both start from
+    // the same free memory; a block still held would make the load's the
+    // one that comes fresh from the system.
     auto T = Clock::now();
-    const std::string Bytes = PlainRead(Path);
+    std::string Bytes = PlainRead(Path);
     LoadRow.Anchor.Values.push_back(Seconds(T));
     ProjectRow.Anchor.Values.push_back(LoadRow.Anchor.Values.back());
+    if (Bytes.empty())
+      throw std::runtime_error("nothing read from " + Path);
+    std::string().swap(Bytes);
     T = Clock::now();
     auto Res = Load(Path);
     LoadRow.Ours.Values.push_back(Seconds(T));
