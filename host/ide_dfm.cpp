@@ -1,7 +1,9 @@
 #include "ide_dfm.h"
 
-#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace ide {
 
@@ -14,7 +16,7 @@ std::string TDfmObject::Property(const std::string &Key, const std::string &Defa
 
 namespace {
 
-std::string Trim(const std::string &S) {
+std::string_view Trim(std::string_view S) {
   std::size_t B = 0, E = S.size();
   while (B < E && std::isspace(static_cast<unsigned char>(S[B])))
     ++B;
@@ -23,7 +25,7 @@ std::string Trim(const std::string &S) {
   return S.substr(B, E - B);
 }
 
-bool IsIdent(const std::string &S) {
+bool IsIdent(std::string_view S) {
   if (S.empty() || !(std::isalpha(static_cast<unsigned char>(S[0])) || S[0] == '_'))
     return false;
   for (char C : S)
@@ -32,48 +34,91 @@ bool IsIdent(const std::string &S) {
   return true;
 }
 
+// The length of the keyword that opens an object on the line, 0 for none.
+std::size_t ObjectKeyword(std::string_view L) {
+  for (std::string_view Kw : {"object ", "inherited ", "inline "})
+    if (L.starts_with(Kw))
+      return Kw.size();
+  return 0;
+}
+
+// The text's lines, trimmed, one at a time and read where they lie: a
+// picture of a million lines is then neither split into a string per line
+// nor held twice.
+class TLines {
+public:
+  // Where a line starts, to come back to it.
+  struct TMark {
+    std::size_t Pos, Index;
+  };
+
+  explicit TLines(std::string_view Text) : Text(Text) { Load(); }
+
+  // Past the last line (the one after a final break, possibly empty).
+  bool AtEnd() const { return Here.Pos > Text.size(); }
+  std::string_view Current() const { return Line; }
+  // The current line's number from 1, or at the end the last line's.
+  std::size_t Number() const { return AtEnd() ? Here.Index : Here.Index + 1; }
+  TMark Mark() const { return Here; }
+
+  void Next() {
+    Here = {NextPos, Here.Index + 1};
+    Load();
+  }
+  void Seek(TMark M) {
+    Here = M;
+    Load();
+  }
+
+private:
+  void Load() {
+    Line = {};
+    if (AtEnd())
+      return;
+    const char *Begin = Text.data() + Here.Pos;
+    const void *Break = std::memchr(Begin, '\n', Text.size() - Here.Pos);
+    const std::size_t Length =
+        Break ? std::size_t(static_cast<const char *>(Break) - Begin) : Text.size() - Here.Pos;
+    Line = Trim(std::string_view(Begin, Length));
+    NextPos = Here.Pos + Length + 1;
+  }
+
+  std::string_view Text;
+  TMark Here{0, 0};
+  std::size_t NextPos = 0;
+  std::string_view Line;
+};
+
 class TParser {
 public:
-  explicit TParser(const std::string &Text) {
-    std::size_t Start = 0;
-    while (Start <= Text.size()) {
-      std::size_t End = Text.find('\n', Start);
-      if (End == std::string::npos)
-        End = Text.size();
-      Lines.push_back(Trim(Text.substr(Start, End - Start)));
-      Start = End + 1;
-    }
-  }
+  explicit TParser(const std::string &Text) : Lines(Text) {}
 
   bool Object(TDfmObject &O, std::string &Error, int Depth = 0) {
     if (Depth > 64)
       return Fail("objects nested too deeply", Error);
     SkipBlank();
-    if (Line >= Lines.size())
+    if (Lines.AtEnd())
       return Fail("the form is empty", Error);
-    const std::string Head = Lines[Line];
-    std::string Rest;
-    for (const char *Kw : {"object ", "inherited ", "inline "})
-      if (Head.rfind(Kw, 0) == 0)
-        Rest = Head.substr(std::string(Kw).size());
+    const std::size_t Keyword = ObjectKeyword(Lines.Current());
+    const std::string_view Rest = Keyword ? Lines.Current().substr(Keyword) : std::string_view();
     const std::size_t Colon = Rest.find(':');
-    if (Rest.empty() || Colon == std::string::npos)
+    if (Rest.empty() || Colon == std::string_view::npos)
       return Fail("expected \"object Name: TClass\"", Error);
     O.Name = Trim(Rest.substr(0, Colon));
     O.ClassName = Trim(Rest.substr(Colon + 1));
     if (!IsIdent(O.Name) || !IsIdent(O.ClassName))
       return Fail("bad object name or class", Error);
-    ++Line;
+    Lines.Next();
     for (;;) {
       SkipBlank();
-      if (Line >= Lines.size())
+      if (Lines.AtEnd())
         return Fail("missing \"end\" of " + O.Name, Error);
-      const std::string &L = Lines[Line];
+      const std::string_view L = Lines.Current();
       if (L == "end") {
-        ++Line;
+        Lines.Next();
         return true;
       }
-      if (L.rfind("object ", 0) == 0 || L.rfind("inherited ", 0) == 0 || L.rfind("inline ", 0) == 0) {
+      if (ObjectKeyword(L)) {
         TDfmObject Child;
         if (!Object(Child, Error, Depth + 1))
           return false;
@@ -87,49 +132,54 @@ public:
 
 private:
   bool Fail(const std::string &What, std::string &Error) {
-    // At the end of the text, the last line (the one after a final break).
-    Error = "line " + std::to_string(std::min(Line + 1, Lines.size())) + ": " + What;
+    Error = "line " + std::to_string(Lines.Number()) + ": " + What;
     return false;
   }
   void SkipBlank() {
-    while (Line < Lines.size() && Lines[Line].empty())
-      ++Line;
+    while (!Lines.AtEnd() && Lines.Current().empty())
+      Lines.Next();
   }
   // Name = value, where a value opened with ( { or < runs to its closing
   // bracket and a string may continue with a trailing "+".
   bool Property(TDfmObject &O, std::string &Error) {
-    const std::string &L = Lines[Line];
+    const std::string_view L = Lines.Current();
     const std::size_t Eq = L.find('=');
-    if (Eq == std::string::npos)
+    if (Eq == std::string_view::npos)
       return Fail("expected \"Name = value\"", Error);
-    const std::string Key = Trim(L.substr(0, Eq));
-    std::string Value = Trim(L.substr(Eq + 1));
+    const std::string Key(Trim(L.substr(0, Eq)));
+    const std::string_view First = Trim(L.substr(Eq + 1));
     if (!IsIdent(Key))
       return Fail("bad property name", Error);
-    if (Value.empty())
+    if (First.empty())
       return Fail("property " + Key + " has no value", Error);
-    const std::size_t Start = Line;
-    ++Line;
-    const char Open = Value[0];
+    const TLines::TMark Start = Lines.Mark();
+    Lines.Next();
+    const char Open = First[0];
     const char Close = Open == '(' ? ')' : Open == '{' ? '}' : Open == '<' ? '>' : Open == '[' ? ']' : 0;
-    const bool Joined = Close ? JoinBracketed(Value, Open, Close) : JoinContinued(Value);
-    if (!Joined) {
-      Line = Start;
+    const std::optional<TExtent> Extent = Close ? Bracketed(First, Open, Close) : Continued(First);
+    if (!Extent) {
+      Lines.Seek(Start);
       return Fail("property " + Key +
                       (Close ? ": missing '" + std::string(1, Close) + "'"
                              : std::string(": a string continues past the end")),
                   Error);
     }
-    O.Properties.emplace_back(Key, Value);
+    O.Properties.emplace_back(Key, Joined(First, Start, *Extent, /*KeepBlank=*/Close != 0));
     return true;
   }
 
-  // Appends the following lines, each after a space, until the brackets
-  // opened on the first line close; each line is scanned once.
-  bool JoinBracketed(std::string &Value, char Open, char Close) {
+  // The lines a value takes after its first, and the length of all of them
+  // joined.
+  struct TExtent {
+    std::size_t Lines, Size;
+  };
+
+  // The lines up to where the brackets opened on the first line close, each
+  // scanned once; none when the text ends first.
+  std::optional<TExtent> Bracketed(std::string_view First, char Open, char Close) {
     int Depth = 0;
     bool InString = false;
-    const auto Scan = [&](const std::string &Part) {
+    const auto Scan = [&](std::string_view Part) {
       for (char C : Part) {
         if (C == '\'')
           InString = !InString;
@@ -139,30 +189,52 @@ private:
           --Depth;
       }
     };
-    Scan(Value);
-    while (Depth > 0) {
-      if (Line >= Lines.size())
-        return false;
-      Value += ' ';
-      Value += Lines[Line];
-      Scan(Lines[Line++]);
+    Scan(First);
+    TExtent E{0, First.size()};
+    for (; Depth > 0; ++E.Lines, Lines.Next()) {
+      if (Lines.AtEnd())
+        return std::nullopt;
+      E.Size += 1 + Lines.Current().size();
+      Scan(Lines.Current());
     }
-    return true;
+    return E;
   }
   // A value ending in '+' goes on with the next non-blank line.
-  bool JoinContinued(std::string &Value) {
-    while (Value.back() == '+' && Line < Lines.size()) {
-      const std::string &Next = Lines[Line++];
-      if (!Next.empty()) {
-        Value += ' ';
-        Value += Next;
-      }
+  std::optional<TExtent> Continued(std::string_view First) {
+    char Last = First.back();
+    TExtent E{0, First.size()};
+    for (; Last == '+' && !Lines.AtEnd(); ++E.Lines, Lines.Next()) {
+      if (Lines.Current().empty())
+        continue;
+      E.Size += 1 + Lines.Current().size();
+      Last = Lines.Current().back();
     }
-    return Value.back() != '+';
+    if (Last == '+')
+      return std::nullopt;
+    return E;
+  }
+  // The first line and the lines of the extent after the one at Start, each
+  // after a space, blank ones too where KeepBlank. Made at its full size at
+  // once, from a second walk over the lines: a long value grown line by line
+  // is copied and its memory faulted in anew at every doubling.
+  std::string Joined(std::string_view First, TLines::TMark Start, TExtent E, bool KeepBlank) {
+    const TLines::TMark End = Lines.Mark();
+    std::string Value;
+    Value.reserve(E.Size);
+    Value += First;
+    Lines.Seek(Start);
+    for (std::size_t I = 0; I < E.Lines; ++I) {
+      Lines.Next();
+      if (!KeepBlank && Lines.Current().empty())
+        continue;
+      Value += ' ';
+      Value += Lines.Current();
+    }
+    Lines.Seek(End);
+    return Value;
   }
 
-  std::vector<std::string> Lines;
-  std::size_t Line = 0;
+  TLines Lines;
 };
 
 } // namespace
