@@ -32,8 +32,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -535,12 +537,16 @@ QString ViewText(const TBuffer &B) { return vcl::FromAnsiLines(B.Text); }
 // The view's property holding the buffer's text as the view last took it in
 // or handed it over: a buffer that differs from it changed under the view.
 const char *const SyncedText = "syncedText";
-// The buffer's bytes when the view last took them in: while they stay the
-// same the view needs no new look at them, however large the file.
+// The size and a 64-bit hash of the buffer's bytes when the view last took
+// them in: while they stay the same the view needs no new look at them, and
+// keeps no second copy of a large file to know it.
 const char *const SyncedBytes = "syncedBytes";
+QByteArray Fingerprint(const std::string &Text) {
+  const std::uint64_t Words[2] = {Text.size(), std::hash<std::string_view>{}(Text)};
+  return QByteArray(reinterpret_cast<const char *>(Words), sizeof Words);
+}
 bool SameBytes(const QVariant &Synced, const std::string &Text) {
-  const QByteArray Bytes = Synced.toByteArray();
-  return !Synced.isNull() && std::string_view(Bytes.constData(), std::size_t(Bytes.size())) == Text;
+  return !Synced.isNull() && Synced.toByteArray() == Fingerprint(Text);
 }
 
 // The file's line breaks as the view last saw them in a buffer with text, so
@@ -679,7 +685,7 @@ void TMainWindow::RebuildTabs() {
           View->setPlainText(Now);
         View->setProperty(SyncedText, Now);
       }
-      View->setProperty(SyncedBytes, QByteArray(B.Text.data(), qsizetype(B.Text.size())));
+      View->setProperty(SyncedBytes, Fingerprint(B.Text));
     }
     NoteLineBreaks(View, B);
     const QFileInfo Info(File);
