@@ -108,22 +108,70 @@ void TCodeEditor::InsertText(const QString &Text) {
   Edit(SelectionStart(), SelectionEnd(), Text, SelectionStart() + int(Text.size()));
 }
 
-void TCodeEditor::Edit(int Start, int End, const QString &With, int Cursor) {
+void TCodeEditor::ApplyChange(int Start, int End, const QString &With) {
   const int OldLines = FText.LineCount();
+  // The widest line may be among those that go: then the widest is looked
+  // for again, unless a new line is as wide.
+  const int Widest = FLongest;
+  bool WidestGoes = false;
+  for (int Line = FText.LineOf(Start), Last = FText.LineOf(End); Line <= Last && !WidestGoes; ++Line)
+    WidestGoes = LineWidth(Line) >= Widest;
   const TEditorText::TLineChange Change = FText.Replace(Start, End, With);
   FColouring.Changed(Change);
+  if (WidestGoes)
+    FLongest = 0;
   MeasureLongest(Change.From, Change.From + Change.Added);
-  FCursor = FAnchor = std::clamp(Cursor, 0, FText.Size());
+  if (WidestGoes && FLongest < Widest)
+    MeasureLongest(0, FText.LineCount());
   FWantedX = -1;
   if (FText.LineCount() != OldLines)
     setViewportMargins(GutterWidth(), 0, 0, 0);
   UpdateScrollBars();
+}
+
+void TCodeEditor::Edit(int Start, int End, const QString &With, int Cursor) {
+  ApplyChange(Start, End, With);
+  FCursor = FAnchor = std::clamp(Cursor, 0, FText.Size());
   EnsureCursorVisible();
+  Changed();
+}
+
+void TCodeEditor::Changed() {
   RestartBlink();
   viewport()->update();
   FGutter->update();
   emit textChanged();
   emit cursorPositionChanged();
+}
+
+void TCodeEditor::ChangeTextTo(const QString &Text) {
+  const QString &Old = FText.Text();
+  if (Old == Text)
+    return;
+  // Only what differs is replaced: the text before and after it, and the
+  // cursor, selection and scrolling with it, stay where they were.
+  const qsizetype Shorter = std::min(Old.size(), Text.size());
+  qsizetype Same = 0;
+  while (Same < Shorter && Old[Same] == Text[Same])
+    ++Same;
+  qsizetype SameEnd = 0;
+  while (SameEnd < Shorter - Same && Old[Old.size() - 1 - SameEnd] == Text[Text.size() - 1 - SameEnd])
+    ++SameEnd;
+  const int Start = int(Same), End = int(Old.size() - SameEnd);
+  const QString With = Text.mid(Same, Text.size() - SameEnd - Same);
+  const auto Moved = [&](int Pos) {
+    if (Pos <= Start)
+      return Pos;
+    return Pos >= End ? Pos + int(With.size()) - (End - Start) : Start + int(With.size());
+  };
+  const int Cursor = Moved(FCursor), Anchor = Moved(FAnchor);
+  const int Down = verticalScrollBar()->value(), Across = horizontalScrollBar()->value();
+  ApplyChange(Start, End, With);
+  FCursor = std::clamp(Cursor, 0, FText.Size());
+  FAnchor = std::clamp(Anchor, 0, FText.Size());
+  verticalScrollBar()->setValue(Down);
+  horizontalScrollBar()->setValue(Across);
+  Changed();
 }
 
 void TCodeEditor::SetCursor(int Pos, bool KeepAnchor, bool KeepWantedX) {
@@ -285,7 +333,12 @@ int TCodeEditor::ReplaceAll(const TFindOptions &Options, const QString &With) {
   }
   if (Count == 0)
     return 0;
-  const int Cursor = FCursor <= First ? FCursor : First + int(Stretch.size());
+  // A cursor before the first match stays; one after the last moves with
+  // the text; one among the matches goes to the end of the last.
+  const int Grown = int(Stretch.size()) - (Done - First);
+  const int Cursor = FCursor <= First  ? FCursor
+                     : FCursor >= Done ? FCursor + Grown
+                                       : First + int(Stretch.size());
   Edit(First, Done, Stretch, Cursor);
   return Count;
 }
@@ -304,20 +357,27 @@ int TCodeEditor::Moved(TMove Move, int From) {
                ? From + 2
                : std::min(From + 1, FText.Size());
   case TMove::WordLeft: {
+    // A line break is a stop of its own: from a line's start the move goes
+    // to the end of the line before, and never further.
+    if (From > 0 && T[From - 1] == u'\n')
+      return From - 1;
     int At = From;
-    while (At > 0 && T[At - 1].isSpace())
+    while (At > LineStart && T[At - 1].isSpace())
       --At;
-    const bool Word = At > 0 && IsWordChar(T[At - 1]);
-    while (At > 0 && !T[At - 1].isSpace() && IsWordChar(T[At - 1]) == Word)
+    const bool Word = At > LineStart && IsWordChar(T[At - 1]);
+    while (At > LineStart && !T[At - 1].isSpace() && IsWordChar(T[At - 1]) == Word)
       --At;
     return At;
   }
   case TMove::WordRight: {
+    const int LineEnd = LineStart + FText.LineLength(Line);
+    if (From == LineEnd)
+      return std::min(From + 1, FText.Size());
     int At = From;
-    const bool Word = At < T.size() && IsWordChar(T[At]);
-    while (At < T.size() && !T[At].isSpace() && IsWordChar(T[At]) == Word)
+    const bool Word = IsWordChar(T[At]);
+    while (At < LineEnd && !T[At].isSpace() && IsWordChar(T[At]) == Word)
       ++At;
-    while (At < T.size() && T[At].isSpace())
+    while (At < LineEnd && T[At].isSpace())
       ++At;
     return At;
   }
@@ -335,10 +395,13 @@ int TCodeEditor::Moved(TMove Move, int From) {
   case TMove::PageDown: {
     const int Rows = Move == TMove::Up || Move == TMove::Down ? 1 : std::max(VisibleRows() - 1, 1);
     const int To = Move == TMove::Up || Move == TMove::PageUp ? Line - Rows : Line + Rows;
+    // Up on the first line and down on the last stay where they are; a page
+    // past either end goes to it.
+    const bool ByLine = Move == TMove::Up || Move == TMove::Down;
     if (To < 0)
-      return 0;
+      return ByLine ? From : 0;
     if (To >= FText.LineCount())
-      return FText.Size();
+      return ByLine ? From : FText.Size();
     if (FWantedX < 0)
       FWantedX = XOf(Line, From - LineStart);
     if (Move == TMove::PageUp || Move == TMove::PageDown)
@@ -510,8 +573,25 @@ void TCodeEditor::keyPressEvent(QKeyEvent *Event) {
 }
 
 void TCodeEditor::inputMethodEvent(QInputMethodEvent *Event) {
-  if (!Event->commitString().isEmpty())
-    InsertText(Event->commitString());
+  if (FReadOnly) {
+    Event->ignore();
+    return;
+  }
+  // A commit may take the place of characters around the cursor (a
+  // correction of what was typed before it).
+  if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
+    int Start = SelectionStart(), End = SelectionEnd();
+    if (Event->replacementLength() > 0 || Event->replacementStart() != 0) {
+      Start = std::clamp(FCursor + Event->replacementStart(), 0, FText.Size());
+      End = std::clamp(Start + Event->replacementLength(), Start, FText.Size());
+    }
+    Edit(Start, End, Event->commitString(), Start + int(Event->commitString().size()));
+  }
+  // What is being composed shows at the cursor until it is committed.
+  if (FPreedit != Event->preeditString()) {
+    FPreedit = Event->preeditString();
+    viewport()->update();
+  }
   Event->accept();
 }
 
@@ -665,7 +745,7 @@ int TCodeEditor::ColumnAt(int Line, float X) const {
 
 int TCodeEditor::TextLeft() const { return Margin - horizontalScrollBar()->value(); }
 
-int TCodeEditor::VisibleRows() const { return std::max(viewport()->height() / FLineHeight, 1); }
+int TCodeEditor::VisibleRows() const { return std::max((viewport()->height() - Margin) / FLineHeight, 1); }
 
 int TCodeEditor::PosAt(QPoint Point) const {
   const int Line = std::clamp(FirstVisibleLine() + (Point.y() - Margin) / FLineHeight - (Point.y() < Margin),
@@ -700,17 +780,19 @@ void TCodeEditor::MeasureLongest(int From, int To) {
       FLongest = std::max(FLongest, FText.LineLength(Line));
     return;
   }
-  for (int Line = From; Line < To; ++Line) {
-    const int Start = FText.LineStart(Line), End = Start + FText.LineLength(Line);
-    if (QStringView(T).mid(Start, End - Start).indexOf(u'\t') < 0) {
-      FLongest = std::max(FLongest, End - Start);
-      continue;
-    }
-    int Columns = 0;
-    for (int I = Start; I < End; ++I)
-      Columns = T[I] == u'\t' ? (Columns / 4 + 1) * 4 : Columns + 1;
-    FLongest = std::max(FLongest, Columns);
-  }
+  for (int Line = From; Line < To; ++Line)
+    FLongest = std::max(FLongest, LineWidth(Line));
+}
+
+int TCodeEditor::LineWidth(int Line) const {
+  const QStringView L = FText.LineView(Line);
+  // Most lines hold no tab: their width is their length.
+  if (L.indexOf(u'\t') < 0)
+    return int(L.size());
+  int Columns = 0;
+  for (const QChar C : L)
+    Columns = C == u'\t' ? (Columns / 4 + 1) * 4 : Columns + 1;
+  return Columns;
 }
 
 void TCodeEditor::UpdateScrollBars() {
@@ -744,8 +826,9 @@ void TCodeEditor::CentreCursor() { verticalScrollBar()->setValue(FText.LineOf(FC
 
 void TCodeEditor::resizeEvent(QResizeEvent *Event) {
   QAbstractScrollArea::resizeEvent(Event);
+  // Beside the text only: the horizontal scroll bar runs under both.
   const QRect R = contentsRect();
-  FGutter->setGeometry(QRect(R.left(), R.top(), GutterWidth(), R.height()));
+  FGutter->setGeometry(QRect(R.left(), viewport()->y(), GutterWidth(), viewport()->height()));
   UpdateScrollBars();
 }
 
@@ -777,8 +860,22 @@ void TCodeEditor::paintEvent(QPaintEvent *Event) {
     if (Y + FLineHeight >= Event->rect().top())
       PaintLine(P, Line, Y);
   }
-  if (hasFocus() && !FReadOnly && FCaretShown)
+  if (!FPreedit.isEmpty())
+    PaintPreedit(P);
+  else if (hasFocus() && !FReadOnly && FCaretShown)
     P.fillRect(CursorRect(), palette().color(QPalette::Text));
+}
+
+void TCodeEditor::PaintPreedit(QPainter &P) {
+  const QRect At = CursorRect();
+  QFont Underlined = font();
+  Underlined.setUnderline(true);
+  const QFontMetrics Metrics(Underlined);
+  const QRect Box(At.left(), At.top(), Metrics.horizontalAdvance(FPreedit) + 2, FLineHeight);
+  P.fillRect(Box, palette().color(QPalette::Base));
+  P.setFont(Underlined);
+  P.setPen(palette().color(QPalette::Text));
+  P.drawText(QPoint(Box.left() + 1, Box.top() + FAscent), FPreedit);
 }
 
 void TCodeEditor::PaintLine(QPainter &P, int Line, int Y) {

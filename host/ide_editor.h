@@ -38,6 +38,10 @@ public:
   QString toPlainText() const { return FText.Text(); }
   // Replaces the whole text; the cursor goes to the start.
   void setPlainText(const QString &Text);
+  // Makes the text Text by replacing only the part that differs; the
+  // cursor, the selection and the scrolling stay with the text around it.
+  // Not an edit of the user's: nothing is read-only to it.
+  void ChangeTextTo(const QString &Text);
   bool isReadOnly() const { return FReadOnly; }
   void setReadOnly(bool ReadOnly);
 
@@ -122,6 +126,11 @@ private:
   // Every change of the text: [Start, End) becomes With, the cursor goes to
   // Cursor, and those watching hear of it once.
   void Edit(int Start, int End, const QString &With, int Cursor);
+  // The text's part of a change: lines, colouring, widths, scroll ranges.
+  void ApplyChange(int Start, int End, const QString &With);
+  // Repaints and tells those watching that the text and the cursor changed.
+  void Changed();
+  void PaintPreedit(class QPainter &P);
   void SetCursor(int Pos, bool KeepAnchor, bool KeepWantedX = false);
   int Moved(TMove Move, int From);
   bool HandleKey(QKeyEvent *Event);
@@ -144,6 +153,7 @@ private:
   void CentreCursor();
   // The widest line's width in columns, tabs taken to their stops.
   void MeasureLongest(int From, int To);
+  int LineWidth(int Line) const;
   bool SelectionMatches(const TFindOptions &Options) const;
   // The first match at or after From (backwards: ending at or before it).
   int Search(const TFindOptions &Options, int From) const;
@@ -161,6 +171,8 @@ private:
   bool FReadOnly = false;
   bool FSelecting = false;
   bool FCaretShown = true;
+  // What an input method is composing, not yet part of the text.
+  QString FPreedit;
   QTimer FBlink;
   int FLongest = 0;
   QFont FBold, FItalic, FBoldItalic;

@@ -282,7 +282,7 @@ void TFormView::ShowFormFile(const std::string &FileName, const std::string &Tex
     return;
   FFileName = FileName;
   FShownText = Text;
-  FText->setPlainText(vcl::FromAnsi(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  FText->setPlainText(vcl::FromAnsiLines(Text));
   delete FScroll->takeWidget();
   FSurface = nullptr;
   FReason.clear();

@@ -681,8 +681,11 @@ void TMainWindow::RebuildTabs() {
       const QVariant Synced = View->property(SyncedText);
       if (const QString Now = ViewText(B); Synced.isNull() || Synced.toString() != Now) {
         View->findChild<QTimer *>("EditPause")->stop();
-        if (View->toPlainText() != Now)
+        // A view that showed the file before keeps its place in it.
+        if (Synced.isNull())
           View->setPlainText(Now);
+        else
+          View->ChangeTextTo(Now);
         View->setProperty(SyncedText, Now);
       }
       View->setProperty(SyncedBytes, Fingerprint(B.Text));

@@ -83,6 +83,21 @@ void TProjectPane::doItemsLayout() {
   ExpandInView();
 }
 
+QModelIndex TProjectPane::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
+  if (Action == MoveEnd)
+    OpenLastItem();
+  return QTreeView::moveCursor(Action, Modifiers);
+}
+
+void TProjectPane::OpenLastItem() {
+  // End goes to the last row of the open tree, which lies in the last item
+  // with rows: those down to it are opened first, unless folded.
+  for (QModelIndex I = FTree->ProjectIndex(); I.isValid() && FTree->hasChildren(I) && !IsFolded(I);
+       I = FTree->index(FTree->rowCount(I) - 1, 0, I))
+    if (!isExpanded(I))
+      expand(I);
+}
+
 void TProjectPane::scrollContentsBy(int Dx, int Dy) {
   QTreeView::scrollContentsBy(Dx, Dy);
   if (Dy)

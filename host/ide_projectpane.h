@@ -51,6 +51,7 @@ signals:
 protected:
   void scrollContentsBy(int Dx, int Dy) override;
   void resizeEvent(QResizeEvent *Event) override;
+  QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
 
 private:
   // After the project changed: the project's item open unless folded, and
@@ -61,6 +62,7 @@ private:
   void ExpandInView();
   bool ExpandRowsInView(const QModelIndex &Anchor);
   QModelIndex AnchorItem() const;
+  void OpenLastItem();
   std::pair<int, std::string> Key(const QModelIndex &Index) const;
 
   std::unique_ptr<TProjectTreeModel> FTree;

@@ -106,6 +106,26 @@ TEST_F(MainWindow, TheUndoAndRedoKeysInTheEditorUndoAndRedoTheBuffersChanges) {
   EXPECT_EQ(Front()->SelectedText(), "// changed\n");
 }
 
+TEST_F(MainWindow, UndoAndAChangeElsewhereKeepTheEditorsPlace) {
+  ide::TCodeEditor *E = Front();
+  ASSERT_TRUE(E->GoToLine(5));
+  const int Line = E->CursorLine();
+  E->InsertText("abc");
+  Choose("EditUndoItem");
+  EXPECT_EQ(E->toPlainText(), BufferText());
+  EXPECT_EQ(E->CursorLine(), Line) << "an undo does not send the cursor to the top";
+  // A character the file's code page lacks is kept as the '?' the file
+  // holds, where it was typed, and the cursor stays after it.
+  E->InsertText(QString::fromUtf16(u"x\u03B1y"));
+  Choose("EditUndoItem"); // commits the typing first, then takes it back
+  Choose("EditRedoItem");
+  EXPECT_EQ(E->toPlainText(), BufferText());
+  EXPECT_TRUE(E->toPlainText().contains("x?y"));
+  EXPECT_EQ(E->CursorLine(), Line);
+  S->Model.ChangeBuffer(Buffer(), Buffer().Text + "// appended\r\n");
+  EXPECT_EQ(E->CursorLine(), Line) << "a change below leaves the cursor alone";
+}
+
 TEST_F(MainWindow, FindAndReplaceWorkOnTheFrontFileAndAReplaceAllIsOneChange) {
   S->Model.ChangeBuffer(Buffer(), "int Twice(int N)\r\n{\r\n  return N * 2; // twice N\r\n}\r\n");
   ide::TFindBar *Bar = S->Window->FindBar();

@@ -3,6 +3,8 @@
 #include "ide_highlighter.h"
 #include "test_app.h"
 
+#include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,113 @@ TEST(CodeEditor, KeysTypeMoveSelectAndDeleteAsInAnyEditor) {
   EXPECT_EQ(E.SelectedText(), "fixed");
 }
 
+struct TKeyCase {
+  const char *Text;
+  int Cursor;
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+  const char *Result;
+  int CursorAfter;
+};
+
+// Word keys stop at a line break; up and down stay put at the text's ends.
+const TKeyCase KeyCases[] = {
+    {"int foo;\n    bar", 13, Qt::Key_Backspace, Qt::ControlModifier, "int foo;\nbar", 9},
+    {"int foo;\nbar", 9, Qt::Key_Backspace, Qt::ControlModifier, "int foo;bar", 8},
+    {"int foo;  \nbar", 8, Qt::Key_Delete, Qt::ControlModifier, "int foo;\nbar", 8},
+    {"int foo;\nbar", 8, Qt::Key_Delete, Qt::ControlModifier, "int foo;bar", 8},
+    {"one two\nthree", 8, Qt::Key_Left, Qt::ControlModifier, "one two\nthree", 7},
+    {"one two\nthree", 7, Qt::Key_Right, Qt::ControlModifier, "one two\nthree", 8},
+    {"one two\nthree", 3, Qt::Key_Up, Qt::NoModifier, "one two\nthree", 3},
+    {"one two\nthree", 10, Qt::Key_Down, Qt::NoModifier, "one two\nthree", 10},
+    {"one two\nthree", 3, Qt::Key_PageUp, Qt::NoModifier, "one two\nthree", 0},
+    {"one two\nthree", 10, Qt::Key_PageDown, Qt::NoModifier, "one two\nthree", 13},
+};
+
+TEST(CodeEditor, WordKeysStopAtLineBreaksAndUpAndDownStayAtTheEnds) {
+  ide::TCodeEditor E;
+  E.resize(400, 200);
+  E.show();
+  E.setFocus();
+  for (const TKeyCase &C : KeyCases) {
+    SCOPED_TRACE(std::string(C.Text) + " at " + std::to_string(C.Cursor) + ", key " + std::to_string(C.Key));
+    E.setPlainText(C.Text);
+    E.SetCursorPosition(C.Cursor);
+    QTest::keyClick(&E, C.Key, C.Modifiers);
+    EXPECT_EQ(E.toPlainText().toStdString(), C.Result);
+    EXPECT_EQ(E.CursorPosition(), C.CursorAfter);
+  }
+}
+
+TEST(CodeEditor, ATextChangedUnderTheViewKeepsItsPlace) {
+  // The buffer changed elsewhere (an undo, a writer): only what differs is
+  // replaced, and the cursor, selection and scrolling stay with the text.
+  QString Text;
+  for (int I = 0; I < 200; ++I)
+    Text += QString("line %1\n").arg(I);
+  ide::TCodeEditor E;
+  E.resize(400, 200);
+  E.show();
+  E.setPlainText(Text);
+  E.GoToLine(150);
+  E.Select(E.CursorPosition(), E.CursorPosition() + 4);
+  const int Top = E.FirstVisibleLine();
+  QString Changed = Text;
+  Changed.replace(0, 6, "the first line");
+  E.ChangeTextTo(Changed);
+  EXPECT_EQ(E.toPlainText(), Changed);
+  EXPECT_EQ(E.SelectedText(), "line");
+  EXPECT_EQ(E.CursorLine(), 150);
+  EXPECT_EQ(E.FirstVisibleLine(), Top);
+  // A change around the cursor puts it at the end of what came in.
+  const int At = E.SelectionStart();
+  E.SetCursorPosition(At + 2);
+  E.ChangeTextTo(Changed.left(At) + "LINES" + Changed.mid(At + 4));
+  EXPECT_EQ(E.CursorPosition(), At + 5);
+}
+
+TEST(CodeEditor, ItsGeometryFollowsTheLinesItHolds) {
+  ide::TCodeEditor E;
+  E.resize(300, 200);
+  E.show();
+  E.setPlainText(QString(200, 'x') + "\nshort");
+  QApplication::processEvents();
+  // The gutter stands beside the text, not over the horizontal scroll bar.
+  const QWidget *Gutter = E.findChild<QWidget *>("LineGutter");
+  ASSERT_TRUE(Gutter);
+  ASSERT_TRUE(E.horizontalScrollBar()->isVisible());
+  EXPECT_LE(Gutter->geometry().bottom(), E.viewport()->geometry().bottom());
+  EXPECT_FALSE(Gutter->geometry().intersects(E.horizontalScrollBar()->parentWidget()->geometry()));
+  // The widest line gone, nothing is left to scroll to.
+  EXPECT_GT(E.horizontalScrollBar()->maximum(), 0);
+  E.Select(0, 201);
+  E.InsertText("");
+  EXPECT_EQ(E.horizontalScrollBar()->maximum(), 0);
+  // The last line in view is whole: the caret on it lies inside the viewport.
+  QString Lines;
+  for (int I = 0; I < 100; ++I)
+    Lines += "l\n";
+  E.setPlainText(Lines);
+  E.SetCursorPosition(int(Lines.size()));
+  QApplication::processEvents();
+  EXPECT_LE(E.CursorRect().bottom(), E.viewport()->height());
+}
+
+TEST(CodeEditor, AnInputMethodsCommitMayReplaceWhatCameBefore) {
+  ide::TCodeEditor E;
+  E.show();
+  E.setPlainText("ab");
+  E.SetCursorPosition(2);
+  QInputMethodEvent Composing("x", {});
+  QApplication::sendEvent(&E, &Composing);
+  EXPECT_EQ(E.toPlainText(), "ab") << "what is composed is not text yet";
+  QInputMethodEvent Commit;
+  Commit.setCommitString("X", -1, 1);
+  QApplication::sendEvent(&E, &Commit);
+  EXPECT_EQ(E.toPlainText(), "aX");
+  EXPECT_EQ(E.CursorPosition(), 2);
+}
+
 TEST(CodeEditor, TheMousePlacesTheCursorAndDoubleClickSelectsAWord) {
   ide::TCodeEditor E;
   E.resize(400, 200);
@@ -299,6 +408,15 @@ const TReplaceAllCase ReplaceAlls[] = {
     {"nothing", {"zz"}, "y", 0, "nothing"},
     {"abc", {""}, "y", 0, "abc"},
 };
+
+TEST(CodeEditor, ReplaceAllMovesACursorAfterTheMatchesWithItsText) {
+  ide::TCodeEditor E;
+  E.setPlainText("a x a yyy");
+  E.SetCursorPosition(9);
+  EXPECT_EQ(E.ReplaceAll({"a"}, "bb"), 2);
+  EXPECT_EQ(E.toPlainText(), "bb x bb yyy");
+  EXPECT_EQ(E.CursorPosition(), 11);
+}
 
 TEST(CodeEditor, ReplaceAllReplacesEveryMatchOnce) {
   for (const TReplaceAllCase &C : ReplaceAlls) {

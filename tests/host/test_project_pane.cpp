@@ -225,11 +225,12 @@ TEST_F(HostTest, ActivatingAnItemOfTheProjectPaneAsksForItsFile) {
 }
 
 // A project of many units, some with forms.
-template <int N> class ProjectPaneOf : public HostTest {
+template <int N, bool Resources = true> class ProjectPaneOf : public HostTest {
 protected:
   static constexpr int Units = N;
   void SetUp() override {
-    std::string Main = "#include <vcl.h>\r\nUSERES(\"Project1.res\");\r\n";
+    std::string Main =
+        Resources ? "#include <vcl.h>\r\nUSERES(\"Project1.res\");\r\n" : "#include <vcl.h>\r\n";
     for (int I = 1; I <= Units; ++I)
       Main += I % 3 ? "USEUNIT(\"U" + std::to_string(I) + ".cpp\");\r\n"
                     : "USEFORM(\"U" + std::to_string(I) + ".cpp\", F" + std::to_string(I) + ");\r\n";
@@ -249,6 +250,8 @@ using LargeProjectPane = ProjectPaneOf<3000>;
 // Long enough for many pages, short enough that a tree view opened all along
 // (which Qt makes slower the more items are open) is a quick oracle.
 using LongProjectPane = ProjectPaneOf<300>;
+// Its last row is the last unit's form, not the resource file.
+using ProjectPaneWithoutResources = ProjectPaneOf<300, false>;
 
 TEST_F(LargeProjectPane, ShowsWhatAnOpenTreeShowsWhereverItIsScrolled) {
   ASSERT_EQ(Pane->model()->rowCount(Pane->model()->index(0, 0)), Units + 2);
@@ -374,4 +377,21 @@ TEST_F(LongProjectPane, MovesAsATreeViewOpenAllAlongDoes) {
     EXPECT_EQ(Text(Pane->currentIndex()), Text(Open.currentIndex()))
         << "after step " << I << ", " << Steps[I].Name;
   }
+}
+
+TEST_F(ProjectPaneWithoutResources, EndGoesToTheLastRowOfTheOpenTree) {
+  QTreeView Open;
+  Open.setHeaderHidden(true);
+  Open.setModel(Pane->model());
+  Open.expandAll();
+  Open.resize(Pane->size());
+  Open.show();
+  for (QTreeView *V : {static_cast<QTreeView *>(Pane.get()), &Open}) {
+    V->setCurrentIndex(V->model()->index(0, 0));
+    QKeyEvent Event(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(V, &Event);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(Text(Pane->currentIndex()), Text(Open.currentIndex()));
+  EXPECT_EQ(Text(Pane->currentIndex()).substr(0, 4), "F300");
 }
