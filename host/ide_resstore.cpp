@@ -165,8 +165,14 @@ bool TResStore::ReadImage(int Fd, std::size_t Size, std::string &Error) {
         return false;
       }
       Done += std::size_t(N);
-      for (vcl::TResRecordView V; Scanner.Next(Bytes, Done, V);)
-        FOrder.push_back({FNextHandle++, std::uint32_t(V.Offset / 4), 0});
+      // Found a batch at a time, so that nothing of a record but its place
+      // is made, and the scanner is called once for many records.
+      std::size_t Found[256], Count;
+      do {
+        Count = Scanner.Offsets(Bytes, Done, Found, std::size(Found));
+        for (std::size_t I = 0; I < Count; ++I)
+          FOrder.push_back({FNextHandle++, std::uint32_t(Found[I] / 4), 0});
+      } while (Count == std::size(Found));
     }
     Scanner.Finish();
     FLeadingEnd = Scanner.LeadingEnd();

@@ -1,6 +1,11 @@
 #include "vcl_resformat.h"
 
+#include <algorithm>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vcl {
 
@@ -28,52 +33,86 @@ std::uint32_t U32At(const std::uint8_t *B) {
   Fault("header size " + std::to_string(HeaderSize) + What, At);
 }
 
+// Each builds its message itself, so that nothing of it is made in the
+// callers' way and their reads stay together.
+[[noreturn, gnu::cold]] void BadHeaderSize(std::uint32_t HeaderSize, std::size_t At) {
+  Fault("bad header size " + std::to_string(HeaderSize), At);
+}
+
+[[noreturn, gnu::cold]] void DataFault(const char *What, std::uint32_t DataSize, std::size_t At) {
+  Fault("data size " + std::to_string(DataSize) + What, At);
+}
+
+[[noreturn, gnu::cold]] void PastHeader(const char *What, std::size_t At) {
+  Fault(std::string(What) + " runs past the header", At);
+}
+
 // A type or name at Pos, which must end before Limit (the end of the header);
 // Pos moves past it. Limit lies inside the file.
 [[gnu::always_inline]] inline TResIdentView Ident(const std::uint8_t *Bytes, std::size_t &Pos,
                                                   std::size_t Limit, const char *What) {
   const std::size_t Start = Pos;
-  auto PastHeader = [&] { Fault(std::string(What) + " runs past the header", Start); };
   if (Limit - Pos < 2)
-    PastHeader();
+    PastHeader(What, Start);
   if (U16At(Bytes + Pos) == 0xFFFF) {
     if (Limit - Pos < 4)
-      PastHeader();
+      PastHeader(What, Start);
     Pos += 4;
     return {true, U16At(Bytes + Start + 2), nullptr, 0};
   }
   // A string: UTF-16 units up to a zero one, all before Limit.
   std::size_t At = Pos;
+#ifdef __SSE2__
+  // Eight units at a time while they lie before Limit. A header holds 16
+  // bytes after its names, so the zero of a well-formed one is always found
+  // here, and found before Limit.
+  const __m128i Zero = _mm_setzero_si128();
+  for (; Limit - At >= 16; At += 16) {
+    const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + At));
+    // Two mask bits per zero unit; the lower one is where it begins.
+    const unsigned Zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(Units, Zero)));
+    if (Zeros != 0) {
+      At += unsigned(__builtin_ctz(Zeros));
+      Pos = At + 2;
+      return {false, 0, Bytes + Start, (At - Start) / 2};
+    }
+  }
+#endif
   while (Limit - At >= 2 && (Bytes[At] | Bytes[At + 1]) != 0)
     At += 2;
   if (Limit - At < 2)
-    PastHeader();
+    PastHeader(What, Start);
   Pos = At + 2;
   return {false, 0, Bytes + Start, (At - Start) / 2};
 }
 
-// The record at Pos of a file of Size bytes, whose header (as far as the file
-// goes) is in Bytes. Every read is checked against the file's end or, inside
-// the header, against the header's end, which lies inside the file.
-[[gnu::always_inline]] inline TResRecordView RecordAt(const std::uint8_t *Bytes, std::size_t Size,
-                                                      std::size_t Pos) {
-  if (Size - Pos < 8)
-    Fault("truncated record header", Size - Pos < 4 ? Pos : Pos + 4);
-  TResRecordView V;
+[[noreturn, gnu::cold]] void TruncatedSizes(std::size_t Size, std::size_t Pos) {
+  Fault("truncated record header", Size - Pos < 4 ? Pos : Pos + 4);
+}
+
+// The record at Pos of a file of Size bytes whose sizes (the first 8 bytes,
+// which lie inside the file) were read already, and whose header (as far as
+// the file goes) is in Bytes. Every read is checked against the file's end
+// or, inside the header, against the header's end, which lies inside the file.
+// Gives where the next record would begin: V.End before it is cut to the
+// file's end, so that reading the next record's sizes waits on one step fewer.
+[[gnu::always_inline]] inline std::size_t RecordAt(const std::uint8_t *Bytes, std::size_t Size,
+                                                   std::size_t Pos, std::uint32_t DataSize,
+                                                   std::uint32_t HeaderSize, TResRecordView &V) {
   V.Offset = Pos;
-  V.DataSize = U32At(Bytes + Pos);
-  const std::uint32_t HeaderSize = U32At(Bytes + Pos + 4);
+  V.DataSize = DataSize;
   // The fixed part alone is 32 bytes with the shortest type and name.
   if (HeaderSize < 32 || HeaderSize % 4 != 0)
-    Fault("bad header size " + std::to_string(HeaderSize), Pos + 4);
+    BadHeaderSize(HeaderSize, Pos + 4);
   if (HeaderSize > Size - Pos)
     HeaderFault(" runs past the end of the file", HeaderSize, Pos + 4);
   const std::size_t HeaderEnd = Pos + HeaderSize;
   std::size_t At = Pos + 8;
   V.Type = Ident(Bytes, At, HeaderEnd, "resource type");
   V.Name = Ident(Bytes, At, HeaderEnd, "resource name");
+  // Past the header's end as well, which the subtraction wraps to a large number.
   At = Padded(At);
-  if (HeaderEnd < At || HeaderEnd - At != 16)
+  if (HeaderEnd - At != 16)
     HeaderFault(" does not match its contents", HeaderSize, Pos + 4);
   const std::uint8_t *Fixed = Bytes + At;
   V.DataVersion = U32At(Fixed);
@@ -81,24 +120,32 @@ std::uint32_t U32At(const std::uint8_t *B) {
   V.LanguageId = U16At(Fixed + 6);
   V.Version = U32At(Fixed + 8);
   V.Characteristics = U32At(Fixed + 12);
-  if (V.DataSize > Size - HeaderEnd)
-    Fault("data size " + std::to_string(V.DataSize) + " runs past the end of the file", Pos);
+  if (DataSize > Size - HeaderEnd)
+    DataFault(" runs past the end of the file", DataSize, Pos);
   V.DataOffset = HeaderEnd;
+  const std::size_t Next = Padded(HeaderEnd + DataSize);
   // The padding after the last record may be missing.
-  V.End = std::min(Padded(HeaderEnd + V.DataSize), Size);
-  return V;
+  V.End = std::min(Next, Size);
+  return Next;
 }
 
-// Whether the header of the record at Pos has come whole in Bytes[0, Available)
-// of a file of Size bytes, or enough of it to refuse it.
-bool HeaderArrived(const std::uint8_t *Bytes, std::size_t Available, std::size_t Size, std::size_t Pos) {
-  if (Available >= Size)
-    return true;
-  if (Available - Pos < 8)
+// Whether the header of the record at Pos has come whole in Bytes[0, Have)
+// of a file of Size bytes, or enough of it to refuse it; at the file's end,
+// whatever is there is walked. If so its sizes are read.
+[[gnu::always_inline]] inline bool HeaderArrived(const std::uint8_t *Bytes, std::size_t Have,
+                                                 std::size_t Size, std::size_t Pos, std::uint32_t &DataSize,
+                                                 std::uint32_t &HeaderSize) {
+  if (Pos >= Have)
     return false;
-  const std::uint32_t HeaderSize = U32At(Bytes + Pos + 4);
+  if (Have - Pos < 8) {
+    if (Have < Size)
+      return false;
+    TruncatedSizes(Size, Pos);
+  }
+  DataSize = U32At(Bytes + Pos);
+  HeaderSize = U32At(Bytes + Pos + 4);
   // A header that cannot fit the file is refused from what is here.
-  return HeaderSize > Size - Pos || Available - Pos >= HeaderSize;
+  return Have - Pos >= HeaderSize || Have == Size || HeaderSize > Size - Pos;
 }
 
 bool IsLeading(const TResRecordView &V) {
@@ -157,22 +204,57 @@ TResRecord TResRecordView::ToRecord(const std::uint8_t *Bytes) const {
 TResScanner::TResScanner(std::size_t FileSize, std::uint32_t MaxDataSize)
     : FSize(FileSize), FMaxData(MaxDataSize) {}
 
-bool TResScanner::Next(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &V) {
-  while (FPos < FSize && FPos < Available && HeaderArrived(Bytes, Available, FSize, FPos)) {
-    V = RecordAt(Bytes, FSize, FPos);
-    FPos = V.End;
-    if (FFirst) {
-      FFirst = false;
-      if (!IsLeading(V))
-        throw EResFormatError("not a 32-bit resource file (the leading empty entry is missing)", V.Offset);
-      FLeadingEnd = V.End;
-      continue;
-    }
-    if (V.DataSize > FMaxData)
-      throw EResFormatError("data size " + std::to_string(V.DataSize) + " is too large", V.Offset);
-    return true;
+template <class TFound>
+bool TResScanner::Walk(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &V, TFound &&Found) {
+  // In locals, which no store that Found makes can alias.
+  const std::size_t Size = FSize, Have = std::min(Available, Size);
+  const std::uint32_t MaxData = FMaxData;
+  std::uint32_t DataSize, HeaderSize;
+  if (FFirst) {
+    if (!HeaderArrived(Bytes, Have, Size, FPos, DataSize, HeaderSize))
+      return false;
+    RecordAt(Bytes, Size, FPos, DataSize, HeaderSize, V);
+    if (!IsLeading(V))
+      Fault("not a 32-bit resource file (the leading empty entry is missing)", V.Offset);
+    FFirst = false;
+    FLeadingEnd = FPos = V.End;
   }
+  // It may pass the file's end by the last record's missing padding.
+  std::size_t Pos = FPos;
+  for (;;) {
+    // The scanner stays at a record that it refuses, and refuses it again
+    // when asked for more.
+    FPos = Pos;
+    if (!HeaderArrived(Bytes, Have, Size, Pos, DataSize, HeaderSize))
+      break;
+    const std::size_t Next = RecordAt(Bytes, Size, Pos, DataSize, HeaderSize, V);
+    if (DataSize > MaxData)
+      DataFault(" is too large", DataSize, Pos);
+    Pos = Next;
+    if (Found()) {
+      FPos = V.End;
+      return true;
+    }
+  }
+  FPos = std::min(Pos, Size);
   return false;
+}
+
+bool TResScanner::Next(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &Record) {
+  return Walk(Bytes, Available, Record, [] { return true; });
+}
+
+std::size_t TResScanner::Offsets(const std::uint8_t *Bytes, std::size_t Available, std::size_t *Out,
+                                 std::size_t Room) {
+  std::size_t N = 0;
+  // Of a view that goes nowhere, only what the checks need is kept.
+  TResRecordView V;
+  if (Room > 0)
+    Walk(Bytes, Available, V, [&] {
+      Out[N++] = V.Offset;
+      return N == Room;
+    });
+  return N;
 }
 
 void TResScanner::Finish() const {
@@ -183,7 +265,11 @@ void TResScanner::Finish() const {
 TResRecordView ReadResRecord(const std::uint8_t *Bytes, std::size_t Size, std::size_t Offset) {
   if (Offset > Size)
     throw EResFormatError("no record", Offset);
-  return RecordAt(Bytes, Size, Offset);
+  if (Size - Offset < 8)
+    TruncatedSizes(Size, Offset);
+  TResRecordView V;
+  RecordAt(Bytes, Size, Offset, U32At(Bytes + Offset), U32At(Bytes + Offset + 4), V);
+  return V;
 }
 
 std::vector<TResRecord> ParseResFile(const std::uint8_t *Bytes, std::size_t Size) {

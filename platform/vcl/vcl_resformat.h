@@ -81,14 +81,25 @@ public:
   // Bytes[0, Available) of the file have arrived. Gives the next record (the
   // leading empty one checked and left out) whose header has arrived whole,
   // or false until more bytes come; raises EResFormatError with the offset of
-  // any fault.
+  // any fault (and again when called after it).
   bool Next(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &Record);
+  // As Next for a reader that keeps only where records begin: the offsets of
+  // the next records whose headers have arrived, up to Room of them, go to
+  // Out. Gives how many; fewer than Room until more bytes come. A fault is
+  // raised as Next raises it, at once: offsets found before it in the same
+  // call are not given.
+  std::size_t Offsets(const std::uint8_t *Bytes, std::size_t Available, std::size_t *Out, std::size_t Room);
   // After the last Advance (with every byte): a file without any record is not one.
   void Finish() const;
   // Where the leading empty record ends (0 until it was read).
   std::size_t LeadingEnd() const { return FLeadingEnd; }
 
 private:
+  // Reads each record as Next gives them into V and calls Found, until it
+  // says to stop (true) or no whole header is left.
+  template <class TFound>
+  bool Walk(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &V, TFound &&Found);
+
   std::size_t FSize;
   std::uint32_t FMaxData;
   std::size_t FPos = 0;

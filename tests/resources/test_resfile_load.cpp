@@ -1,6 +1,7 @@
 // Reading resource files that other tools made, and refusing malformed ones.
 #include "res_test_util.h"
 #include "test_app.h"
+#include "vcl_resformat.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +247,67 @@ TEST(ResourceFileOpen, RunningOutOfMemoryForALegalFileIsReportedWithItsName) {
   });
   EXPECT_EQ(Got, Path + ": not enough memory to read it (1610612800 bytes)");
 #endif
+}
+
+namespace {
+
+// Records enough that the file takes several reads and its records are found
+// in many batches: numbered names and string ones, data of varying length so
+// that records straddle where one read ends and the next begins.
+std::string ManyRecords(std::size_t Count) {
+  std::vector<vcl::TResRecord> Records(Count);
+  for (std::size_t I = 0; I < Count; ++I) {
+    vcl::TResRecord &R = Records[I];
+    R.Type = vcl::TResIdent::FromOrdinal(10);
+    const std::string Number = std::to_string(I);
+    R.Name = I % 2 ? vcl::TResIdent::FromOrdinal(std::uint16_t(I))
+                   : vcl::TResIdent::FromName(u"N" + std::u16string(Number.begin(), Number.end()));
+    R.Data.assign(I % 13, std::uint8_t(I));
+  }
+  const std::vector<std::uint8_t> Image = vcl::WriteResFile(Records);
+  return std::string(Image.begin(), Image.end());
+}
+
+} // namespace
+
+TEST(ResourceFileOpen, AFileOfManyRecordsGivesEachInOrderOrItsFaultWhereverItLies) {
+  const std::size_t Count = 40000;
+  const std::string Good = ManyRecords(Count);
+  const std::vector<TSpan> Spans = Records(Good);
+  testing_support::TTempProject Dir;
+  const std::string Path = Dir.Path("Many.res");
+  WriteBytes(Path, Good);
+  std::string Error;
+  auto Res = ide::TProjectResources::Open(Path, Error);
+  ASSERT_TRUE(Res) << Error;
+  TFileRef File(Res->NewInterface());
+  ASSERT_EQ(File->GetEntryCount(), std::int32_t(Count));
+  // Around where a batch of found records ends, where a read ends, and last.
+  std::vector<std::size_t> Looked = {0, 255, 256, 257, Count - 1};
+  for (std::size_t I = 1; I < Spans.size(); ++I)
+    if (Spans[I].Offset <= (std::size_t(1) << 20) && Spans[I].End > (std::size_t(1) << 20))
+      Looked.push_back(I - 1);
+  ASSERT_EQ(Looked.size(), 6u);
+  for (std::size_t I : Looked) {
+    SCOPED_TRACE(I);
+    TEntryRef E(File->GetEntry(std::int32_t(I)));
+    ASSERT_TRUE(E);
+    if (I % 2)
+      EXPECT_EQ(E->GetResourceName(), I);
+    else
+      EXPECT_EQ(Text(E->GetResourceName()), "N" + std::to_string(I));
+    ASSERT_EQ(E->GetDataSize(), std::int32_t(I % 13));
+    EXPECT_EQ(std::string(static_cast<const char *>(E->GetData()), I % 13), std::string(I % 13, char(I)));
+  }
+  File.reset();
+  Res.reset();
+
+  // A header far into the file, past the first read and many batches.
+  const std::size_t Bad = Spans[Count * 3 / 4].Offset;
+  ASSERT_GT(Bad, std::size_t(1) << 20);
+  std::string Damaged = Good;
+  Damaged.replace(Bad + 4, 4, std::string("\x11\0\0\0", 4));
+  WriteBytes(Path, Damaged);
+  EXPECT_FALSE(ide::TProjectResources::Open(Path, Error));
+  EXPECT_EQ(Error, Path + ": bad header size 17 at offset " + std::to_string(Bad + 4));
 }
