@@ -27,7 +27,9 @@ int main() {
   const fs::path Small = bench::MakeProject(Root, 3);
   for (int Units : {1000, 10000, 30000}) {
     const fs::path Large = bench::MakeProject(Root, Units);
-    const std::vector<bench::TTiming> T = bench::Interleaved({Start(Small), Start(Large)}, 7);
+    // A whole process's time varies by tens of percent on a shared machine:
+    // many rounds, so that the minimum is the process undisturbed.
+    const std::vector<bench::TTiming> T = bench::Interleaved({Start(Small), Start(Large)}, 21);
     // The goal is set up to 10,000 units. At 30,000 the folder holds 60,000
     // names, and listing them is itself about half the 3-unit start (see
     // bench_projectload's anchor).
