@@ -1,13 +1,12 @@
 #include "vcl_application.h"
 
+#include "vcl_classicstyle.h"
 #include "vcl_forms.h"
 #include "vcl_qtdriver.h"
 #include "vcl_sysutils.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace vcl {
@@ -20,8 +19,7 @@ TApplication::TApplication() : FQtDriver(std::make_unique<TQtDriver>()), FDriver
   if (!Application)
     Application = this;
   // The platform's own look: flat grey dialogs with bevelled buttons.
-  if (QStyle *Classic = QStyleFactory::create("Windows"))
-    QApplication::setStyle(Classic);
+  QApplication::setStyle(new TClassicStyle);
   QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Arial", "Helvetica"});
 }
 

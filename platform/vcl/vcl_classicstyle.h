@@ -1,0 +1,17 @@
+// The platform's look: the classic Windows style of flat grey dialogs and
+// bevelled buttons, drawn as that style draws it.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace vcl {
+
+class TClassicStyle : public QProxyStyle {
+public:
+  TClassicStyle();
+
+  void drawControl(ControlElement Element, const QStyleOption *Option, QPainter *Painter,
+                   const QWidget *Widget = nullptr) const override;
+};
+
+} // namespace vcl
