@@ -8,17 +8,25 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
 
 volatile long Sink = 0;
 
+// The host's IsFileOpen looks at the disk: some microseconds a call, whose
+// noise is a hundred times the nanoseconds the layer may add. What the layer
+// adds to a call with a name (copying, recording and formatting it) is timed
+// over a host that answers from the name alone.
+class TQuickServices final : public ide::THostServices {
+public:
+  using THostServices::THostServices;
+  bool IsFileOpen(const std::string &FileName) override { return FileName.size() == 1; }
+};
+
 struct TSetup {
   ide::TIdeModel Model;
-  ide::THostServices Services{Model};
+  TQuickServices Services{Model};
   ide::TApiLayer Layer;
   ide::TServicesProxy Proxy{Services, Layer};
   ota::TIModuleInterface *HostModule = nullptr, *ProxyModule = nullptr;
@@ -107,11 +115,11 @@ int main(int Argc, char **Argv) {
       {"entry GetDataSize", [&S](bool P) { return long((P ? S.ProxyEntry : S.HostEntry)->GetDataSize()); }},
       {"entry GetResourceType",
        [&S](bool P) { return long((P ? S.ProxyEntry : S.HostEntry)->GetResourceType()); }},
-      {"IsFileOpen(16-byte name)",
+      {"IsFileOpen(16-byte name), answered from the name",
        [&](bool P) {
          return long((P ? static_cast<ota::TIToolServices &>(S.Proxy) : S.Services).IsFileOpen(Name16));
        }},
-      {"IsFileOpen(256-byte name)",
+      {"IsFileOpen(256-byte name), answered from the name",
        [&](bool P) {
          return long((P ? static_cast<ota::TIToolServices &>(S.Proxy) : S.Services).IsFileOpen(Name256));
        }},
@@ -121,11 +129,8 @@ int main(int Argc, char **Argv) {
   for (std::size_t I = 0; I < ide::TTracer::ArenaBytes / 32; ++I)
     Sink = Sink + S.Proxy.GetUnitCount();
   S.Layer.Tracer.Clear();
-  for (const TOperation &Op : Ops) {
-    // The host's IsFileOpen costs microseconds: fewer calls say as much.
-    const long Scale = std::strncmp(Op.Name, "IsFileOpen", 10) == 0 ? 100 : 1;
+  for (const TOperation &Op : Ops)
     for (long Calls : {1000L, 100000L, 1000000L})
-      CompareOperation(S, Op, std::max(Calls / Scale, 100L), Calls >= 1000000 ? 5 : 11);
-  }
+      CompareOperation(S, Op, Calls, Calls >= 1000000 ? 5 : 11);
   return 0;
 }
