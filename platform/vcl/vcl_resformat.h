@@ -89,7 +89,7 @@ public:
   // raised as Next raises it, at once: offsets found before it in the same
   // call are not given.
   std::size_t Offsets(const std::uint8_t *Bytes, std::size_t Available, std::size_t *Out, std::size_t Room);
-  // After the last Advance (with every byte): a file without any record is not one.
+  // After the last Next or Offsets (with every byte): a file without any record is not one.
   void Finish() const;
   // Where the leading empty record ends (0 until it was read).
   std::size_t LeadingEnd() const { return FLeadingEnd; }
