@@ -1,0 +1,168 @@
+// A package that marks, inside a running host, when the user's input arrives
+// and when the windows it changes have painted, so that a benchmark can time
+// what the user waits for in the real program, as a whole process started on
+// fresh memory. Loaded beside the add-in with --package; silent unless
+// OMBREX_PROBE names the file its marks go to, one line each:
+//   KIND <tab> NAME <tab> NANOSECONDS <tab> RESIDENT-BYTES <tab> PEAK-BYTES
+// on the monotonic clock, which the benchmark reads too. Kinds:
+//   loaded             the package was registered
+//   press, clicked     a button went down (before its handler), and its click
+//                      handler returned (name: the button's object name)
+//   key-begin, key-end a key press on a watched control, before and after it
+//                      was handled (name: control, a blank, the key's text)
+//   paint-begin, paint-end   a watched control's paint, before and after
+//   clipboard          the clipboard's content changed
+// Watched controls are those whose object names OMBREX_PROBE_WATCH lists
+// (comma-separated), a scroll area's viewport counting as its area. With
+// OMBREX_PROBE_PEAK set, each press starts the peak resident size afresh, so
+// that a later mark's peak is the peak since that press.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <string>
+
+namespace {
+
+long long NowNs() {
+  timespec Now{};
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+  return static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec;
+}
+
+// The first number after Key in /proc/self/status, in bytes.
+long long StatusBytes(const char *Status, const char *Key) {
+  const char *At = std::strstr(Status, Key);
+  return At ? std::atoll(At + std::strlen(Key)) * 1024 : 0;
+}
+
+class TProbe : public QObject {
+public:
+  TProbe(int Fd, std::set<QString> Watched, bool Peak) : FFd(Fd), FWatched(std::move(Watched)), FPeak(Peak) {}
+
+  void Mark(const char *Kind, const QString &Name) {
+    const long long At = NowNs();
+    char Status[4096] = {};
+    if (const int Fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC); Fd >= 0) {
+      const ssize_t Read = ::read(Fd, Status, sizeof Status - 1);
+      Status[Read > 0 ? Read : 0] = '\0';
+      ::close(Fd);
+    }
+    char Line[512];
+    const int Length = std::snprintf(Line, sizeof Line, "%s\t%s\t%lld\t%lld\t%lld\n", Kind,
+                                     Name.toUtf8().left(300).constData(), At, StatusBytes(Status, "VmRSS:"),
+                                     StatusBytes(Status, "VmHWM:"));
+    if (Length > 0 && ::write(FFd, Line, std::size_t(std::min<int>(Length, sizeof Line - 1))) < 0)
+      return;
+  }
+
+  void StartPeakAfresh() {
+    if (!FPeak)
+      return;
+    if (const int Fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC); Fd >= 0) {
+      if (::write(Fd, "5", 1) < 0) {
+        // Without the reset the peak is the process's; the marks still say so.
+      }
+      ::close(Fd);
+    }
+  }
+
+protected:
+  bool eventFilter(QObject *Object, QEvent *Event) override {
+    const QEvent::Type Type = Event->type();
+    if (Type == QEvent::Polish)
+      if (auto *Button = qobject_cast<QAbstractButton *>(Object))
+        Follow(Button);
+    if (FInside || (Type != QEvent::Paint && Type != QEvent::KeyPress))
+      return false;
+    const QString Name = WatchedName(Object);
+    if (Name.isEmpty())
+      return false;
+    // The event is delivered here, between the two marks, and goes no
+    // further afterwards: its end is the end of its handling.
+    const bool Paint = Type == QEvent::Paint;
+    const QString Label = Paint ? Name : Name + ' ' + KeyText(static_cast<QKeyEvent *>(Event));
+    Mark(Paint ? "paint-begin" : "key-begin", Label);
+    FInside = true;
+    QCoreApplication::sendEvent(Object, Event);
+    FInside = false;
+    Mark(Paint ? "paint-end" : "key-end", Label);
+    return true;
+  }
+
+private:
+  void Follow(QAbstractButton *Button) {
+    if (Button->property("ombrexProbed").toBool())
+      return;
+    Button->setProperty("ombrexProbed", true);
+    QPointer<QAbstractButton> Guard(Button);
+    // Connected after the form's own handlers, so "clicked" comes after them.
+    connect(Button, &QAbstractButton::pressed, this, [this, Guard] {
+      if (!Guard)
+        return;
+      StartPeakAfresh();
+      Mark("press", Guard->objectName());
+    });
+    connect(Button, &QAbstractButton::clicked, this, [this, Guard] {
+      if (Guard)
+        Mark("clicked", Guard->objectName());
+    });
+  }
+
+  QString WatchedName(QObject *Object) const {
+    if (FWatched.empty())
+      return {};
+    if (FWatched.count(Object->objectName()))
+      return Object->objectName();
+    // A scroll area paints and takes keys through its viewport.
+    if (Object->objectName() == "qt_scrollarea_viewport" && Object->parent() &&
+        FWatched.count(Object->parent()->objectName()))
+      return Object->parent()->objectName();
+    return {};
+  }
+
+  static QString KeyText(const QKeyEvent *Key) {
+    QString Text;
+    if (Key->modifiers() & Qt::ControlModifier)
+      Text += "Ctrl+";
+    return Text + QKeySequence(Key->key()).toString();
+  }
+
+  int FFd;
+  std::set<QString> FWatched;
+  bool FPeak;
+  bool FInside = false;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void Register() {
+  const char *File = std::getenv("OMBREX_PROBE");
+  if (!File || !*File || !qApp)
+    return;
+  const int Fd = ::open(File, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (Fd < 0)
+    return;
+  std::set<QString> Watched;
+  if (const char *Names = std::getenv("OMBREX_PROBE_WATCH"))
+    for (const QString &Name : QString::fromUtf8(Names).split(',', Qt::SkipEmptyParts))
+      Watched.insert(Name.trimmed());
+  // Owned by the application, so that it goes before Qt does.
+  auto *Probe = new TProbe(Fd, std::move(Watched), std::getenv("OMBREX_PROBE_PEAK") != nullptr);
+  Probe->setParent(qApp);
+  qApp->installEventFilter(Probe);
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, Probe,
+                   [Probe] { Probe->Mark("clipboard", {}); });
+  Probe->Mark("loaded", {});
+}
