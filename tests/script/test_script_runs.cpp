@@ -117,7 +117,9 @@ TEST_F(ScriptRun, A64MiBEntryIsDumpedAndReadBackFromItsFirstLines) {
     Data[I] = char(I & 0xFF);
   Project.Write("data64.bin", Data);
   const std::string Before = Project.Read("Project1.res");
-  const std::string Script = (std::filesystem::path(__FILE__).parent_path() / "data64.ombx").string();
+  // Named from the source folder the build knows, since __FILE__ may be
+  // relative (a compiler cache rewrites it) and the host runs elsewhere.
+  const std::string Script = (std::filesystem::path(OMBREX_SCRIPT_TESTS_DIR) / "data64.ombx").string();
   const TRun R =
       RunIde("--script " + Script + " " + Project.Dir().string(), Project.Path(""), Project.Dir().string());
   EXPECT_EQ(R.Status, 0) << R.Output;
