@@ -1,4 +1,5 @@
 #include "script_driver.h"
+#include "vcl_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +46,34 @@ TEST(ScriptSplit, WordsQuotesAndComments) {
   ASSERT_TRUE(TScriptDriver::SplitLine("   # only a comment", W, E));
   EXPECT_TRUE(W.empty());
   EXPECT_FALSE(TScriptDriver::SplitLine("set e \"open", W, E));
+}
+
+TEST(ScriptMessageBox, TheLineAfterABoxAnswersItOrSaysWhatWasShown) {
+  struct {
+    const char *Line;
+    unsigned Flags;
+    int Answer;        // when the line matches
+    const char *Error; // empty: it matches
+  } Cases[] = {
+      // A box that asks takes its first button unless the line names one.
+      {R"(expect-message "Save" "Save changes?")", MB_YESNOCANCEL, IDYES, ""},
+      {R"(expect-message "Save" "Save changes?" No)", MB_YESNOCANCEL, IDNO, ""},
+      {R"(expect-message "Save" "Save changes?" cancel)", MB_YESNOCANCEL, IDCANCEL, ""},
+      {R"(expect-message "Save" "Save*")", MB_YESNO, IDYES, ""},
+      {R"(expect-message "Save" "Save changes?")", MB_OKCANCEL, IDOK, ""},
+      {R"(expect-message "Save" "Discard changes?")", MB_OK, 0,
+       R"(test:1: expected message box "Save" "Discard changes?" but found "Save" "Save changes?")"},
+      {R"(expect-message "Open" "Save changes?")", MB_OK, 0,
+       R"(test:1: expected message box "Open" "Save changes?" but found "Save" "Save changes?")"},
+      {R"(expect-message "Save" "Save changes?" Retry)", MB_YESNO, 0,
+       R"(test:1: the box "Save" has no button Retry)"},
+  };
+  for (const auto &C : Cases) {
+    TScriptDriver Driver("test", C.Line);
+    const int Answer = Driver.MessageBox("Save changes?", "Save", C.Flags);
+    EXPECT_EQ(Driver.Error().toStdString(), C.Error) << C.Line;
+    if (!*C.Error) {
+      EXPECT_EQ(Answer, C.Answer) << C.Line;
+    }
+  }
 }
