@@ -148,6 +148,8 @@ const TDamage Damages[] = {
     {"cut inside a record's sizes", 0x22, Keep, 0, 0, 0, 0x20, "truncated record header"},
     {"cut inside a header", 0x30, Keep, 0, 0, 0, 0x24, "header size 32 runs past the end of the file"},
     {"cut inside the data", 0x44, Keep, 0, 0, 0, 0x20, "data size 7 runs past the end of the file"},
+    {"cut one byte short of the data's end", 0x46, Keep, 0, 0, 0, 0x20,
+     "data size 7 runs past the end of the file"},
     {"header size larger than its contents", Keep, 0x24, 0x24, 0, 0, 0x24,
      "header size 36 does not match its contents"},
     {"header size smaller than any header", Keep, 0x24, 0x10, 0, 0, 0x24, "bad header size 16"},
