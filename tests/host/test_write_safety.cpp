@@ -114,6 +114,18 @@ TEST_F(HostTest, SavingOverAReadOnlyFileIsRefusedAndTheChangeKept) {
     EXPECT_EQ(N.find(".~ide-save-"), std::string::npos) << N;
 }
 
+TEST_F(HostTest, ASaveKeepsTheFilesPermissions) {
+  ASSERT_TRUE(Model.OpenFile("Unit2.h"));
+  ide::TBuffer *B = Model.FindBuffer("Unit2.h");
+  // A private file stays private, a script keeps its run bits.
+  for (const fs::perms Mode : {fs::perms(0600), fs::perms(0755)}) {
+    fs::permissions(P.Dir() / "Unit2.h", Mode);
+    Model.ChangeBuffer(*B, "// saved under " + std::to_string(int(Mode)) + "\r\n");
+    ASSERT_TRUE(Model.SaveFile(*B)) << Model.MessageLines().back();
+    EXPECT_EQ(fs::status(P.Dir() / "Unit2.h").permissions(), Mode);
+  }
+}
+
 TEST_F(HostTest, TheNextOpenRemovesWhatAKilledSaveLeftAndNothingElse) {
   TOutside Out(P);
   // A unit that is a link out of the folder: its leftovers are beside its target.
@@ -150,7 +162,8 @@ TEST_F(HostTest, TheNextOpenRemovesWhatAKilledSaveLeftAndNothingElse) {
   Out.Write("Other.cpp.~ide-save-Qw3rty", "someone else's");
   P.Write("Unit2.h.~ide-save-a1B2c3", "left");
   const std::vector<std::string> Kept{"Unit1.cpp.~ide-save-abc", "Notes.~ide-save-abcdef.txt",
-                                      ".~ide-save-abcdef", "Unit1.cpp.~ide-save-ab-def"};
+                                      ".~ide-save-abcdef", "Unit1.cpp.~ide-save-ab-def",
+                                      "Unit1.cpp.~ide-save-abcdefg"};
   for (const std::string &N : Kept)
     P.Write(N, "mine");
   fs::create_directory(P.Dir() / "Dir.~ide-save-abcdef");
