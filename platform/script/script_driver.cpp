@@ -522,10 +522,12 @@ QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
   }
   if (Cmd == "key") {
     if (A.size() < 2 || A.size() > 3)
-      return "key takes a key name (Esc, Enter, Up, Down, Home, End) and may name a control";
+      return "key takes a key name (Esc, Enter, Up, Down, Home, End, PageUp, PageDown) and may name a "
+             "control";
     static const std::pair<const char *, Qt::Key> Keys[] = {
-        {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}, {"Up", Qt::Key_Up},
-        {"Down", Qt::Key_Down},  {"Home", Qt::Key_Home},    {"End", Qt::Key_End}};
+        {"Esc", Qt::Key_Escape},    {"Enter", Qt::Key_Return},     {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},     {"Home", Qt::Key_Home},        {"End", Qt::Key_End},
+        {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
     int Key = 0;
     for (const auto &[Name, Code] : Keys)
       if (A[1] == Name)

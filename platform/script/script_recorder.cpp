@@ -35,28 +35,14 @@ namespace vcl {
 
 namespace {
 
-// The line an arrow, Home or End key moves a list's choice to, or -1 for
-// another key. A library list box with no chosen line starts from none (the
-// first key chooses line 0); a plain list from its current line.
+// The line a navigation key moves a list's choice to, or -1 for another key. A library list box
+// with no chosen line starts from none; a plain list from its current line, paging as Qt's does.
 int LineAfterKey(const QListWidget *List, int Key) {
-  int Now = ItemIndex(List);
-  if (Now < 0 && !List->findChild<TListBoxEvents *>(QString(), Qt::FindDirectChildrenOnly))
-    Now = List->currentRow();
-  const int Last = List->count() - 1;
-  if (Last < 0)
+  if (List->findChild<TListBoxEvents *>(QString(), Qt::FindDirectChildrenOnly))
+    return vcl::LineAfterKey(List, ItemIndex(List), Key);
+  if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown)
     return -1;
-  switch (Key) {
-  case Qt::Key_Up:
-    return Now < 0 ? 0 : std::max(Now - 1, 0);
-  case Qt::Key_Down:
-    return Now < 0 ? 0 : std::min(Now + 1, Last);
-  case Qt::Key_Home:
-    return 0;
-  case Qt::Key_End:
-    return Last;
-  default:
-    return -1;
-  }
+  return vcl::LineAfterKey(List, List->currentRow(), Key);
 }
 
 // The text of a control the user types into or chooses in, if it is one.

@@ -173,6 +173,11 @@ void TForm::keyPressEvent(QKeyEvent *Event) {
   }
   if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
     Event->accept();
+    // A button with the focus is the default one while it has it, as the platform's buttons are.
+    if (auto *Focused = qobject_cast<QPushButton *>(focusWidget()); Focused && Focused->isEnabled()) {
+      Focused->click();
+      return;
+    }
     ForEachControl(this, [](QWidget *W) {
       auto *B = qobject_cast<QPushButton *>(W);
       if (B && B->isDefault() && B->isEnabled())

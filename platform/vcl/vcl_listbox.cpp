@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -29,17 +32,68 @@ TListBoxEvents::TListBoxEvents(QListWidget *List) : QObject(List), FList(List) {
   List->installEventFilter(this);
 }
 
+namespace {
+
+// Lines wholly in view from the top one, at least one: the platform's page.
+int LinesPerPage(const QListWidget *List) {
+  const int RowHeight = List->sizeHintForRow(0);
+  if (RowHeight <= 0)
+    return 1;
+  return std::max(1, List->viewport()->height() / RowHeight);
+}
+
+} // namespace
+
+int LineAfterKey(const QListWidget *List, int From, int Key) {
+  const int Last = List->count() - 1;
+  if (Last < 0)
+    return -1;
+  // With no line chosen the platform's caret is on line 0, unchosen: Up, Down and Home choose
+  // that line, End the last one, Page Down the last of the first page.
+  const int Start = From < 0 ? 0 : From;
+  const int Page = LinesPerPage(List);
+  switch (Key) {
+  case Qt::Key_Up:
+    return From < 0 ? 0 : std::max(Start - 1, 0);
+  case Qt::Key_Down:
+    return From < 0 ? 0 : std::min(Start + 1, Last);
+  case Qt::Key_Home:
+    return 0;
+  case Qt::Key_End:
+    return Last;
+  case Qt::Key_PageUp:
+    return std::max(Start - (Page - 1), 0);
+  case Qt::Key_PageDown:
+    return std::min(Start + (Page - 1), Last);
+  default:
+    return -1;
+  }
+}
+
 bool TListBoxEvents::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched != FList || Event->type() != QEvent::KeyPress || FInKey)
     return false;
-  // Deliver the key to the list now, so that the flag covers exactly its
+  const auto *Press = static_cast<QKeyEvent *>(Event);
+  if (Press->modifiers() == Qt::NoModifier || Press->modifiers() == Qt::KeypadModifier) {
+    // The platform's own moves: Qt's would start every key from line 0 when none is chosen, and
+    // pages by a measure of its own.
+    if (const int Target = LineAfterKey(FList, ItemIndex(FList), Press->key()); Target >= 0) {
+      Event->accept();
+      if (Target == ItemIndex(FList))
+        return true;
+      FInKey = true;
+      FList->setCurrentRow(Target, QItemSelectionModel::ClearAndSelect);
+      const bool Clicked = !FInKey;
+      FInKey = false;
+      // A line that was current without being chosen changes no row; choosing it is still a click.
+      if (!Clicked)
+        emit Click();
+      return true;
+    }
+  }
+  // Deliver any other key to the list now, so that the flag covers exactly its
   // handling; accepting it afterwards keeps the outer delivery from passing
   // it on a second time (the inner one already propagated it if unused).
-  // Focus alone makes line 0 current without selecting it; the library's list
-  // then still has no line, so the first key must start from none (Up and Home
-  // select line 0 rather than finding it already current).
-  if (ItemIndex(FList) < 0)
-    FList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   FInKey = true;
   QCoreApplication::sendEvent(FList, Event);
   FInKey = false;

@@ -44,6 +44,9 @@ template <typename Obj> void OnDblClick(QListWidget *List, Obj *Target, void (Ob
 
 // The selected line, or -1 when none is (the library's ItemIndex).
 int ItemIndex(const QListWidget *List);
+// The line an arrow, Home, End or page key chooses from line From (-1: none chosen), as the
+// platform's list box moves; -1 for another key or an empty list.
+int LineAfterKey(const QListWidget *List, int From, int Key);
 // Replaces every line by Lines (8-bit texts), leaving none selected.
 void SetItems(QListWidget *List, const std::vector<std::string> &Lines);
 

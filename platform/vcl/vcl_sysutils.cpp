@@ -26,16 +26,17 @@ int HexDigit(char C) {
 int StrToInt(const std::string &S) {
   const std::size_t N = S.size();
   if (N > 2 && S[0] == '0' && (S[1] == 'x' || S[1] == 'X')) {
-    if (N - 2 > 8)
-      RaiseNotInteger(S);
-    std::uint32_t Bits = 0;
+    // Only the value's range limits a number: leading zeros never make it too long.
+    std::uint64_t Bits = 0;
     for (std::size_t I = 2; I < N; ++I) {
       const int D = HexDigit(S[I]);
       if (D < 0)
         RaiseNotInteger(S);
-      Bits = Bits << 4 | static_cast<std::uint32_t>(D);
+      Bits = Bits << 4 | static_cast<std::uint64_t>(D);
+      if (Bits > 0xFFFFFFFFu)
+        RaiseNotInteger(S);
     }
-    return static_cast<int>(Bits);
+    return static_cast<int>(static_cast<std::uint32_t>(Bits));
   }
 
   std::size_t I = 0;

@@ -5,6 +5,10 @@
 #include "vcl_listbox.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
 
 using namespace dialogs_test;
 
@@ -150,4 +154,45 @@ TEST_F(DialogTest, ModuleDialogTakesTheTypedNameAsCaption) {
        "form \"Tool Services\"\n"
        "key Esc\n");
   EXPECT_EQ(Unit1->Releases, 1);
+}
+
+TEST_F(DialogTest, NavigationKeysChooseUnitsAsThePlatformsListFromNoneAndFromALine) {
+  Services.Units.clear();
+  for (int I = 0; I < 40; ++I)
+    Services.Units.push_back({"U" + std::to_string(I) + ".cpp", "U" + std::to_string(I), ""});
+  // From none: every key's line, its click copying the line's file.
+  const std::pair<const char *, const char *> FromNone[] = {
+      {"Up", "U0.cpp"}, {"Down", "U0.cpp"}, {"Home", "U0.cpp"}, {"End", "U39.cpp"}, {"PageUp", "U0.cpp"}};
+  std::string Script = "page \"Inspect\"\n";
+  for (const auto &[Key, File] : FromNone)
+    Script += "click EnumProjectUnits\nset tGetModuleInterface \"\"\nkey " + std::string(Key) +
+              " rEnumProjectUnits\nexpect tGetModuleInterface \"" + File + "\"\n";
+  // From a chosen line; the page keys move by the lines wholly in view, less one.
+  Script += "click EnumProjectUnits\nkey PageDown rEnumProjectUnits\nexpect-paged rEnumProjectUnits 0 1\n"
+            "key PageDown rEnumProjectUnits\nexpect-paged rEnumProjectUnits 0 2\n"
+            "key PageUp rEnumProjectUnits\nexpect-paged rEnumProjectUnits 0 1\n"
+            "key Down rEnumProjectUnits\nexpect-paged rEnumProjectUnits 1 1\n"
+            "key Up rEnumProjectUnits\nkey Up rEnumProjectUnits\nexpect-paged rEnumProjectUnits -1 1\n"
+            "key Home rEnumProjectUnits\nexpect tGetModuleInterface \"U0.cpp\"\n"
+            "key End rEnumProjectUnits\nexpect tGetModuleInterface \"U39.cpp\"\n"
+            "key Up rEnumProjectUnits\nexpect tGetModuleInterface \"U38.cpp\"\n"
+            "key Esc\n";
+  testing_support::TRecordingDriver D(QString::fromStdString(Script));
+  // The unit of line Line + Pages pages on, as the click put it into the file edit.
+  D.AddCommand("expect-paged", [](const vcl::TScriptDriver::TArgs &A) -> QString {
+    QListWidget *List = nullptr;
+    QLineEdit *File = nullptr;
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (W->isVisible() && W->findChild<QListWidget *>(A.at(1))) {
+        List = W->findChild<QListWidget *>(A.at(1));
+        File = W->findChild<QLineEdit *>("tGetModuleInterface");
+      }
+    if (!List || !File || List->count() == 0)
+      return "no list " + A.at(1);
+    const int Page = List->viewport()->height() / List->visualItemRect(List->item(0)).height();
+    const int Line = std::clamp(A.at(2).toInt() + A.at(3).toInt() * (Page - 1), 0, List->count() - 1);
+    const QString Expected = "U" + QString::number(Line) + ".cpp";
+    return File->text() == Expected ? QString() : "expected " + Expected + " but found " + File->text();
+  });
+  Play("", &D);
 }

@@ -6,6 +6,9 @@
 #include "ide_services.h"
 #include "test_app.h"
 
+#include <QApplication>
+#include <QListWidget>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -142,6 +145,19 @@ struct FakeMenuTest : ::testing::Test {
   }
   void Play(const std::string &Script) {
     testing_support::TRecordingDriver D(QString::fromStdString(Script));
+    // The front form shows sub-item Pages pages on from line 0 of the list it was navigated from;
+    // a page is the lines wholly in view, less one.
+    D.AddCommand("expect-paged-form", [](const vcl::TScriptDriver::TArgs &A) -> QString {
+      QWidget *Front = QApplication::activeModalWidget();
+      auto *List = Front ? Front->findChild<QListWidget *>("ListBox") : nullptr;
+      if (!List || List->count() == 0 || A.size() != 3)
+        return "expect-paged-form takes a page count and a caption prefix, over a list";
+      const int Page = List->viewport()->height() / List->visualItemRect(List->item(0)).height();
+      const QString Expected = QString::number(A[1].toInt() * (Page - 1)) + ". " + A[2];
+      return Front->windowTitle().startsWith(Expected)
+                 ? QString()
+                 : "expected " + Expected + " but found " + Front->windowTitle();
+    });
     {
       testing_support::TDriverScope Scope(D);
       Loader.Packages().back().Experts[0]->Execute();
@@ -199,4 +215,22 @@ TEST_F(FakeMenuTest, EachLineAsksIndexThenCaptionThenName) {
       "Root.GetCaption", "Root.GetCaption", "Root.GetName",  "cn.GetCaption",   "cn.GetName",
       "an.GetIndex",     "an.GetCaption",   "an.GetName",    "an.GetCaption"};
   EXPECT_EQ(Texts, Expected);
+}
+
+TEST_F(FakeMenuTest, NavigationKeysFromNoLineMoveAsThePlatformsList) {
+  TNode *Root = Fake.Add(nullptr, "Root", "");
+  for (int I = 0; I < 40; ++I)
+    Fake.Add(Root, "n" + std::to_string(I), "C" + std::to_string(I));
+  const std::string Open = "page \"IDE\"\nclick GetMainMenu\nclick GetMenuItems\nform \"-1.  [Root]\"\n";
+  const std::pair<const char *, const char *> Cases[] = {
+      {"Up", "0. C0 [n0]"},     {"Down", "0. C0 [n0]"},   {"Home", "0. C0 [n0]"},
+      {"End", "39. C39 [n39]"}, {"PageUp", "0. C0 [n0]"},
+  };
+  for (const auto &[Key, Caption] : Cases) {
+    SCOPED_TRACE(Key);
+    // The sub-item's own list is its parent's line alone: any key from none goes back up.
+    Play(Open + "key " + Key + " ListBox\nform \"" + Caption + "\"\nkey " + Key +
+         " ListBox\nform \"-1.  [Root]\"\nclose\nclose\nkey Esc\n");
+  }
+  Play(Open + "key PageDown ListBox\nexpect-paged-form 1 C\nclose\nclose\nkey Esc\n");
 }

@@ -14,7 +14,7 @@ namespace {
 
 class TSampleForm : public vcl::TForm {
 public:
-  TSampleForm(bool WithCancel) : vcl::TForm(nullptr) {
+  explicit TSampleForm(bool WithCancel, bool WithDefault = false) : vcl::TForm(nullptr) {
     setObjectName("SampleForm");
     setWindowTitle("Sample");
     Edit = new QLineEdit("12", this);
@@ -28,6 +28,12 @@ public:
       Cancel->setGeometry(-100, -100, 75, 25);
       Cancel->setProperty("cancel", true);
       Cancel->setProperty("modalResult", 2);
+    }
+    if (WithDefault) {
+      auto *Ok = new QPushButton("OK", this);
+      Ok->setObjectName("OK");
+      Ok->setProperty("default", true);
+      Ok->setProperty("modalResult", 1);
     }
     Up = new vcl::TUpDown(this);
     Up->setObjectName("udNumber");
@@ -69,6 +75,23 @@ TEST(Forms, EscPressesTheCancelButtonAndAFormWithoutOneIgnoresIt) {
   TSampleForm Without(false);
   // Esc does nothing there; the close box ends the modal run with mrCancel.
   EXPECT_EQ(Play(Without, "key Esc\nform \"Sample\"\nclose\n", D), vcl::mrCancel);
+}
+
+TEST(Forms, EnterClicksTheFocusedButtonElseTheDefaultOne) {
+  testing_support::TRecordingDriver *D = nullptr;
+  // A focused button takes Enter itself, whichever button is the default; the form stays open.
+  TSampleForm Focused(true, true);
+  EXPECT_EQ(Play(Focused, "set eNumber \"0x1F\"\nkey Enter btnConvert\nkey Enter btnConvert\nkey Esc\n", D),
+            vcl::mrCancel);
+  EXPECT_EQ(Focused.Converted, 2);
+  EXPECT_EQ(Focused.Value, 31);
+  // From an edit, Enter is the default button's, and it ends the modal run with its result.
+  TSampleForm FromEdit(true, true);
+  EXPECT_EQ(Play(FromEdit, "key Enter eNumber\n", D), vcl::mrOk);
+  EXPECT_EQ(FromEdit.Converted, 0);
+  // The cancel button focused answers Enter as a click too: the run ends with its result.
+  TSampleForm OnCancel(true, true);
+  EXPECT_EQ(Play(OnCancel, "key Enter Cancel\n", D), vcl::mrCancel);
 }
 
 TEST(Forms, AnExceptionInAHandlerIsReportedAndTheFormStaysUsable) {

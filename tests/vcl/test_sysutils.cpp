@@ -30,6 +30,13 @@ TEST(StrToInt, AcceptsDecimalAndHexForms) {
       {"0x7FFFFFFF", INT_MAX},
       {"0x80000000", INT_MIN},
       {"0xFFFFFFFF", -1},
+      // Leading zeros never make a number too long; only its value does.
+      {"0x000000000", 0},
+      {"0x000000001", 1},
+      {"0x0000000000000000FFFFFFFF", -1},
+      {"000000000000", 0},
+      {"-0000000000002147483648", INT_MIN},
+      {"+000000000002147483647", INT_MAX},
   };
   for (const IntCase &C : Cases)
     EXPECT_EQ(vcl::StrToInt(C.Text), C.Value) << C.Text;
@@ -37,9 +44,9 @@ TEST(StrToInt, AcceptsDecimalAndHexForms) {
 
 TEST(StrToInt, RejectsEverythingElseNamingTheText) {
   const std::string Cases[] = {
-      "",      " 1",    "1 ",          "\t1",         "1.5",        "1e3",         "abc",
-      "-",     "+",     "--1",         "+-1",         "0x",         "0X",          "0xG",
-      "0x1g",  "x10",   "0x123456789", "0x000000001", "2147483648", "-2147483649", "99999999999999999999",
+      "",      " 1",    "1 ",          "\t1",          "1.5",        "1e3",         "abc",
+      "-",     "+",     "--1",         "+-1",          "0x",         "0X",          "0xG",
+      "0x1g",  "x10",   "0x123456789", "0x0100000000", "2147483648", "-2147483649", "99999999999999999999",
       "-0x10", "+0x10", "0b101",
   };
   for (const std::string &S : Cases) {
