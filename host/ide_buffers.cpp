@@ -93,30 +93,28 @@ void TIdeModel::DropBuffers(const std::function<bool(const TBuffer &)> &Which) {
   }
 }
 
-void TIdeModel::ChangeBuffer(TBuffer &Buffer, std::string Text) {
-  if (Text == Buffer.Text)
-    return;
-  Buffer.UndoTexts.push_back(std::move(Buffer.Text));
-  Buffer.RedoTexts.clear();
-  Buffer.Text = std::move(Text);
+void TIdeModel::BufferEdited(TBuffer &Buffer) {
   Buffer.Modified = true;
   NotifyFile(Buffer.FileName, ota::ncEditorModified);
   emit BuffersChanged();
 }
 
-bool TIdeModel::Undo(TBuffer &Buffer) { return StepBack(Buffer, Buffer.UndoTexts, Buffer.RedoTexts); }
+void TIdeModel::ChangeBuffer(TBuffer &Buffer, std::string Text) {
+  if (Buffer.Doc.ReplaceAll(Text))
+    BufferEdited(Buffer);
+}
 
-bool TIdeModel::Redo(TBuffer &Buffer) { return StepBack(Buffer, Buffer.RedoTexts, Buffer.UndoTexts); }
-
-bool TIdeModel::StepBack(TBuffer &Buffer, std::vector<std::string> &From, std::vector<std::string> &To) {
-  if (From.empty())
+bool TIdeModel::Undo(TBuffer &Buffer) {
+  if (!Buffer.Doc.Undo())
     return false;
-  To.push_back(std::move(Buffer.Text));
-  Buffer.Text = std::move(From.back());
-  From.pop_back();
-  Buffer.Modified = true;
-  NotifyFile(Buffer.FileName, ota::ncEditorModified);
-  emit BuffersChanged();
+  BufferEdited(Buffer);
+  return true;
+}
+
+bool TIdeModel::Redo(TBuffer &Buffer) {
+  if (!Buffer.Doc.Redo())
+    return false;
+  BufferEdited(Buffer);
   return true;
 }
 
@@ -162,13 +160,12 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
     Message("OpenFile: opening " + Path + " was cancelled");
     return false;
   }
-  auto B = std::make_shared<TBuffer>();
-  std::string Error;
-  if (!ReadWholeFile(Path, B->Text, Error)) {
+  std::string Bytes, Error;
+  if (!ReadWholeFile(Path, Bytes, Error)) {
     Message("OpenFile: " + Error);
     return false;
   }
-  B->FileName = Path;
+  auto B = std::make_shared<TBuffer>(Path, std::move(Bytes));
   B->Visible = Show;
   TBuffer *Raw = B.get();
   FBuffers.push_back(std::move(B));
@@ -216,11 +213,9 @@ bool TIdeModel::ReloadFile(const std::string &Name) {
   }
   if (B->Modified)
     Message("ReloadFile: " + B->FileName + ": unsaved changes replaced by the file on disk");
-  const bool Changed = Text != B->Text;
-  B->Text = std::move(Text);
+  const bool Changed = B->Doc.ReplaceAll(Text);
+  B->Doc.ForgetHistory();
   B->Modified = false;
-  B->UndoTexts.clear();
-  B->RedoTexts.clear();
   // Changed on disk and read again: for its module, the source (or, for a
   // form file, the form) was modified.
   if (Changed)

@@ -20,10 +20,10 @@ bool TIdeModel::WriteMainSource(const std::string &Text, std::string &Error) {
   if (!WriteFilesWhole({{FProject->MainSource, Text}}, Error))
     return false;
   if (Main) {
-    Main->Text = Text;
+    // A step of its own, so a redo cannot bring back a main source that is
+    // no longer on disk.
+    Main->Doc.ReplaceAll(Text);
     Main->Modified = false;
-    // A redo would bring back a main source that is no longer on disk.
-    Main->RedoTexts.clear();
   }
   std::string LoadError;
   if (auto Reloaded = TProject::Load(FProject->MainSource, LoadError))

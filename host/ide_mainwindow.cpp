@@ -476,7 +476,7 @@ void TMainWindow::ShowFormText() {
   const std::string &File = FModel.ShownForm();
   const TBuffer *B = File.empty() ? nullptr : FModel.FindBuffer(File);
   if (B)
-    FForm->ShowFormFile(B->FileName, B->Text);
+    FForm->ShowFormFile(B->FileName, B->Text());
   else
     FForm->Clear();
 }
@@ -532,29 +532,25 @@ namespace {
 
 // How a buffer reads in an editor view: its line breaks as the widget keeps them.
 // One pass over the text: a main source of many thousand lines shows at once.
-QString ViewText(const TBuffer &B) { return vcl::FromAnsiLines(B.Text); }
+QString ViewText(const TBuffer &B) { return vcl::FromAnsiLines(B.Text()); }
 
 // The view's property holding the buffer's text as the view last took it in
 // or handed it over: a buffer that differs from it changed under the view.
 const char *const SyncedText = "syncedText";
-// The size and a 64-bit hash of the buffer's bytes when the view last took
-// them in: while they stay the same the view needs no new look at them, and
-// keeps no second copy of a large file to know it.
+// The version of the buffer's document when the view last took it in: while
+// it stays the same the view needs no new look at it.
 const char *const SyncedBytes = "syncedBytes";
-QByteArray Fingerprint(const std::string &Text) {
-  const std::uint64_t Words[2] = {Text.size(), std::hash<std::string_view>{}(Text)};
-  return QByteArray(reinterpret_cast<const char *>(Words), sizeof Words);
-}
-bool SameBytes(const QVariant &Synced, const std::string &Text) {
-  return !Synced.isNull() && Synced.toByteArray() == Fingerprint(Text);
+QVariant Fingerprint(const TBuffer &B) { return QVariant::fromValue(quint64(B.Doc.Version())); }
+bool SameBytes(const QVariant &Synced, const TBuffer &B) {
+  return !Synced.isNull() && Synced.toULongLong() == B.Doc.Version();
 }
 
 // The file's line breaks as the view last saw them in a buffer with text, so
 // that emptying the file and typing anew keeps them.
 const char *const CrLf = "crlf";
 void NoteLineBreaks(TCodeEditor *View, const TBuffer &B) {
-  if (!B.Text.empty())
-    View->setProperty(CrLf, B.Text.find("\r\n") != std::string::npos);
+  if (!B.Doc.Empty())
+    View->setProperty(CrLf, B.Doc.LineBreak() == "\r\n");
 }
 
 } // namespace
@@ -677,7 +673,7 @@ void TMainWindow::RebuildTabs() {
     }
     // The buffer changed under the view (a writer, a reload): the buffer wins
     // over typing not yet committed. Otherwise the typing stays.
-    if (!SameBytes(View->property(SyncedBytes), B.Text)) {
+    if (!SameBytes(View->property(SyncedBytes), B)) {
       const QVariant Synced = View->property(SyncedText);
       if (const QString Now = ViewText(B); Synced.isNull() || Synced.toString() != Now) {
         View->findChild<QTimer *>("EditPause")->stop();
@@ -688,7 +684,7 @@ void TMainWindow::RebuildTabs() {
           View->ChangeTextTo(Now);
         View->setProperty(SyncedText, Now);
       }
-      View->setProperty(SyncedBytes, Fingerprint(B.Text));
+      View->setProperty(SyncedBytes, Fingerprint(B));
     }
     NoteLineBreaks(View, B);
     const QFileInfo Info(File);

@@ -32,7 +32,7 @@ bool TIdeModel::Make() {
       std::string Text, Error;
       const TBuffer *Open = FindBuffer(TProject::FormFileOf(U));
       if (Open)
-        Text = Open->Text;
+        Text = Open->Text();
       else if (!ReadWholeFile(TProject::FormFileOf(U), Text, Error)) {
         Message("Make: " + Error);
         Ok = false;

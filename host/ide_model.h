@@ -3,6 +3,7 @@
 // cannot act, says why in the message pane and changes nothing.
 #pragma once
 
+#include "ide_document.h"
 #include "ide_files.h"
 #include "ide_notifiers.h"
 #include "ide_project.h"
@@ -23,15 +24,16 @@ namespace ide {
 class TProjectResources;
 
 struct TBuffer {
+  TBuffer(std::string File, std::string Bytes) : FileName(std::move(File)), Doc(std::move(Bytes)) {}
   std::string FileName; // full path
-  std::string Text;     // the file's bytes, as the API sees them
+  // The file's bytes as the API sees them, and their undo; the editor views
+  // of the buffer show it and change it.
+  TDocument Doc;
+  std::string Text() const { return Doc.Text(); }
   bool Modified = false;
   bool Visible = false; // shown in an editor tab
   bool Closed = false;  // no longer open; interfaces on it answer nothing
   int Writers = 0;      // live edit writers
-  std::vector<std::string> UndoTexts;
-  // What Undo took back, latest last; any other change empties it.
-  std::vector<std::string> RedoTexts;
 };
 
 // A module: a project unit's source (or any open file) with the notifiers that
@@ -80,6 +82,9 @@ public:
   bool SaveFile(TBuffer &Buffer);
   // Replaces a buffer's text as one change that Undo takes back.
   void ChangeBuffer(TBuffer &Buffer, std::string Text);
+  // What follows a change of a buffer's document: it is modified, its module
+  // hears of it and the window shows it.
+  void BufferEdited(TBuffer &Buffer);
   bool Undo(TBuffer &Buffer);
   // Puts back what the last Undo took back, as one change.
   bool Redo(TBuffer &Buffer);
@@ -150,8 +155,6 @@ signals:
   void MessageAdded(const QString &Line);
 
 private:
-  // Undo and Redo: the buffer takes the latest text of From; its own goes to To.
-  bool StepBack(TBuffer &Buffer, std::vector<std::string> &From, std::vector<std::string> &To);
   // The project's files: its units' sources, headers and forms, and anything
   // in its folder.
   bool BelongsToProject(const std::string &File, TUnitFiles &Units) const;

@@ -135,11 +135,11 @@ std::string THostEditor::FileName() {
 int THostEditor::LinesInBuffer() {
   if (!FBuffer || FBuffer->Closed)
     return 0;
-  const std::string &T = FBuffer->Text;
-  if (T.empty())
+  const TDocument &D = FBuffer->Doc;
+  if (D.Empty())
     return 0;
-  const auto Breaks = std::count(T.begin(), T.end(), '\n');
-  return int(Breaks + (T.back() == '\n' ? 0 : 1));
+  // A last line feed ends the last line rather than starting one.
+  return int(D.LineCount() - (D.At(D.Size() - 1) == '\n' ? 1 : 0));
 }
 
 bool THostEditor::MarkModified() {
@@ -160,44 +160,60 @@ THostReader::THostReader(std::shared_ptr<TBuffer> Buffer) : TCounted("reader"), 
 int THostReader::GetText(int Position, char *Buffer, int Count) {
   if (!FBuffer || FBuffer->Closed || !Buffer || Position < 0 || Count <= 0)
     return 0;
-  const std::string &T = FBuffer->Text;
-  if (std::size_t(Position) >= T.size())
+  const TDocument &D = FBuffer->Doc;
+  if (std::size_t(Position) >= D.Size())
     return 0;
-  const std::size_t N = std::min(std::size_t(Count), T.size() - std::size_t(Position));
-  std::copy_n(T.data() + Position, N, Buffer);
+  const std::size_t N = std::min(std::size_t(Count), D.Size() - std::size_t(Position));
+  D.Copy(std::size_t(Position), N, Buffer);
   return int(N);
 }
 
 // --- writer --------------------------------------------------------------------
 
 THostWriter::THostWriter(TIdeModel &Model, std::shared_ptr<TBuffer> Buffer)
-    : TCounted("writer"), FModel(Model), FBuffer(std::move(Buffer)), FOriginal(FBuffer->Text) {
+    : TCounted("writer"), FModel(Model), FBuffer(std::move(Buffer)), FOriginalSize(FBuffer->Doc.Size()),
+      FVersion(FBuffer->Doc.Version()) {
   ++FBuffer->Writers;
 }
 
 void THostWriter::LastRelease() {
   std::shared_ptr<TBuffer> B = std::move(FBuffer);
   --B->Writers;
-  std::string Original = std::move(FOriginal);
   if (B->Closed)
     return;
   // The writer rewrote the text it started from; if the buffer changed since
   // (typing, a reload, an undo), applying it would throw that change away.
-  if (B->Text != Original) {
+  if (B->Doc.Version() != FVersion) {
     FModel.Message("Edit writer: " + fs::path(B->FileName).filename().string() +
                    " changed while the writer was open; the writer's changes were not applied");
     return;
   }
-  FResult.append(Original, FPos, std::string::npos);
-  FModel.ChangeBuffer(*B, std::move(FResult));
+  // Last first, so that each edit's place in the original is still its place
+  // in the buffer; an edit that puts back what was there is none.
+  TDocument &D = B->Doc;
+  bool Changed = false;
+  D.BeginStep();
+  for (auto It = FEdits.rbegin(); It != FEdits.rend(); ++It)
+    if (It->Count != It->With.size() || D.Bytes(It->Start, It->Count) != It->With) {
+      D.Replace(It->Start, It->Count, It->With);
+      Changed = true;
+    }
+  D.EndStep();
+  if (Changed)
+    FModel.BufferEdited(*B);
+}
+
+THostWriter::TEdit &THostWriter::EditHere() {
+  if (FEdits.empty() || FEdits.back().Start + FEdits.back().Count != FPos)
+    FEdits.push_back({FPos, 0, {}});
+  return FEdits.back();
 }
 
 bool THostWriter::Advance(int Pos, bool Copy) {
-  if (!FBuffer || FBuffer->Closed || Pos < 0 || std::size_t(Pos) < FPos ||
-      std::size_t(Pos) > FOriginal.size())
+  if (!FBuffer || FBuffer->Closed || Pos < 0 || std::size_t(Pos) < FPos || std::size_t(Pos) > FOriginalSize)
     return false;
-  if (Copy)
-    FResult.append(FOriginal, FPos, std::size_t(Pos) - FPos);
+  if (!Copy && std::size_t(Pos) > FPos)
+    EditHere().Count += std::size_t(Pos) - FPos;
   FPos = std::size_t(Pos);
   return true;
 }
@@ -208,7 +224,8 @@ bool THostWriter::DeleteTo(int Pos) { return Advance(Pos, false); }
 bool THostWriter::Insert(const char *Text) {
   if (!FBuffer || FBuffer->Closed || !Text)
     return false;
-  FResult += Text;
+  if (*Text)
+    EditHere().With += Text;
   return true;
 }
 

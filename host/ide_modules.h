@@ -85,10 +85,19 @@ protected:
 
 private:
   bool Advance(int Pos, bool Copy);
+  // What goes in place of Count bytes of the original from Start.
+  struct TEdit {
+    std::size_t Start, Count;
+    std::string With;
+  };
+  // The edit that ends at the current point, made when there is none.
+  TEdit &EditHere();
   TIdeModel &FModel;
   std::shared_ptr<TBuffer> FBuffer;
-  std::string FOriginal;
-  std::string FResult;
+  // The buffer as the writer found it: its size and its version.
+  std::size_t FOriginalSize;
+  std::uint64_t FVersion;
+  std::vector<TEdit> FEdits;
   std::size_t FPos = 0;
 };
 

@@ -55,7 +55,7 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
     }
     std::string Text, Error;
     if (const TBuffer *B = FindBuffer(From))
-      Text = B->Text;
+      Text = B->Text();
     else if (!ReadWholeFile(From, Text, Error)) {
       Message("Rename: " + Error);
       return false;
@@ -104,9 +104,8 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
     fs::remove(Mv.From, EC);
     if (TBuffer *B = FindBuffer(Mv.From)) {
       B->FileName = Mv.To;
-      B->Text = Mv.Text;
+      B->Doc.ReplaceAll(Mv.Text);
       B->Modified = false;
-      B->RedoTexts.clear();
     }
     if (FShownForm == Mv.From)
       FShownForm = Mv.To;

@@ -102,7 +102,7 @@ bool TIdeModel::SaveProject() {
   std::vector<TBuffer *> Saved;
   for (const auto &B : FBuffers)
     if (B->Modified) {
-      Writes.push_back({B->FileName, B->Text});
+      Writes.push_back({B->FileName, {}, B->Doc.Pieces()});
       Saved.push_back(B.get());
     }
   std::vector<std::string> Landed;
@@ -140,7 +140,7 @@ bool TIdeModel::SaveFile(TBuffer &Buffer) {
     return false;
   }
   std::string Error;
-  if (!WriteFilesWhole({{B->FileName, B->Text}}, Error)) {
+  if (!WriteFilesWhole({{B->FileName, {}, B->Doc.Pieces()}}, Error)) {
     Message("Save: nothing saved: " + Error);
     return false;
   }
@@ -166,7 +166,7 @@ bool TIdeModel::SaveModule(TModule &M, bool Force) {
     NotifyModule(M, ota::ncFormSaving);
   for (const std::string &F : Files)
     if (TBuffer *B = FindBuffer(F); B && (B->Modified || Force)) {
-      Writes.push_back({B->FileName, B->Text});
+      Writes.push_back({B->FileName, {}, B->Doc.Pieces()});
       Saved.push_back(B);
     }
   // Forced with nothing open: the file as it stands on disk is written again.

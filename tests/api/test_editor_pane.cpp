@@ -51,11 +51,11 @@ TEST_F(EditorPane, TypingBecomesOneUndoableChangeAndTheBufferWins) {
   View->InsertText("// more\n");
   Wait(700);
   ide::TBuffer *B = S.Model.FindBuffer("Unit2.h");
-  EXPECT_EQ(B->Text, "// typed\r\n// more\r\n" + Original) << "the file's CR LF kept";
+  EXPECT_EQ(B->Text(), "// typed\r\n// more\r\n" + Original) << "the file's CR LF kept";
   EXPECT_TRUE(B->Modified);
   EXPECT_TRUE(S.Window->EditorTabs()->tabText(S.Window->EditorTabs()->currentIndex()).endsWith(" *"));
   ASSERT_TRUE(S.Model.Undo(*B));
-  EXPECT_EQ(B->Text, Original);
+  EXPECT_EQ(B->Text(), Original);
   EXPECT_EQ(FrontView()->toPlainText().toStdString(),
             QString::fromStdString(Original).replace("\r\n", "\n").toStdString());
 }
@@ -132,7 +132,7 @@ TEST_F(EditorPane, APackageWriterKeepsTypingThatCameBeforeIt) {
   W->Release();
   E->Release();
   M->Release();
-  const std::string Text = S.Model.FindBuffer("Unit2.cpp")->Text;
+  const std::string Text = S.Model.FindBuffer("Unit2.cpp")->Text();
   EXPECT_EQ(Text.rfind("// written\r\n// typed\r\n", 0), 0u) << Text.substr(0, 40);
   EXPECT_EQ(FrontView()->toPlainText().toStdString().rfind("// written\n// typed\n", 0), 0u);
 }
@@ -142,10 +142,10 @@ TEST_F(EditorPane, TypingInOneFileSurvivesAChangeOfAnother) {
   TypeAtStart("// still typing\n");
   ide::TBuffer *Main = S.Model.FindBuffer(S.Model.Project()->MainSource);
   ASSERT_NE(Main, nullptr);
-  S.Model.ChangeBuffer(*Main, Main->Text + "// elsewhere\r\n");
+  S.Model.ChangeBuffer(*Main, Main->Text() + "// elsewhere\r\n");
   EXPECT_EQ(FrontView()->toPlainText().toStdString().rfind("// still typing\n", 0), 0u);
   Wait(700);
-  EXPECT_EQ(S.Model.FindBuffer("Unit2.h")->Text.rfind("// still typing\r\n", 0), 0u);
+  EXPECT_EQ(S.Model.FindBuffer("Unit2.h")->Text().rfind("// still typing\r\n", 0), 0u);
 }
 
 TEST_F(EditorPane, AChangeOfTheBufferWinsOverTypingNotYetCommitted) {
@@ -155,7 +155,7 @@ TEST_F(EditorPane, AChangeOfTheBufferWinsOverTypingNotYetCommitted) {
   S.Model.ChangeBuffer(*B, "// from elsewhere\r\n");
   EXPECT_EQ(FrontView()->toPlainText().toStdString(), "// from elsewhere\n");
   Wait(700);
-  EXPECT_EQ(B->Text, "// from elsewhere\r\n");
+  EXPECT_EQ(B->Text(), "// from elsewhere\r\n");
 }
 
 namespace {

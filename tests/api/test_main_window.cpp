@@ -45,7 +45,7 @@ struct MainWindow : IdeSessionTest {
   }
   ide::TBuffer &Buffer() const { return *S->Model.FindBuffer("Unit2.cpp"); }
   // The buffer's text as the editor shows it.
-  QString BufferText() const { return QString::fromStdString(Buffer().Text).replace("\r\n", "\n"); }
+  QString BufferText() const { return QString::fromStdString(Buffer().Text()).replace("\r\n", "\n"); }
   QString Status(const char *Name) const { return S->Window->findChild<QLabel *>(Name)->text(); }
   QString FrontTab() const {
     return S->Window->EditorTabs()->tabText(S->Window->EditorTabs()->currentIndex());
@@ -81,7 +81,7 @@ TEST_F(MainWindow, CutCopyPasteSelectAllUndoAndRedoWorkOnTheFrontFile) {
   Choose("EditUndoItem");
   S->Model.ChangeBuffer(Buffer(), "// other\r\n");
   Choose("EditRedoItem");
-  EXPECT_EQ(Buffer().Text, "// other\r\n");
+  EXPECT_EQ(Buffer().Text(), "// other\r\n");
   EXPECT_EQ(S->Model.MessageLines().back(), "Redo: nothing to redo");
 }
 
@@ -89,15 +89,15 @@ TEST_F(MainWindow, TheUndoAndRedoKeysInTheEditorUndoAndRedoTheBuffersChanges) {
   S->Window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(S->Window.get()));
   Front()->setFocus();
-  const std::string Original = Buffer().Text;
+  const std::string Original = Buffer().Text();
   S->Model.ChangeBuffer(Buffer(), "// changed\r\n");
   QTest::keyClick(Front(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Buffer().Text, Original) << "the window's Undo, not the editor's own (which is off)";
+  EXPECT_EQ(Buffer().Text(), Original) << "the window's Undo, not the editor's own (which is off)";
   QTest::keyClick(Front(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(Buffer().Text, "// changed\r\n");
+  EXPECT_EQ(Buffer().Text(), "// changed\r\n");
   // A menu's letter opens the menu, it is not typed.
   QTest::keyClick(Front(), Qt::Key_F, Qt::AltModifier);
-  EXPECT_EQ(Buffer().Text, "// changed\r\n");
+  EXPECT_EQ(Buffer().Text(), "// changed\r\n");
   EXPECT_EQ(Front()->toPlainText(), "// changed\n");
   if (QWidget *Menu = QApplication::activePopupWidget())
     Menu->close();
@@ -122,7 +122,7 @@ TEST_F(MainWindow, UndoAndAChangeElsewhereKeepTheEditorsPlace) {
   EXPECT_EQ(E->toPlainText(), BufferText());
   EXPECT_TRUE(E->toPlainText().contains("x?y"));
   EXPECT_EQ(E->CursorLine(), Line);
-  S->Model.ChangeBuffer(Buffer(), Buffer().Text + "// appended\r\n");
+  S->Model.ChangeBuffer(Buffer(), Buffer().Text() + "// appended\r\n");
   EXPECT_EQ(E->CursorLine(), Line) << "a change below leaves the cursor alone";
 }
 
@@ -149,9 +149,9 @@ TEST_F(MainWindow, FindAndReplaceWorkOnTheFrontFileAndAReplaceAllIsOneChange) {
   Bar->findChild<QPushButton *>("ReplaceAllButton")->click();
   EXPECT_EQ(Bar->Result(), "3 replaced");
   // In the buffer at once, as the API sees it.
-  EXPECT_EQ(Buffer().Text, "int Twice(int Count)\r\n{\r\n  return Count * 2; // twice Count\r\n}\r\n");
+  EXPECT_EQ(Buffer().Text(), "int Twice(int Count)\r\n{\r\n  return Count * 2; // twice Count\r\n}\r\n");
   Choose("EditUndoItem");
-  EXPECT_EQ(Buffer().Text, "int Twice(int N)\r\n{\r\n  return N * 2; // twice N\r\n}\r\n");
+  EXPECT_EQ(Buffer().Text(), "int Twice(int N)\r\n{\r\n  return N * 2; // twice N\r\n}\r\n");
 
   Bar->findChild<QLineEdit *>("FindText")->setText("absent");
   Choose("SearchFindNextItem");
@@ -218,7 +218,7 @@ TEST_F(MainWindow, TheProjectPaneOpensFilesAndShowsFormsDrawnAndRedrawn) {
 
   // The form file changes: the form is drawn anew.
   ide::TBuffer *Dfm = S->Model.FindBuffer("Unit1.dfm");
-  std::string Text = Dfm->Text;
+  std::string Text = Dfm->Text();
   Text.replace(Text.find("'Button1'"), 9, "'Press me'");
   S->Model.ChangeBuffer(*Dfm, Text);
   EXPECT_EQ(Form->Surface()->findChild<QPushButton *>("Button1")->text(), "Press me");

@@ -64,7 +64,7 @@ TEST_F(ModelTest, OpenFileTakesNamesRelativeToTheProjectAndOpensEachFileOnce) {
   EXPECT_EQ(Model.Buffers().size(), 2u);
   EXPECT_TRUE(Services.IsFileOpen("Unit2.cpp"));
   EXPECT_EQ(Services.GetCurrentFile(), P.Path("Unit2.cpp"));
-  EXPECT_EQ(Model.FindBuffer("Unit2.cpp")->Text, P.Read("Unit2.cpp"));
+  EXPECT_EQ(Model.FindBuffer("Unit2.cpp")->Text(), P.Read("Unit2.cpp"));
 
   EXPECT_TRUE(Services.CloseFile("Unit2.cpp"));
   EXPECT_FALSE(Services.IsFileOpen("Unit2.cpp"));
@@ -75,13 +75,13 @@ TEST_F(ModelTest, UnsavedChangesAreNeverDroppedByClosing) {
   ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
   ASSERT_TRUE(Services.OpenFile("Unit2.cpp"));
   TBuffer *B = Model.FindBuffer("Unit2.cpp");
-  B->Text = "// changed\n";
+  B->Doc.ReplaceAll("// changed\n");
   B->Modified = true;
 
   EXPECT_FALSE(Services.CloseFile("Unit2.cpp"));
   EXPECT_FALSE(Services.CloseProject());
   EXPECT_FALSE(Services.OpenProject(P.Dir().string()));
-  EXPECT_EQ(Model.FindBuffer("Unit2.cpp")->Text, "// changed\n");
+  EXPECT_EQ(Model.FindBuffer("Unit2.cpp")->Text(), "// changed\n");
 
   ASSERT_TRUE(Services.SaveProject());
   EXPECT_EQ(P.Read("Unit2.cpp"), "// changed\n");
@@ -121,7 +121,7 @@ TEST_F(ModelTest, SaveProjectWritesAllOrNothing) {
   ASSERT_TRUE(Services.OpenFile(P.Path("gone/Extra.cpp")));
   const std::string Unit1 = P.Read("Unit1.cpp");
   for (const auto &B : Model.Buffers()) {
-    B->Text = "new";
+    B->Doc.ReplaceAll("new");
     B->Modified = true;
   }
   // The second file's folder vanishes, so its new text cannot be written;
@@ -140,10 +140,10 @@ TEST_F(ModelTest, ReloadFileReadsTheDiskAgain) {
   ASSERT_TRUE(Services.OpenFile("Unit2.h"));
   P.Write("Unit2.h", "// edited elsewhere\n");
   EXPECT_TRUE(Services.ReloadFile("Unit2.h"));
-  EXPECT_EQ(Model.FindBuffer("Unit2.h")->Text, "// edited elsewhere\n");
+  EXPECT_EQ(Model.FindBuffer("Unit2.h")->Text(), "// edited elsewhere\n");
   std::filesystem::remove(P.Dir() / "Unit2.h");
   EXPECT_FALSE(Services.ReloadFile("Unit2.h"));
-  EXPECT_EQ(Model.FindBuffer("Unit2.h")->Text, "// edited elsewhere\n");
+  EXPECT_EQ(Model.FindBuffer("Unit2.h")->Text(), "// edited elsewhere\n");
 }
 
 TEST_F(ModelTest, InformationalAnswersAndOutOfRangeIndexes) {
@@ -168,7 +168,7 @@ TEST_F(ModelTest, ASaveThatLandsPartlySaysWhichAndKeepsTheRestModified) {
   ASSERT_TRUE(Services.OpenFile("Unit1.cpp"));
   ASSERT_TRUE(Services.OpenFile("Extra.cpp"));
   for (const char *Name : {"Unit1.cpp", "Extra.cpp"}) {
-    Model.FindBuffer(Name)->Text = "new";
+    Model.FindBuffer(Name)->Doc.ReplaceAll("new");
     Model.FindBuffer(Name)->Modified = true;
   }
   // Its target turned into a folder: the last rename fails, the first has landed.

@@ -89,20 +89,20 @@ TEST_F(HostTest, WriterIsForwardOnlyAndCommitsOneUndoableChange) {
   EXPECT_TRUE(W->Insert("XY"));
   EXPECT_EQ(W->Position(), 12);
   // Nothing changes until the writer goes.
-  EXPECT_EQ(Model.FindBuffer("Unit2.cpp")->Text, Original);
+  EXPECT_EQ(Model.FindBuffer("Unit2.cpp")->Text(), Original);
   ReleaseLast(W);
   const std::string Expected = "// first\r\n" + Original.substr(0, 10) + "XY" + Original.substr(12);
   ide::TBuffer *B = Model.FindBuffer("Unit2.cpp");
-  EXPECT_EQ(B->Text, Expected);
+  EXPECT_EQ(B->Text(), Expected);
   EXPECT_TRUE(B->Modified);
   EXPECT_EQ(N.Codes, std::vector<int>{ota::ncEditorModified});
   EXPECT_TRUE(Model.Undo(*B));
-  EXPECT_EQ(B->Text, Original);
+  EXPECT_EQ(B->Text(), Original);
   const std::vector<int> CodesBefore = N.Codes;
   ota::TIEditWriter *Idle = E->CreateWriter();
   // That writer changed nothing; releasing it leaves the buffer alone.
   ReleaseLast(Idle);
-  EXPECT_EQ(B->Text, Original);
+  EXPECT_EQ(B->Text(), Original);
   EXPECT_EQ(N.Codes, CodesBefore);
   M->RemoveNotifier(&N);
   ReleaseLast(E);
@@ -165,7 +165,7 @@ TEST_F(HostTest, RenameMovesTheUnitsFilesAndTellsTheNotifiers) {
 TEST_F(HostTest, RenameKeepsTheOldFilesWhenTheProjectCannotBeUpdated) {
   ASSERT_TRUE(Services.OpenFile("Project1.cpp"));
   ide::TBuffer *Main = Model.FindBuffer("Project1.cpp");
-  Main->Text += "// unsaved\r\n";
+  Main->Doc.Replace(Main->Doc.Size(), 0, "// unsaved\r\n");
   Main->Modified = true;
   ota::TIModuleInterface *M = Services.GetModuleInterface("Unit2.cpp");
   EXPECT_FALSE(M->Rename("Other"));
@@ -217,10 +217,10 @@ TEST_F(HostTest, AWriterDoesNotUndoAChangeMadeWhileItWasOpen) {
   ota::TIEditWriter *W = E->CreateWriter();
   W->Insert("// from the writer\r\n");
   ide::TBuffer *B = Model.FindBuffer("Unit2.cpp");
-  Model.ChangeBuffer(*B, B->Text + "// typed meanwhile\r\n");
+  Model.ChangeBuffer(*B, B->Text() + "// typed meanwhile\r\n");
   ReleaseLast(W);
-  EXPECT_NE(B->Text.find("// typed meanwhile"), std::string::npos);
-  EXPECT_EQ(B->Text.find("// from the writer"), std::string::npos);
+  EXPECT_NE(B->Text().find("// typed meanwhile"), std::string::npos);
+  EXPECT_EQ(B->Text().find("// from the writer"), std::string::npos);
   EXPECT_TRUE(LastMessageHas("not applied"));
   EXPECT_TRUE(Model.Undo(*B));
   ReleaseLast(E);

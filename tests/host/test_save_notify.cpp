@@ -70,7 +70,7 @@ TEST_F(HostTest, EverySaveOfAModulesFileTellsTheModuleBeforeAndAfter) {
     ASSERT_TRUE(Model.OpenFile(C.File, false));
     ide::TBuffer *B = Model.FindBuffer(C.File);
     const std::string Before = P.Read(C.File);
-    const std::string Changed = B->Text + "// " + C.Name + "\r\n";
+    const std::string Changed = B->Text() + "// " + C.Name + "\r\n";
     Model.ChangeBuffer(*B, Changed);
     W.N.Codes.clear();
     W.OnDisk.clear();

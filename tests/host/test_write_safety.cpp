@@ -107,7 +107,7 @@ TEST_F(HostTest, SavingOverAReadOnlyFileIsRefusedAndTheChangeKept) {
   EXPECT_FALSE(Model.SaveProject());
   EXPECT_TRUE(LastMessageHas("Unit2.h is read-only")) << Model.MessageLines().back();
   EXPECT_TRUE(B->Modified);
-  EXPECT_EQ(B->Text, "// not to be lost\r\n");
+  EXPECT_EQ(B->Text(), "// not to be lost\r\n");
   EXPECT_EQ(P.Read("Unit2.h"), Before);
   EXPECT_EQ(fs::status(P.Dir() / "Unit2.h").permissions() & fs::perms::owner_write, fs::perms::none);
   for (const std::string &N : Names(P.Dir()))
