@@ -1,5 +1,6 @@
 #include "ombrex3_f_itemm.h"
 
+#include "ota_ref.h"
 #include "vcl_cp1252.h"
 #include "vcl_listbox.h"
 #include "vcl_sysutils.h"
@@ -53,17 +54,13 @@ void TMenuItemForm::ShowItem(ota::TIMenuItemIntf *Item) {
 
 void TMenuItemForm::Rebuild() {
   ui.ListBox->clear();
-  if (ota::TIMenuItemIntf *Parent = MenuItemIntf->GetParent()) {
-    AddItemLine(-1, Parent);
-    Parent->Release();
-  }
+  if (const ota::TRef<ota::TIMenuItemIntf> Parent(MenuItemIntf->GetParent()); Parent)
+    AddItemLine(-1, Parent.Get());
   const int Count = MenuItemIntf->GetItemCount();
   for (int I = 0; I < Count; ++I) {
     // A sub-item the menu does not hand out leaves a gap in the numbers.
-    if (ota::TIMenuItemIntf *Sub = MenuItemIntf->GetItem(I)) {
-      AddItemLine(I, Sub);
-      Sub->Release();
-    }
+    if (const ota::TRef<ota::TIMenuItemIntf> Sub(MenuItemIntf->GetItem(I)); Sub)
+      AddItemLine(I, Sub.Get());
   }
   ui.ListBox->setCurrentRow(-1);
 

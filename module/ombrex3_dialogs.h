@@ -3,6 +3,7 @@
 // the one reference that came with it.
 #pragma once
 
+#include "ota_ref.h"
 #include "vcl_application.h"
 
 #include <QWidget>
@@ -22,10 +23,8 @@ void InspectModally(QWidget *Owner, TIntf *Intf, TIntf *TChild::*Field, const ch
     vcl::Application->MessageBox(NotFound, "Error", 0);
     return;
   }
-  struct TRelease {
-    TIntf *Intf;
-    ~TRelease() { Intf->Release(); }
-  } Release{Intf};
+  // Declared first, so that it goes last: after the child that borrows it.
+  const ota::TRef<TIntf> Reference(Intf);
   std::unique_ptr<TChild> Child(new TChild(Owner));
   (*Child).*Field = Intf;
   Setup(*Child);

@@ -38,10 +38,7 @@ constexpr int BitmapFileHeaderSize = 14;
 constexpr std::uint32_t SmallestBitmapHeader = 12;
 constexpr std::size_t IconDirSize = 6, IconFileEntrySize = 16, IconGroupEntrySize = 14;
 
-struct TReleaser {
-  void operator()(ota::TInterface *Intf) const { Intf->Release(); }
-};
-template <typename T> using TRef = std::unique_ptr<T, TReleaser>;
+using ota::TRef;
 
 // The project's module and its resource file, released in that order's
 // reverse when the import ends.
@@ -53,10 +50,10 @@ struct TProjectResource {
 bool FindProjectResource(const std::string &FileName, TProjectResource &Project) {
   if (!vcl::FileExists(FileName) || !ota::ToolServices)
     return false;
-  Project.Module.reset(ota::ToolServices->GetModuleInterface(ota::ToolServices->GetProjectName()));
+  Project.Module.Reset(ota::ToolServices->GetModuleInterface(ota::ToolServices->GetProjectName()));
   if (!Project.Module)
     return false;
-  Project.File.reset(Project.Module->GetProjectResource());
+  Project.File.Reset(Project.Module->GetProjectResource());
   return Project.File != nullptr;
 }
 
@@ -114,9 +111,9 @@ ota::TIResourceEntry *CreateBitmapResource(const std::string &FileName, ota::Res
   Entry->SetDataSize(Size - BitmapFileHeaderSize);
   File.SetPosition(BitmapFileHeaderSize);
   // Made after the resize: the stream spans the size the entry has when made.
-  TResourceDataStream Data(Entry.get());
+  TResourceDataStream Data(Entry.Get());
   Data.CopyFrom(&File, Size - BitmapFileHeaderSize);
-  return Entry.release();
+  return Entry.Detach();
 }
 
 ota::TIResourceEntry *CreateIconResource(const std::string &FileName, ota::ResourceId Name,
@@ -179,7 +176,7 @@ ota::TIResourceEntry *CreateIconResource(const std::string &FileName, ota::Resou
     const std::uint32_t Bytes = U32At(E + 8);
     Image->SetDataSize(std::int32_t(Bytes));
     {
-      TResourceDataStream Data(Image.get());
+      TResourceDataStream Data(Image.Get());
       Data.WriteBuffer(File + U32At(E + 12), int(Bytes));
     }
     if (!First)
@@ -191,12 +188,12 @@ ota::TIResourceEntry *CreateIconResource(const std::string &FileName, ota::Resou
     return nullptr;
   GroupIcon->SetDataSize(std::int32_t(Group.size()));
   {
-    TResourceDataStream Data(GroupIcon.get());
+    TResourceDataStream Data(GroupIcon.Get());
     Data.WriteBuffer(Group.data(), int(Group.size()));
   }
   if (GroupEntry)
-    *GroupEntry = GroupIcon.release();
-  return First.release();
+    *GroupEntry = GroupIcon.Detach();
+  return First.Detach();
 }
 
 struct TResourceFileForm::TImport {

@@ -335,45 +335,33 @@ void TToolsForm::btnAddNotifierClick(QObject *) {
   (new TProjectNotifierForm(vcl::Application))->Show();
 }
 
-namespace {
-// Releases the interface once when the scope ends, also by an exception, and
-// clears the dialog's field so that the hidden dialog never uses it again.
-template <typename TIntf> struct TReleaseAtEnd {
-  TIntf *&Field;
-  ~TReleaseAtEnd() {
-    TIntf *Intf = Field;
-    Field = nullptr;
-    Intf->Release();
-  }
-};
-} // namespace
-
 void TToolsForm::btnResourcesClick(QObject *) {
   // The global services object, which may differ from the one this dialog
   // was given.
-  ota::TIModuleInterface *Module = ota::ToolServices->GetModuleInterface(ota::ToolServices->GetProjectName());
+  ota::TRef<ota::TIModuleInterface> Module(
+      ota::ToolServices->GetModuleInterface(ota::ToolServices->GetProjectName()));
   if (!Module) {
     vcl::Application->MessageBox("Main project module not found", "Error", 0);
     return;
   }
-  ota::TIResourceFile *Resources = Module->GetProjectResource();
+  ota::TRef<ota::TIResourceFile> Resources(Module->GetProjectResource());
   if (!Resources) {
     vcl::Application->MessageBox("Project Resource not found", "Error", 0);
-    Module->Release();
     return;
   }
-  // Both dialogs are this dialog's to destroy; they stay hidden until then.
+  // Both dialogs are this dialog's to destroy; they stay hidden until then,
+  // and their fields are cleared once the reference they borrow goes, so that
+  // a hidden dialog never uses it again.
   auto *ModuleForm = new TModuleForm(this);
-  ModuleForm->ModuleIntf = Module;
-  TReleaseAtEnd<ota::TIModuleInterface> ReleaseModule{ModuleForm->ModuleIntf};
+  ModuleForm->ModuleIntf = Module.Get();
   ModuleForm->Show();
   auto *ResourceForm = new TResourceFileForm(this);
-  ResourceForm->ResourceFileIntf = Resources;
-  {
-    TReleaseAtEnd<ota::TIResourceFile> ReleaseResources{ResourceForm->ResourceFileIntf};
-    ResourceForm->ShowModal();
-  }
+  ResourceForm->ResourceFileIntf = Resources.Get();
+  ResourceForm->ShowModal();
+  ResourceForm->ResourceFileIntf = nullptr;
+  Resources.Reset();
   // A shown form cannot be made modal.
   ModuleForm->Hide();
   ModuleForm->ShowModal();
+  ModuleForm->ModuleIntf = nullptr;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "ota_expert.h"
+#include "ota_package.h"
+#include "ota_ref.h"
 #include "ota_services.h"
 
 #include <functional>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ide_resfile.h"
+#include "ota_ref.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,14 +20,8 @@
 
 namespace restest {
 
-struct TReleaser {
-  void operator()(ota::TInterface *I) const {
-    if (I)
-      I->Release();
-  }
-};
-using TFileRef = std::unique_ptr<ota::TIResourceFile, TReleaser>;
-using TEntryRef = std::unique_ptr<ota::TIResourceEntry, TReleaser>;
+using TFileRef = ota::TRef<ota::TIResourceFile>;
+using TEntryRef = ota::TRef<ota::TIResourceEntry>;
 
 inline std::string Fixture(const std::string &Name) { return std::string(OMBREX_RES_FIXTURES) + "/" + Name; }
 

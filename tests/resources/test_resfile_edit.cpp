@@ -22,7 +22,7 @@ struct TOpened {
     std::string Error;
     Res = ide::TProjectResources::Open(Path, Error);
     EXPECT_TRUE(Res) << Error;
-    File.reset(Res->NewInterface());
+    File.Reset(Res->NewInterface());
   }
   testing_support::TTempProject Dir;
   std::string Path;
@@ -154,7 +154,7 @@ TEST(ResourceFileEdit, AWriteIntoAHandedOutBlockIsSeenWhileHeldAndAfterRelease) 
   EXPECT_FALSE(F.Res->Modified());
   Data[1] = 'E';
   EXPECT_TRUE(F.Res->Modified());
-  E.reset();
+  E.Reset();
   EXPECT_TRUE(F.Res->Modified());
   ASSERT_TRUE(F.Res->Save(Error));
   EXPECT_FALSE(F.Res->Modified());

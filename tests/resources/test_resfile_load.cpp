@@ -301,7 +301,7 @@ TEST(ResourceFileOpen, AFileOfManyRecordsGivesEachInOrderOrItsFaultWhereverItLie
     ASSERT_EQ(E->GetDataSize(), std::int32_t(I % 13));
     EXPECT_EQ(std::string(static_cast<const char *>(E->GetData()), I % 13), std::string(I % 13, char(I)));
   }
-  File.reset();
+  File.Reset();
   Res.reset();
 
   // A header far into the file, past the first read and many batches.
