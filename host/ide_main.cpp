@@ -68,7 +68,10 @@ int main(int Argc, char **Argv) {
         return 2;
       }
     }
-    if (!Options.Script.empty())
+    // A script run echoes the message pane on standard error; otherwise what
+    // goes wrong at the start is printed there by itself.
+    const bool EchoMessages = !Options.Script.empty();
+    if (EchoMessages)
       QObject::connect(&Session.Model, &ide::TIdeModel::MessageAdded, [](const QString &Line) {
         std::fprintf(stderr, "ide: %s\n", Line.toLocal8Bit().constData());
       });
@@ -79,12 +82,14 @@ int main(int Argc, char **Argv) {
     if (!NamedPackages)
       Options.Packages.push_back(ide::DefaultPackagePath());
     for (const std::string &P : Options.Packages) {
-      std::string Error;
-      if (!Session.LoadPackage(P, Error)) {
-        std::fprintf(stderr, "ide: %s\n", Error.c_str());
-        if (NamedPackages)
-          return 2;
-      }
+      std::string Message;
+      const ide::TLoadOutcome Outcome = Session.LoadPackage(P, Message);
+      if (Outcome == ide::TLoadOutcome::Loaded)
+        continue;
+      if (!EchoMessages)
+        std::fprintf(stderr, "ide: %s\n", Message.c_str());
+      if (Outcome == ide::TLoadOutcome::Failed && NamedPackages)
+        return 2;
     }
     Session.Window->show();
     if (!Options.Record.empty()) {

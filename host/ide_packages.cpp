@@ -3,9 +3,35 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 
 namespace ide {
+
+namespace {
+
+using TRegisterFunction = void (*)();
+
+// What an exception escaping Register says of itself.
+std::string WhatEscaped() {
+  try {
+    throw;
+  } catch (const std::exception &E) {
+    return E.what();
+  } catch (...) {
+    return "an exception that is not a std::exception";
+  }
+}
+
+} // namespace
+
+std::string ResolvedPackagePath(const std::string &Path) {
+  namespace fs = std::filesystem;
+  std::error_code Ignored;
+  const fs::path Absolute = fs::absolute(Path, Ignored);
+  const fs::path Resolved = fs::weakly_canonical(Absolute, Ignored);
+  return (Resolved.empty() ? Absolute.lexically_normal() : Resolved).string();
+}
 
 TPackageLoader::TPackageLoader(ota::TIToolServices *Services) : FServices(Services) {
   ota::SetExpertRegistrar([this](ota::TIExpert *Expert) {
@@ -25,34 +51,82 @@ TPackageLoader::~TPackageLoader() {
   ota::SetExpertRegistrar(nullptr);
 }
 
-bool TPackageLoader::Load(const std::string &Path, std::string &Error) {
-  void *Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+const TLoadedPackage *TPackageLoader::Find(const std::string &Path) const {
+  const std::string Resolved = ResolvedPackagePath(Path);
+  auto It = std::find_if(FPackages.begin(), FPackages.end(),
+                         [&Resolved](const TLoadedPackage &P) { return P.Resolved == Resolved; });
+  return It == FPackages.end() ? nullptr : &*It;
+}
+
+std::string TPackageLoader::RefusalOf(void *Handle) {
+  const std::string Ours = std::to_string(OTA_API_VERSION);
+  const auto *Version = static_cast<const int *>(dlsym(Handle, OTA_API_VERSION_SYMBOL));
+  if (!Version)
+    return "it names no API version (a package defines Register with OTA_EXPORT_REGISTER); this IDE loads "
+           "packages of API version " +
+           Ours;
+  if (*Version != OTA_API_VERSION)
+    return "it was built for API version " + std::to_string(*Version) + "; this IDE loads API version " +
+           Ours;
+  return {};
+}
+
+TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message) {
+  if (Find(Path)) {
+    Message = Path + " is already loaded";
+    return TLoadOutcome::AlreadyLoaded;
+  }
+  // The file the name means here: a bare name is a file in the current folder,
+  // not one the dynamic linker would look for on its own path.
+  const std::string Resolved = ResolvedPackagePath(Path);
+  void *Handle = dlopen(Resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!Handle) {
     const char *Why = dlerror();
-    Error = Path + ": cannot load the package: " + (Why ? Why : "unknown reason");
-    return false;
+    Message = Path + ": cannot load the package: " + (Why ? Why : "unknown reason");
+    return TLoadOutcome::Failed;
   }
-  using TRegister = void (*)();
-  auto Register = reinterpret_cast<TRegister>(dlsym(Handle, "Register"));
-  if (!Register) {
-    Error = Path + ": not a package: it exports no Register function";
+  // One library under two names (a hard link) is still one package.
+  if (std::any_of(FPackages.begin(), FPackages.end(),
+                  [Handle](const TLoadedPackage &P) { return P.Handle == Handle; })) {
     dlclose(Handle);
-    return false;
+    Message = Path + " is already loaded";
+    return TLoadOutcome::AlreadyLoaded;
   }
-  FPackages.push_back({Path, Handle, {}});
+  auto RegisterFunction = reinterpret_cast<TRegisterFunction>(dlsym(Handle, "Register"));
+  if (!RegisterFunction) {
+    Message = Path + ": not a package: it exports no Register function";
+    dlclose(Handle);
+    return TLoadOutcome::Failed;
+  }
+  if (const std::string Refusal = RefusalOf(Handle); !Refusal.empty()) {
+    Message = Path + ": not loaded: " + Refusal;
+    dlclose(Handle);
+    return TLoadOutcome::Failed;
+  }
+  FPackages.push_back({Path, Resolved, Handle, {}});
   FRegistering = &FPackages.back();
   ota::ToolServices = FServices;
-  Register();
+  try {
+    RegisterFunction();
+  } catch (...) {
+    FRegistering = nullptr;
+    Message = Path + ": Register failed: " + WhatEscaped() + "; the package is not kept";
+    // What it registered before it failed goes with it. The library stays
+    // mapped: objects it made may still point at its code.
+    for (ota::TIExpert *E : FPackages.back().Experts)
+      E->Release();
+    FPackages.pop_back();
+    return TLoadOutcome::Failed;
+  }
   FRegistering = nullptr;
-  return true;
+  return TLoadOutcome::Loaded;
 }
 
 bool TPackageLoader::Unload(const std::string &Path, std::vector<ota::TIExpert *> &Experts) {
-  auto It = std::find_if(FPackages.begin(), FPackages.end(), [&Path](const TLoadedPackage &P) {
-    return std::filesystem::path(P.Path).lexically_normal() == std::filesystem::path(Path).lexically_normal();
-  });
-  if (It == FPackages.end())
+  const TLoadedPackage *Found = Find(Path);
+  if (!Found)
     return false;
+  auto It = FPackages.begin() + (Found - FPackages.data());
   Experts = std::move(It->Experts);
   FPackages.erase(It);
   return true;

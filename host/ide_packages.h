@@ -1,5 +1,6 @@
-// Design-time packages: loaded with dlopen, registered through their exported
-// Register, and the experts they hand over.
+// Design-time packages: loaded with dlopen, checked for the API version they
+// were built against, registered through their exported Register, and the
+// experts they hand over.
 #pragma once
 
 #include "ota.h"
@@ -10,10 +11,17 @@
 namespace ide {
 
 struct TLoadedPackage {
-  std::string Path;
+  std::string Path;     // as it was named
+  std::string Resolved; // the file it names, absolute, links resolved
   void *Handle = nullptr;
   std::vector<ota::TIExpert *> Experts; // one reference each, owned here
 };
+
+enum class TLoadOutcome { Loaded, AlreadyLoaded, Failed };
+
+// The file a package path names, as the kernel resolves it from the current
+// folder: two names of one package give the same answer.
+std::string ResolvedPackagePath(const std::string &Path);
 
 class TPackageLoader {
 public:
@@ -22,11 +30,16 @@ public:
   TPackageLoader(const TPackageLoader &) = delete;
   TPackageLoader &operator=(const TPackageLoader &) = delete;
 
-  // Loads the package and calls its Register with ToolServices set. False with
-  // Error naming the file and the reason when it does not load or has no
-  // Register.
-  bool Load(const std::string &Path, std::string &Error);
+  // Loads the package and calls its Register with ToolServices set. Failed,
+  // with Message naming the file and the reason, when it does not load, has no
+  // Register, was built for another API version or lets an exception out of
+  // Register (what it registered until then is released and it is not kept).
+  // AlreadyLoaded, with Message saying so, when the file, by whatever name, is
+  // loaded already: it is not registered twice.
+  TLoadOutcome Load(const std::string &Path, std::string &Message);
   const std::vector<TLoadedPackage> &Packages() const { return FPackages; }
+  // The loaded package that Path names, by whatever name, or null.
+  const TLoadedPackage *Find(const std::string &Path) const;
   // Takes the package off the list and hands over its experts (still
   // referenced) so that the caller can take their menu items away before it
   // releases them. The library stays mapped: its forms or notifiers may still be
@@ -37,6 +50,9 @@ public:
   void ReleaseExperts();
 
 private:
+  // Why the library at Handle may not be registered, or empty when it may.
+  static std::string RefusalOf(void *Handle);
+
   ota::TIToolServices *FServices;
   std::vector<TLoadedPackage> FPackages;
   TLoadedPackage *FRegistering = nullptr;

@@ -17,8 +17,8 @@ TIdeSession::TIdeSession()
       Window->FlushTyping();
   };
   Window->InstallPackage = [this](const std::string &Path) {
-    std::string Error;
-    return LoadPackage(Path, Error);
+    std::string Message;
+    return LoadPackage(Path, Message) == TLoadOutcome::Loaded;
   };
   Window->RemovePackage = [this](const std::string &Path) { return UnloadPackage(Path); };
   Model.LoadDefaultDesktop();
@@ -42,17 +42,18 @@ TIdeSession::~TIdeSession() {
   Window.reset();
 }
 
-bool TIdeSession::LoadPackage(const std::string &Path, std::string &Error) {
+TLoadOutcome TIdeSession::LoadPackage(const std::string &Path, std::string &Message) {
   const std::size_t Before = Packages->Packages().size();
-  if (!Packages->Load(Path, Error)) {
-    Model.Message(Error);
-    return false;
+  const TLoadOutcome Outcome = Packages->Load(Path, Message);
+  if (Outcome != TLoadOutcome::Loaded) {
+    Model.Message(Message);
+    return Outcome;
   }
   for (std::size_t I = Before; I < Packages->Packages().size(); ++I)
     for (ota::TIExpert *E : Packages->Packages()[I].Experts)
       Window->AddExpertItem(E);
   Model.Message("Loaded package " + Path);
-  return true;
+  return Outcome;
 }
 
 bool TIdeSession::UnloadPackage(const std::string &Path) {

@@ -18,8 +18,10 @@ public:
   TIdeSession();
   ~TIdeSession();
 
-  // Loads a package and puts each expert it registers on the Help menu.
-  bool LoadPackage(const std::string &Path, std::string &Error);
+  // Loads a package and puts each expert it registers on the Help menu. What
+  // went wrong, or that the package is loaded already, is in Message and in
+  // the model's message pane; a package loaded is in the pane too.
+  TLoadOutcome LoadPackage(const std::string &Path, std::string &Message);
   // Releases the package's experts and takes their menu items away.
   bool UnloadPackage(const std::string &Path);
 

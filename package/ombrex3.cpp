@@ -31,7 +31,7 @@ void TOmbrexExpert::Execute() {
   }
 }
 
-void Register() {
+OTA_EXPORT_REGISTER void Register() {
   auto *Expert = new TOmbrexExpert;
   Expert->ToolServicesIntf = ota::ToolServices;
   ota::RegisterLibraryExpert(Expert);

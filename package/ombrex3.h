@@ -3,8 +3,6 @@
 
 #include "ota.h"
 
-extern "C" __attribute__((visibility("default"))) void Register();
-
 class TOmbrexExpert : public ota::TIExpert {
 public:
   TOmbrexExpert();

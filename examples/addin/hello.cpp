@@ -6,8 +6,6 @@
 
 #include <string>
 
-extern "C" __attribute__((visibility("default"))) void Register();
-
 namespace {
 
 class THelloExpert : public ota::TIExpert {
@@ -31,16 +29,14 @@ private:
     const std::string Project = FServices->GetProjectName();
     if (Project.empty())
       return "No project is open";
-    // Every interface the IDE hands out carries one reference, ours to release.
-    ota::TIModuleInterface *Module = FServices->GetModuleInterface(Project);
+    // Every interface the IDE hands out carries one reference, ours to
+    // release: a TRef releases it when it goes.
+    ota::TRef<ota::TIModuleInterface> Module(FServices->GetModuleInterface(Project));
     if (!Module)
       return "No module for " + Project;
     std::string Lines = "no editor";
-    if (ota::TIEditorInterface *Editor = Module->GetEditorInterface()) {
+    if (ota::TRef<ota::TIEditorInterface> Editor(Module->GetEditorInterface()); Editor)
       Lines = vcl::IntToStr(Editor->LinesInBuffer()) + " lines";
-      Editor->Release();
-    }
-    Module->Release();
     return "Project: " + Project + "\nUnits: " + vcl::IntToStr(FServices->GetUnitCount()) +
            "\nIts source: " + Lines;
   }
@@ -50,7 +46,8 @@ private:
 
 } // namespace
 
-void Register() {
+// Exports Register as the IDE looks for it, with the API version it checks.
+OTA_EXPORT_REGISTER void Register() {
   // The IDE owns the expert from here on.
   ota::RegisterLibraryExpert(new THelloExpert(ota::ToolServices));
 }

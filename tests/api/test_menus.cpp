@@ -20,7 +20,7 @@ struct MenuTest : IdeSessionTest {
     if (HasFatalFailure())
       return;
     std::string Error;
-    ASSERT_TRUE(S->LoadPackage(OMBREX_PACKAGE_PATH, Error)) << Error;
+    ASSERT_EQ(S->LoadPackage(OMBREX_PACKAGE_PATH, Error), ide::TLoadOutcome::Loaded) << Error;
   }
   void TearDown() override {
     S.reset();
@@ -208,25 +208,22 @@ TEST_F(MenuTest, ComponentMenuInstallsAndRemovesPackages) {
   TPackageWatcher W;
   S->ServicesProxy.AddNotifier(&W);
   const QString Pkg = OMBREX_PACKAGE_PATH;
-  testing_support::TRecordingDriver D("menu \"Component|Install Package...\"\n"
-                                      "answer-file \"" +
-                                      Pkg +
-                                      "\"\n"
-                                      "menu \"Component|Remove Package...\"\n"
-                                      "answer-file \"" +
-                                      Pkg +
-                                      "\"\n"
+  const QString Choose = "answer-file \"" + Pkg + "\"\n";
+  // The package loaded in SetUp is not loaded twice; removed, it installs again.
+  testing_support::TRecordingDriver D("menu \"Component|Install Package...\"\n" + Choose +
+                                      "menu \"Component|Remove Package...\"\n" + Choose +
+                                      "menu \"Component|Install Package...\"\n" + Choose +
                                       "menu \"Component|Remove Package...\"\n"
                                       "answer-file cancel\n");
   D.SetMainWindow(S->Window.get());
   {
     testing_support::TDriverScope Scope(D);
-    // The package loaded in SetUp plus the one installed now: two experts' items.
     ASSERT_TRUE(D.Run()) << D.Error().toStdString();
   }
-  const std::vector<std::pair<int, std::string>> Expected = {{ota::fnPackageInstalled, Pkg.toStdString()},
-                                                             {ota::fnPackageUninstalled, Pkg.toStdString()}};
+  const std::vector<std::pair<int, std::string>> Expected = {{ota::fnPackageUninstalled, Pkg.toStdString()},
+                                                             {ota::fnPackageInstalled, Pkg.toStdString()}};
   EXPECT_EQ(W.Files, Expected);
   EXPECT_EQ(S->Packages->Packages().size(), 1u);
+  EXPECT_EQ(S->Window->menuBar()->findChildren<QAction *>("KELMAR_OMBREX3Item").size(), 1);
   S->ServicesProxy.RemoveNotifier(&W);
 }

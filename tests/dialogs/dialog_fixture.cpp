@@ -208,7 +208,7 @@ ota::TIModuleInterface *TFakeServices::GetFormModuleInterface(const std::string 
 void DialogTest::SetUp() {
   ASSERT_TRUE(Model.OpenProject(Project.Dir().string(), true));
   std::string Error;
-  ASSERT_TRUE(Loader.Load(OMBREX_PACKAGE_PATH, Error)) << Error;
+  ASSERT_EQ(Loader.Load(OMBREX_PACKAGE_PATH, Error), ide::TLoadOutcome::Loaded) << Error;
   ASSERT_EQ(Loader.Packages().back().Experts.size(), 1u);
   Expert = Loader.Packages().back().Experts[0];
   Unit1 = &Services.AddModule("C:\\P\\Unit1.cpp", "Form1");

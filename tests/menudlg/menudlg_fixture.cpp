@@ -68,7 +68,7 @@ void SessionTest::SetUp() {
   Session = std::make_unique<ide::TIdeSession>();
   ASSERT_TRUE(Session->Model.OpenProject(Project.Dir().string(), true));
   std::string Error;
-  ASSERT_TRUE(Session->LoadPackage(OMBREX_PACKAGE_PATH, Error)) << Error;
+  ASSERT_EQ(Session->LoadPackage(OMBREX_PACKAGE_PATH, Error), ide::TLoadOutcome::Loaded) << Error;
   Session->Window->show();
 }
 

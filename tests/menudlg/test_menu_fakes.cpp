@@ -133,7 +133,7 @@ struct FakeMenuTest : ::testing::Test {
   void SetUp() override {
     Menu = &Fake;
     std::string Error;
-    ASSERT_TRUE(Loader.Load(OMBREX_PACKAGE_PATH, Error)) << Error;
+    ASSERT_EQ(Loader.Load(OMBREX_PACKAGE_PATH, Error), ide::TLoadOutcome::Loaded) << Error;
   }
   void TearDown() override {
     vcl::Application->DestroyOwnedForms();

@@ -87,7 +87,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(Model.OpenProject(Project.Dir().string(), true));
     std::string Error;
-    ASSERT_TRUE(Loader.Load(OMBREX_PACKAGE_PATH, Error)) << Error;
+    ASSERT_EQ(Loader.Load(OMBREX_PACKAGE_PATH, Error), ide::TLoadOutcome::Loaded) << Error;
     ASSERT_EQ(Loader.Packages().back().Experts.size(), 1u);
     Expert = Loader.Packages().back().Experts[0];
   }

@@ -39,7 +39,7 @@ TEST_F(PackageTest, TheGlyphIsSharedAndOutlivesItsExpert) {
   HICON Glyph = nullptr;
   {
     ide::TPackageLoader OtherLoader(&Other);
-    ASSERT_TRUE(OtherLoader.Load(OMBREX_PACKAGE_PATH, Error)) << Error;
+    ASSERT_EQ(OtherLoader.Load(OMBREX_PACKAGE_PATH, Error), ide::TLoadOutcome::Loaded) << Error;
     Glyph = OtherLoader.Packages().back().Experts.at(0)->GetGlyph();
   }
   EXPECT_EQ(Glyph, Expert->GetGlyph());
@@ -54,7 +54,7 @@ TEST_F(PackageTest, RegisterCopiesTheServicesPointerOfThatMoment) {
   TRecordingServices Other(OtherModel);
   ide::TPackageLoader OtherLoader(&Other);
   std::string Error;
-  ASSERT_TRUE(OtherLoader.Load(OMBREX_PACKAGE_PATH, Error)) << Error;
+  ASSERT_EQ(OtherLoader.Load(OMBREX_PACKAGE_PATH, Error), ide::TLoadOutcome::Loaded) << Error;
   ota::TIExpert *Second = OtherLoader.Packages().back().Experts.at(0);
   {
     testing_support::TRecordingDriver D("page \"Actions\"\nclick SaveProject\nkey Esc\n");

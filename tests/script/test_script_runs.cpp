@@ -239,3 +239,34 @@ TEST_F(ScriptRun, AScriptReadsAndSetsTheEditorsTextAndTheSaveWritesIt) {
   EXPECT_EQ(R.Status, 0) << R.Output;
   EXPECT_EQ(Project.Read("Project1.cpp"), "// one\r\n// two\r\n") << "the file's own line breaks";
 }
+
+namespace {
+
+std::size_t Occurrences(const std::string &Text, const std::string &Part) {
+  std::size_t Count = 0;
+  for (std::size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + Part.size()))
+    ++Count;
+  return Count;
+}
+
+} // namespace
+
+TEST_F(ScriptRun, APackageProblemIsSaidOnceAndASecondNameOfALoadedPackageLoadsNothing) {
+  const std::string Ok = Script("ok.ombx", "form \"IDE*\"\n");
+  const std::string Minimal = OMBREX_FIXTURE_PACKAGE_MINIMAL;
+  struct {
+    std::string Packages, Says;
+    int Status;
+  } Cases[] = {
+      {"--package " + std::string(OMBREX_FIXTURE_PACKAGE_OTHER_API_VERSION), "built for API version", 2},
+      {"--package " + std::string(OMBREX_FIXTURE_PACKAGE_REGISTERS_AND_THROWS),
+       "Register failed: no licence for this machine", 2},
+      {"--package " + Project.Path("Unit2.cpp"), "cannot load the package", 2},
+      {"--package " + Minimal + " --package " + Minimal, Minimal + " is already loaded", 0},
+  };
+  for (const auto &C : Cases) {
+    const TRun R = RunIde("--script " + Ok + " " + C.Packages + " " + Project.Dir().string());
+    EXPECT_EQ(R.Status, C.Status) << C.Packages << "\n" << R.Output;
+    EXPECT_EQ(Occurrences(R.Output, C.Says), 1u) << R.Output;
+  }
+}

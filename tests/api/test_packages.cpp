@@ -1,0 +1,115 @@
+// Loading, refusing and removing packages in a real session.
+#include "ide_ledger.h"
+#include "ide_session.h"
+#include "session_fixture.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PackageLoading : IdeSessionTest {
+  std::vector<std::string> Messages;
+  void SetUp() override {
+    IdeSessionTest::SetUp();
+    QObject::connect(&S->Model, &ide::TIdeModel::MessageAdded,
+                     [this](const QString &Line) { Messages.push_back(Line.toStdString()); });
+  }
+  void TearDown() override {
+    S.reset();
+    EXPECT_EQ(ide::TLedger::Instance().Report(), "") << "interfaces left alive or released twice";
+  }
+  int ItemsNamed(const char *Name) const {
+    return int(S->Window->menuBar()->findChildren<QAction *>(Name).size());
+  }
+  // The fixture's own count of its experts still alive.
+  static int ExpertsAliveIn(const std::string &Package) {
+    void *Handle = dlopen(Package.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!Handle)
+      return -1;
+    const int Alive = *static_cast<int *>(dlsym(Handle, "FixtureExpertsAlive"));
+    dlclose(Handle);
+    return Alive;
+  }
+};
+
+TEST_F(PackageLoading, APackageIsLoadedOnceByAnyOfItsNamesAndRemovedByAnyOfThem) {
+  const std::string Path = OMBREX_FIXTURE_PACKAGE_MINIMAL;
+  const std::string Linked = P.Path("linked.so");
+  fs::create_symlink(Path, Linked);
+  const std::string Relative = fs::relative(Path).string();
+  std::string Message;
+  ASSERT_EQ(S->LoadPackage(Path, Message), ide::TLoadOutcome::Loaded) << Message;
+  for (const std::string &Name :
+       {Path, Relative, Linked,
+        fs::path(Path).parent_path().string() + "/./" + fs::path(Path).filename().string()}) {
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(S->LoadPackage(Name, Message), ide::TLoadOutcome::AlreadyLoaded);
+    EXPECT_EQ(Message, Name + " is already loaded");
+    EXPECT_EQ(Messages.back(), Message);
+  }
+  EXPECT_EQ(S->Packages->Packages().size(), 1u);
+  EXPECT_EQ(ItemsNamed("TESTS_MINIMALItem"), 1);
+
+  EXPECT_TRUE(S->UnloadPackage(Relative));
+  EXPECT_EQ(ItemsNamed("TESTS_MINIMALItem"), 0);
+  EXPECT_EQ(ExpertsAliveIn(Path), 0);
+  EXPECT_FALSE(S->UnloadPackage(Linked));
+  EXPECT_EQ(Messages.back(), "Remove Package: " + Linked + " is not installed");
+
+  // Removed, it may be loaded again.
+  EXPECT_EQ(S->LoadPackage(Linked, Message), ide::TLoadOutcome::Loaded) << Message;
+  EXPECT_EQ(ItemsNamed("TESTS_MINIMALItem"), 1);
+}
+
+TEST_F(PackageLoading, APackageOfAnotherApiVersionIsRefusedWithBothVersionsNamed) {
+  const std::string Ours = std::to_string(OTA_API_VERSION);
+  struct {
+    std::string Path, Says;
+    const char *Item;
+  } Cases[] = {
+      {OMBREX_FIXTURE_PACKAGE_OTHER_API_VERSION,
+       "not loaded: it was built for API version " + std::to_string(OTA_API_VERSION + 1) +
+           "; this IDE loads API version " + Ours,
+       "TESTS_NEXTVERSIONItem"},
+      {OMBREX_FIXTURE_PACKAGE_NO_API_VERSION,
+       "not loaded: it names no API version (a package defines Register with OTA_EXPORT_REGISTER); this IDE "
+       "loads packages of API version " +
+           Ours,
+       "TESTS_UNVERSIONEDItem"},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Path);
+    std::string Message;
+    EXPECT_EQ(S->LoadPackage(C.Path, Message), ide::TLoadOutcome::Failed);
+    EXPECT_EQ(Message, C.Path + ": " + C.Says);
+    EXPECT_EQ(ItemsNamed(C.Item), 0);
+    // Refused before Register: it never made an expert, and it is not mapped.
+    EXPECT_EQ(ExpertsAliveIn(C.Path), -1);
+  }
+  EXPECT_TRUE(S->Packages->Packages().empty());
+}
+
+TEST_F(PackageLoading, AnExceptionOutOfRegisterIsReportedWithThePackageAndThePackageIsNotKept) {
+  const std::string Path = OMBREX_FIXTURE_PACKAGE_REGISTERS_AND_THROWS;
+  std::string Message;
+  EXPECT_EQ(S->LoadPackage(Path, Message), ide::TLoadOutcome::Failed);
+  EXPECT_EQ(Message, Path + ": Register failed: no licence for this machine; the package is not kept");
+  EXPECT_EQ(Messages.back(), Message);
+  EXPECT_TRUE(S->Packages->Packages().empty());
+  EXPECT_EQ(ItemsNamed("TESTS_BEFORETHROWItem"), 0);
+  EXPECT_EQ(ExpertsAliveIn(Path), 0) << "the expert it registered before it threw is released";
+  EXPECT_FALSE(S->UnloadPackage(Path));
+}
+
+} // namespace
