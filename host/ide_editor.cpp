@@ -1,10 +1,10 @@
 #include "ide_editor.h"
 
+#include "ide_fixedfont.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -50,20 +50,7 @@ private:
 };
 
 TCodeEditor::TCodeEditor(QWidget *Parent) : QAbstractScrollArea(Parent), FGutter(new TLineGutter(this)) {
-  QFont Font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  Font.setStyleHint(QFont::TypeWriter);
-  // The system's monospace face may not count as fixed-pitch (one with a few
-  // wide glyphs, such as Noto Sans Mono); columns then drift, so take a face
-  // that does.
-  if (!QFontInfo(Font).fixedPitch()) {
-    const QStringList Families = QFontDatabase::families();
-    const auto Fixed = std::find_if(Families.begin(), Families.end(), [](const QString &Family) {
-      return QFontDatabase::isFixedPitch(Family) && !QFontDatabase::isPrivateFamily(Family);
-    });
-    if (Fixed != Families.end())
-      Font.setFamily(*Fixed);
-  }
-  setFont(Font);
+  setFont(FixedWidthFont());
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setCursor(Qt::IBeamCursor);

@@ -1,12 +1,12 @@
 #include "ide_formview.h"
 
+#include "ide_fixedfont.h"
 #include "vcl_cp1252.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -250,7 +250,7 @@ TFormView::TFormView(QWidget *Parent)
   FText->setObjectName("FormViewText");
   FText->setReadOnly(true);
   FText->setLineWrapMode(QPlainTextEdit::NoWrap);
-  FText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  FText->setFont(FixedWidthFont());
   FText->setPlaceholderText("No form is shown (a module's ShowForm shows its form here)");
   FPages->addWidget(FScroll);
   FPages->addWidget(FText);

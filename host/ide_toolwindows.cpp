@@ -1,8 +1,8 @@
 #include "ide_toolwindows.h"
 
+#include "ide_fixedfont.h"
 #include "ide_ledger.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,7 +26,7 @@ TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
   FText->setObjectName("TraceText");
   FText->setReadOnly(true);
   FText->setLineWrapMode(QPlainTextEdit::NoWrap);
-  FText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  FText->setFont(FixedWidthFont());
   auto *Clear = new QPushButton("Clear");
   Clear->setObjectName("TraceClear");
   auto *Top = new QHBoxLayout;

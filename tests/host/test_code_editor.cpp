@@ -3,6 +3,8 @@
 #include "ide_highlighter.h"
 #include "test_app.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -121,10 +123,39 @@ TEST(CppHighlighter, TheEditorColoursItsTextAndFollowsACommentOpenedAbove) {
   EXPECT_EQ(E.TokenAt(4, 0), TCppToken::Keyword);
 }
 
+// Whatever fonts the machine has and whatever they claim of themselves: every
+// character the editor draws, upright, bold (keywords) or italic (comments),
+// takes one column's width, so that columns line up on the screen.
+TEST(CodeEditor, EveryCharacterOfEveryStyleTakesTheSameWidth) {
+  ide::TCodeEditor E;
+  const qreal Column = QFontMetricsF(E.font()).horizontalAdvance(QLatin1Char(' '));
+  ASSERT_GT(Column, 0);
+  for (const bool Bold : {false, true})
+    for (const bool Italic : {false, true}) {
+      QFont Style = E.font();
+      Style.setBold(Bold);
+      Style.setItalic(Italic);
+      const QFontMetricsF Metrics(Style);
+      for (char C = '!'; C <= '~'; ++C)
+        EXPECT_EQ(Metrics.horizontalAdvance(QLatin1Char(C)), Column)
+            << "'" << C << "' in " << QFontInfo(Style).family().toStdString() << (Bold ? " bold" : "")
+            << (Italic ? " italic" : "");
+    }
+  // And the cursor stands in the same column on lines of narrow and wide letters.
+  E.setPlainText("iiiiii\nWWWWWW\nreturn\n// ..;;");
+  int Left = -1;
+  for (int Line = 1; Line <= 4; ++Line) {
+    ASSERT_TRUE(E.GoToLine(Line));
+    E.SetCursorPosition(E.CursorPosition() + 6);
+    if (Left < 0)
+      Left = E.CursorRect().left();
+    EXPECT_EQ(E.CursorRect().left(), Left) << "line " << Line;
+  }
+}
+
 TEST(CodeEditor, IsFixedWidthUnwrappedWithAGutterAndTheCursorsLineAndColumn) {
   ide::TCodeEditor E;
   E.setPlainText("first\nsecond line\nthird");
-  EXPECT_TRUE(QFontInfo(E.font()).fixedPitch());
   E.resize(300, 200);
   E.show();
   const QWidget *Gutter = E.findChild<QWidget *>("LineGutter");
