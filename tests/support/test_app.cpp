@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -14,11 +16,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A home of the test program's own, so that nothing a test runs (Qt's
+// settings, the host's configuration and data, a file dialog's state, a host
+// started as a process) reads or writes the real one.
+class THomeOfItsOwn {
+public:
+  THomeOfItsOwn() {
+    char Pattern[] = "/tmp/ombrex-test-home-XXXXXX";
+    const char *Made = ::mkdtemp(Pattern);
+    if (!Made)
+      std::abort();
+    FDir = Made;
+    const std::pair<const char *, const char *> Places[] = {{"HOME", ""},
+                                                            {"XDG_CONFIG_HOME", ".config"},
+                                                            {"XDG_DATA_HOME", ".local/share"},
+                                                            {"XDG_STATE_HOME", ".local/state"},
+                                                            {"XDG_CACHE_HOME", ".cache"},
+                                                            {"XDG_RUNTIME_DIR", "runtime"}};
+    for (const auto &[Variable, Below] : Places) {
+      const fs::path Dir = *Below ? FDir / Below : FDir;
+      fs::create_directories(Dir);
+      ::setenv(Variable, Dir.c_str(), 1);
+    }
+    fs::permissions(FDir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  }
+  ~THomeOfItsOwn() {
+    std::error_code EC;
+    fs::remove_all(FDir, EC);
+  }
+
+private:
+  fs::path FDir;
+};
+
 // One QApplication and one application object for the whole test program.
 class TQtEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Home = std::make_unique<THomeOfItsOwn>();
     static int Argc = 1;
     static char Name[] = "tests";
     static char *Argv[] = {Name, nullptr};
@@ -28,7 +64,9 @@ public:
   void TearDown() override {
     delete Vcl;
     delete App;
+    Home.reset();
   }
+  std::unique_ptr<THomeOfItsOwn> Home;
   QApplication *App = nullptr;
   vcl::TApplication *Vcl = nullptr;
 };
