@@ -1,6 +1,7 @@
 #include "ide_files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -192,6 +193,11 @@ std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder, const TF
   return Removed;
 }
 
+TDurableCalls &DurableCalls() {
+  static TDurableCalls Calls{::fsync, ::rename};
+  return Calls;
+}
+
 bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, std::size_t *Landed) {
   if (Landed)
     *Landed = 0;
@@ -230,7 +236,7 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
       ::fchmod(Fd, St.st_mode & 07777);
     else
       ::fchmod(Fd, 0644);
-    const bool Ok = WriteContent(Fd, F) && ::fsync(Fd) == 0;
+    const bool Ok = WriteContent(Fd, F) && DurableCalls().Flush(Fd) == 0;
     const int SavedErrno = errno;
     ::close(Fd);
     if (!Ok) {
@@ -242,7 +248,7 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
   for (std::size_t I = 0; I < Files.size(); ++I) {
     if (Landed)
       *Landed = I;
-    if (::rename(Temps[I].c_str(), Targets[I].c_str()) != 0) {
+    if (DurableCalls().Rename(Temps[I].c_str(), Targets[I].c_str()) != 0) {
       Error = Files[I].Path + ": " + std::strerror(errno);
       Temps.erase(Temps.begin(), Temps.begin() + long(I));
       Abandon();

@@ -26,6 +26,15 @@ struct TFileWrite {
 // targets: only a failure between two renames leaves it between 0 and all.
 bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, std::size_t *Landed = nullptr);
 
+// The two calls that decide whether a write survives a power cut: each
+// temporary is flushed to the disk before any rename puts one in place. A
+// test replaces them to see the order they are made in; the host never does.
+struct TDurableCalls {
+  int (*Flush)(int Fd);
+  int (*Rename)(const char *From, const char *To);
+};
+TDurableCalls &DurableCalls();
+
 // Absolute, with "." and ".." resolved, without touching the disk.
 std::string CleanPath(const std::string &Path);
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -112,6 +113,50 @@ TEST_F(HostTest, SavingOverAReadOnlyFileIsRefusedAndTheChangeKept) {
   EXPECT_EQ(fs::status(P.Dir() / "Unit2.h").permissions() & fs::perms::owner_write, fs::perms::none);
   for (const std::string &N : Names(P.Dir()))
     EXPECT_EQ(N.find(".~ide-save-"), std::string::npos) << N;
+}
+
+namespace {
+
+// The durable calls a write makes, in order: "flush NAME" and "rename NAME",
+// each with the temporary's file name (the folder may be reached through links).
+std::vector<std::string> DurableCallsMade;
+
+// Puts recording calls in for the scope, then the real ones back.
+struct TRecordDurableCalls {
+  const ide::TDurableCalls Real = ide::DurableCalls();
+  TRecordDurableCalls() {
+    DurableCallsMade.clear();
+    ide::DurableCalls().Flush = [](int Fd) {
+      DurableCallsMade.push_back("flush " +
+                                 fs::read_symlink("/proc/self/fd/" + std::to_string(Fd)).filename().string());
+      return ::fsync(Fd);
+    };
+    ide::DurableCalls().Rename = [](const char *From, const char *To) {
+      DurableCallsMade.push_back("rename " + fs::path(From).filename().string());
+      return std::rename(From, To);
+    };
+  }
+  ~TRecordDurableCalls() { ide::DurableCalls() = Real; }
+};
+
+} // namespace
+
+TEST_F(HostTest, EveryTemporaryIsFlushedBeforeAnyIsRenamed) {
+  std::vector<std::string> Calls;
+  {
+    TRecordDurableCalls Record;
+    std::string Error;
+    ASSERT_TRUE(ide::WriteFilesWhole({{P.Path("Unit1.cpp"), "one"}, {P.Path("Unit2.cpp"), "two"}}, Error))
+        << Error;
+    Calls = DurableCallsMade;
+  }
+  ASSERT_EQ(Calls.size(), 4u) << ::testing::PrintToString(Calls);
+  for (std::size_t I = 0; I < 2; ++I) {
+    const std::string Temp = Calls[2 + I].substr(std::string("rename ").size());
+    EXPECT_EQ(Temp.rfind(I == 0 ? "Unit1.cpp.~ide-save-" : "Unit2.cpp.~ide-save-", 0), 0u) << Temp;
+    EXPECT_EQ(Calls[I], "flush " + Temp);
+  }
+  EXPECT_EQ(P.Read("Unit2.cpp"), "two");
 }
 
 TEST_F(HostTest, ASaveKeepsTheFilesPermissions) {
