@@ -112,6 +112,22 @@ TEST_F(HostTest, AFailedSaveSendsNoAfterSave) {
   EXPECT_TRUE(Model.FindBuffer("Unit2.cpp")->Modified);
 }
 
+TEST_F(HostTest, ASaveThatLandsOnlySomeOfAModulesFilesSendsNoAfterSave) {
+  TWatch W(Model, P, "Unit2.cpp", "Unit2.cpp");
+  for (const char *File : {"Unit2.cpp", "Unit2.h"}) {
+    ASSERT_TRUE(Model.OpenFile(File));
+    Model.ChangeBuffer(*Model.FindBuffer(File), "// changed\r\n");
+  }
+  // A folder where the header was: the source lands, the header cannot.
+  fs::remove(P.Dir() / "Unit2.h");
+  fs::create_directory(P.Dir() / "Unit2.h");
+  W.N.OnNotify = nullptr;
+  W.N.Codes.clear();
+  EXPECT_FALSE(Model.SaveProject());
+  ASSERT_EQ(P.Read("Unit2.cpp"), "// changed\r\n") << "the source was saved";
+  EXPECT_EQ(Saves(W.N.Codes), std::vector<int>{ncBeforeSave});
+}
+
 TEST_F(HostTest, SaveMessagesCountTheResourceFile) {
   fs::remove(P.Dir() / "Project1.res");
   ASSERT_NE(Model.Resources(), nullptr);
