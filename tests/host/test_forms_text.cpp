@@ -60,6 +60,8 @@ TEST(ComponentStream, RoundTripThroughTheResourceAndToText) {
   Set.Names = {"fsBold", "fsItalic"};
   vcl::TPropValue Quote = vcl::TComponentImage::StringValue("it's\ttabbed");
   Form.Properties = {{"Left", vcl::TComponentImage::IntValue(-5)},
+                     {"Top", vcl::TComponentImage::IntValue(-200)},
+                     {"Tag", vcl::TComponentImage::IntValue(-32768)},
                      {"Width", vcl::TComponentImage::IntValue(70000)},
                      {"Caption", Quote},
                      {"Font.Style", Set},
@@ -76,6 +78,8 @@ TEST(ComponentStream, RoundTripThroughTheResourceAndToText) {
   EXPECT_EQ(vcl::ComponentToText(Back), vcl::ComponentToText(Form));
   EXPECT_EQ(vcl::ComponentToText(Back), "object FormName: TFormName\r\n"
                                         "  Left = -5\r\n"
+                                        "  Top = -200\r\n"
+                                        "  Tag = -32768\r\n"
                                         "  Width = 70000\r\n"
                                         "  Caption = 'it''s'#9'tabbed'\r\n"
                                         "  Font.Style = [fsBold, fsItalic]\r\n"
@@ -124,14 +128,29 @@ TEST(ComponentStream, TheReaderTakesBothHeadersAndNamesWhatIsWrong) {
   R.Data = Stream;
   const std::vector<std::uint8_t> File = vcl::WriteResFile({R});
   const std::vector<std::uint8_t> ThirtyTwo(File.begin() + 32, File.end());
+  // The form with one child behind the prefix of an inherited or ordered child.
+  const auto Prefixed = [](std::vector<std::uint8_t> Prefix) {
+    std::vector<std::uint8_t> S = {'T', 'P', 'F', '0', 4, 'T', 'D', 'l', 'g', 3, 'D', 'l', 'g', 0};
+    S.insert(S.end(), Prefix.begin(), Prefix.end());
+    const std::uint8_t Child[] = {7, 'T', 'B', 'u', 't', 't', 'o', 'n', 1, 'B', 0, 0, 0};
+    S.insert(S.end(), std::begin(Child), std::end(Child));
+    std::vector<std::uint8_t> Res = {0xFF, 10, 0, 'D', 0, 0x30, 0x10, std::uint8_t(S.size()), 0, 0, 0};
+    Res.insert(Res.end(), S.begin(), S.end());
+    return Res;
+  };
+  const char *const WithChild = "object Dlg: TDlg\r\n  object B: TButton\r\n  end\r\nend\r\n";
   struct {
     const char *What;
     std::vector<std::uint8_t> Bytes;
-    const char *Says; // empty: reads as the form
+    const char *Says; // empty: reads as Reads
+    const char *Reads = "object Dlg: TDlg\r\nend\r\n";
   } Cases[] = {
       {"16-bit", Sixteen({0xFF, 10, 0, 'D', 0, 0x30, 0x10, N, 0, 0, 0}), ""},
       {"16-bit, ordinal name", Sixteen({0xFF, 10, 0, 0xFF, 1, 0, 0x30, 0x10, N, 0, 0, 0}), ""},
       {"32-bit", ThirtyTwo, ""},
+      {"inherited child", Prefixed({0xF1}), "", WithChild},
+      {"ordered child", Prefixed({0xF2, 2, 5}), "", WithChild},
+      {"inherited child ordered by 16 bits", Prefixed({0xF3, 3, 0x2C, 0x01}), "", WithChild},
       {"not RCDATA", Sixteen({0xFF, 3, 0, 'D', 0, 0x30, 0x10, N, 0, 0, 0}), "not of type RCDATA"},
       {"name without end", {0xFF, 10, 0, 'D', 'L', 'G'}, "no terminating zero"},
       {"size past the end", Sixteen({0xFF, 10, 0, 'D', 0, 0x30, 0x10, std::uint8_t(N + 1), 0, 0, 0}),
@@ -145,8 +164,7 @@ TEST(ComponentStream, TheReaderTakesBothHeadersAndNamesWhatIsWrong) {
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.What);
     if (!*C.Says) {
-      EXPECT_EQ(vcl::ComponentToText(vcl::ReadComponentRes(C.Bytes.data(), C.Bytes.size())),
-                "object Dlg: TDlg\r\nend\r\n");
+      EXPECT_EQ(vcl::ComponentToText(vcl::ReadComponentRes(C.Bytes.data(), C.Bytes.size())), C.Reads);
       continue;
     }
     try {
@@ -317,6 +335,7 @@ TEST(FormText, NumbersAreWrittenInFullAndReadBack) {
       {vcl::TPropValue::Date, Raw(45000.25), "45000.25"},
       {vcl::TPropValue::Currency, Raw(std::int64_t(123456)), "12.3456"},
       {vcl::TPropValue::Currency, Raw(std::int64_t(-5000)), "-0.5"},
+      {vcl::TPropValue::Currency, Raw(std::int64_t(10500)), "1.05"},
       {vcl::TPropValue::Currency, Raw(std::int64_t(922337203685477580)), "92233720368547.758"},
   };
   // A locale that writes decimal commas (where the machine has one) must not
