@@ -10,7 +10,7 @@
 // figures as a readable table.
 #include "bench_table.h"
 #include "ide_model.h"
-#include "ide_resfile.h"
+#include "ide_resintf.h"
 #include "ide_services.h"
 #include "vcl_resformat.h"
 
@@ -238,7 +238,7 @@ void Measure(const std::string &Self, const TSize &S, bool Table) {
     const std::string Bytes = PlainRead(Path);
     PlainWrite(Copy, Bytes);
     auto Res = Load(Copy);
-    ota::TIResourceFile *File = Res->NewInterface();
+    ota::TIResourceFile *File = ide::NewResourceFileInterface(*Res);
     std::int32_t Version = 0;
     for (int I = 0; I < S.Repeats; ++I) {
       auto T = Clock::now();

@@ -6,7 +6,7 @@
 #include "ide_ledger.h"
 #include "ide_model.h"
 #include "ide_proxies.h"
-#include "ide_resfile.h"
+#include "ide_resintf.h"
 #include "ide_services.h"
 #include "ombrex3_f_resourcefile.h"
 #include "vcl_application.h"
@@ -62,7 +62,7 @@ struct THarness {
     ota::ToolServices = &Proxy;
     // The host's own hold on the resources, to take away what each input
     // added; taken before the count is.
-    Resources = Model.Resources()->NewInterface();
+    Resources = ide::NewResourceFileInterface(*Model.Resources());
     First = Resources->GetEntryCount();
     Start = ide::TLedger::Instance().LiveCount();
   }

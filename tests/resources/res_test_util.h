@@ -2,7 +2,7 @@
 // bytes, and an independent walk over a .res file's records.
 #pragma once
 
-#include "ide_resfile.h"
+#include "ide_resintf.h"
 #include "ota_ref.h"
 
 #include <sys/resource.h>

@@ -22,7 +22,7 @@ struct TOpened {
     std::string Error;
     Res = ide::TProjectResources::Open(Path, Error);
     EXPECT_TRUE(Res) << Error;
-    File.Reset(Res->NewInterface());
+    File.Reset(NewResourceFileInterface(*Res));
   }
   testing_support::TTempProject Dir;
   std::string Path;
@@ -72,7 +72,7 @@ TEST_P(RoundTrip, KeepsEveryByteThatWasNotChanged) {
 
   auto Again = ide::TProjectResources::Open(F.Path, Error);
   ASSERT_TRUE(Again) << Error;
-  TFileRef File(Again->NewInterface());
+  TFileRef File(NewResourceFileInterface(*Again));
   EXPECT_EQ(File->GetEntryCount(), 5);
   TEntryRef New(File->FindEntry(10, Str("new")));
   ASSERT_TRUE(New);
@@ -198,7 +198,7 @@ TEST(ResourceFileEdit, UntouchedRecordsAreWrittenBackAsReadPaddingIncluded) {
     std::string Error;
     auto Res = ide::TProjectResources::Open(Path, Error);
     ASSERT_TRUE(Res) << Error;
-    TFileRef File(Res->NewInterface());
+    TFileRef File(NewResourceFileInterface(*Res));
     ASSERT_EQ(File->GetEntryCount(), 2);
     {
       TEntryRef A(File->GetEntry(0));
@@ -414,7 +414,7 @@ TEST(ResourceFileEdit, NamesComeAsWindows1252AndKeepTheirStoredFormUntilChanged)
   std::string Error;
   auto Res = ide::TProjectResources::Open(Path, Error);
   ASSERT_TRUE(Res) << Error;
-  TFileRef File(Res->NewInterface());
+  TFileRef File(NewResourceFileInterface(*Res));
   TEntryRef E(File->GetEntry(0));
   const ota::ResourceId Name = E->GetResourceName();
   EXPECT_EQ(Text(Name), "?MEGA-\xe9t\xe9-\x80");

@@ -68,7 +68,7 @@ TEST_P(FixtureLoad, GivesTheTypesNamesHeaderValuesAndDataTheToolWrote) {
   std::string Error;
   auto Res = ide::TProjectResources::Open(Path, Error);
   ASSERT_TRUE(Res) << Error;
-  TFileRef File(Res->NewInterface());
+  TFileRef File(NewResourceFileInterface(*Res));
   EXPECT_EQ(File->FileName(), Path);
   const auto Want = Expected(std::string(GetParam()).find("windres") != std::string::npos);
   ASSERT_EQ(File->GetEntryCount(), std::int32_t(Want.size()));
@@ -105,7 +105,7 @@ TEST(ResourceFileOpen, AMissingFileIsEmptyAndCreatedBySaving) {
   auto Res = ide::TProjectResources::Open(Path, Error);
   ASSERT_TRUE(Res) << Error;
   EXPECT_FALSE(Res->Modified());
-  TFileRef File(Res->NewInterface());
+  TFileRef File(NewResourceFileInterface(*Res));
   EXPECT_EQ(File->GetEntryCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(Path));
 
@@ -282,7 +282,7 @@ TEST(ResourceFileOpen, AFileOfManyRecordsGivesEachInOrderOrItsFaultWhereverItLie
   std::string Error;
   auto Res = ide::TProjectResources::Open(Path, Error);
   ASSERT_TRUE(Res) << Error;
-  TFileRef File(Res->NewInterface());
+  TFileRef File(NewResourceFileInterface(*Res));
   ASSERT_EQ(File->GetEntryCount(), std::int32_t(Count));
   // Around where a batch of found records ends, where a read ends, and last.
   std::vector<std::size_t> Looked = {0, 255, 256, 257, Count - 1};

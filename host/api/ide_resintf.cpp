@@ -1,7 +1,6 @@
-#include "ide_resfile.h"
+#include "ide_resintf.h"
 
 #include "ide_counted.h"
-#include "ide_files.h"
 #include "ide_resstore.h"
 #include "vcl_cp1252.h"
 
@@ -12,8 +11,6 @@ namespace ide {
 
 using ota::ResourceId;
 using ota::TResHandle;
-
-struct TResFileCore : TResStore {};
 
 namespace {
 
@@ -199,8 +196,7 @@ ota::TIResourceEntry *NewEntryIntf(std::shared_ptr<TResEntry> E) {
 
 class TFileIntf : public TCounted<ota::TIResourceFile> {
 public:
-  explicit TFileIntf(std::shared_ptr<TResFileCore> Core)
-      : TCounted("resource file"), FCore(std::move(Core)) {}
+  explicit TFileIntf(std::shared_ptr<TResStore> Core) : TCounted("resource file"), FCore(std::move(Core)) {}
 
   std::string FileName() override { return FCore->Closed ? std::string() : FCore->Path; }
   std::int32_t GetEntryCount() override { return std::int32_t(FCore->Count()); }
@@ -233,52 +229,13 @@ public:
   }
 
 private:
-  std::shared_ptr<TResFileCore> FCore;
+  std::shared_ptr<TResStore> FCore;
 };
 
 } // namespace
 
-TProjectResources::TProjectResources() : FCore(std::make_shared<TResFileCore>()) {}
-
-TProjectResources::~TProjectResources() { FCore->Close(); }
-
-std::unique_ptr<TProjectResources> TProjectResources::Open(const std::string &Path, std::string &Error) {
-  std::unique_ptr<TProjectResources> Res(new TProjectResources);
-  Res->FCore->Path = Path;
-  if (!Res->FCore->Load(Error))
-    return nullptr;
-  return Res;
-}
-
-const std::string &TProjectResources::Path() const { return FCore->Path; }
-
-bool TProjectResources::Modified() const { return FCore->Modified(); }
-
-void TProjectResources::SetChangeListener(std::function<void()> Listener) {
-  FCore->Listener = std::move(Listener);
-}
-
-ota::TIResourceFile *TProjectResources::NewInterface() { return new TFileIntf(FCore); }
-
-bool TProjectResources::Save(std::string &Error) {
-  if (FCore->Exists && !Modified())
-    return true;
-  std::vector<TFileWrite> Files(1);
-  Files[0].Path = FCore->Path;
-  std::string Headers;
-  try {
-    FCore->Pieces(Headers, Files[0].Pieces);
-  } catch (const vcl::Exception &E) {
-    Error = FCore->Path + ": " + E.what();
-    return false;
-  } catch (const std::bad_alloc &) {
-    Error = FCore->Path + ": not enough memory to save it";
-    return false;
-  }
-  if (!WriteFilesWhole(Files, Error))
-    return false;
-  FCore->Saved();
-  return true;
+ota::TIResourceFile *NewResourceFileInterface(const TProjectResources &Resources) {
+  return new TFileIntf(Resources.Store());
 }
 
 } // namespace ide

@@ -3,15 +3,13 @@
 // written whole when saved.
 #pragma once
 
-#include "ota_resource.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace ide {
 
-struct TResFileCore;
+struct TResStore;
 
 class TProjectResources {
 public:
@@ -34,12 +32,12 @@ public:
   bool Modified() const;
   // Called after every change made through the interfaces.
   void SetChangeListener(std::function<void()> Listener);
-  // A new resource file interface over this file, carrying one reference.
-  ota::TIResourceFile *NewInterface();
+  // What the interfaces over this file work on.
+  const std::shared_ptr<TResStore> &Store() const { return FCore; }
 
 private:
   TProjectResources();
-  std::shared_ptr<TResFileCore> FCore;
+  std::shared_ptr<TResStore> FCore;
 };
 
 } // namespace ide

@@ -1,6 +1,6 @@
 #include "ide_modules.h"
 
-#include "ide_resfile.h"
+#include "ide_resintf.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -61,7 +61,7 @@ ota::TIResourceFile *THostModule::GetProjectResource() {
     return nullptr;
   }
   TProjectResources *R = FModel.Resources();
-  return R ? R->NewInterface() : nullptr;
+  return R ? NewResourceFileInterface(*R) : nullptr;
 }
 
 bool THostModule::IsProjectModule() {
