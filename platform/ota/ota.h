@@ -10,14 +10,20 @@
 
 namespace ota {
 
-// The IDE's services object; the IDE sets it before it registers a package.
+/// The IDE's services object; the IDE sets it before it calls a package's
+/// Register. Borrowed: never released, valid until the IDE ends.
 extern TIToolServices *ToolServices;
 
-// Hands an expert to the IDE, which owns it from then on.
+/// Hands an expert to the IDE, which takes over the reference it was created
+/// with (the add-in does not release it) and puts its menu item on the Help
+/// menu (see TIExpert). Called from Register; an expert registered later
+/// belongs to the package loaded last. False for a null expert, or when no
+/// IDE takes experts (a program that is not the IDE): the expert has been
+/// released then.
 bool RegisterLibraryExpert(TIExpert *Expert);
 
-// The IDE's side of RegisterLibraryExpert. With no registrar installed the
-// expert is refused and destroyed, so nothing is left behind.
+/// The IDE's side of RegisterLibraryExpert; not for add-ins. With no registrar
+/// installed the expert is refused and released, so nothing is left behind.
 using TExpertRegistrar = std::function<bool(TIExpert *)>;
 void SetExpertRegistrar(TExpertRegistrar Registrar);
 

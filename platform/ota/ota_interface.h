@@ -3,15 +3,51 @@
 
 namespace ota {
 
+/// The base of every interface of the API, the IDE's and the add-in's.
+///
+/// **References.** An interface object lives as long as it has references.
+/// The rules, the same for every interface:
+///
+/// - An operation that answers an interface (GetModuleInterface,
+///   GetEditorInterface, CreateReader, GetEntry, ...) hands out a **new
+///   reference owned by the caller**: release it once, with Release, when done
+///   (or hold it in a TRef, which does). Null means the operation failed; there
+///   is nothing to release.
+/// - Each call answers a new object: two calls give two references to release,
+///   even when they speak for the same module or entry.
+/// - A reference may be kept as long as the add-in wants, across calls and
+///   user actions; release it before the package is removed and before the
+///   IDE ends (what is still referenced when the IDE ends is listed as
+///   leaked, and a script run fails on it). When what
+///   it speaks for goes (the module or file closed, the entry deleted, the
+///   menu item removed) the interface stays safe to call and to release: its
+///   operations answer their failure value (false, 0, an empty string, null).
+/// - A pointer the IDE passes *into* an add-in's operation (the menu item of a
+///   click event, the file name of a notification) is borrowed for the length
+///   of that call: keep it beyond the call only with AddRef (TRef::Share).
+/// - The services object (ToolServices) is never released.
+/// - What an add-in hands *to* the IDE is still the add-in's unless the
+///   operation says otherwise: RegisterLibraryExpert takes over the expert's
+///   reference; AddNotifier takes none (see TIToolServices::AddNotifier).
+///
+/// **Failures.** Operations answer a failure value rather than throw; where
+/// the IDE knows why, it says so in its message pane ("OPERATION: why"). A
+/// call on an interface after its last release, or a release too many, is a
+/// fault the IDE reports (View > Live Interfaces, and at exit).
+///
+/// **Threads.** Every call is made on the IDE's one thread.
 class TInterface {
 public:
   TInterface() = default;
   TInterface(const TInterface &) = delete;
   TInterface &operator=(const TInterface &) = delete;
 
+  /// Adds a reference; answers the new count.
   virtual int AddRef();
-  // Deletes the object when the last reference goes.
+  /// Gives a reference back; answers the count left. The object is destroyed
+  /// when the last reference goes: do not touch it afterwards.
   virtual int Release();
+  /// The interfaces' generation: 3.
   virtual int GetVersion();
 
 protected:
