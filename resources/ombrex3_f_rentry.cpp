@@ -2,6 +2,8 @@
 
 #include "ombrex3_f_resourcefile.h"
 #include "vcl_application.h"
+#include "vcl_bitmap.h"
+#include "vcl_image.h"
 #include "vcl_sysutils.h"
 #include "vcl_win32.h"
 
@@ -314,6 +316,7 @@ TResourceEntryForm::TResourceEntryForm(QObject *AOwner) : vcl::TForm(AOwner) {
   OnEvent(ui.btnSetHeaderValue, &QPushButton::clicked, this, &TResourceEntryForm::btnSetHeaderValueClick);
   OnEvent(ui.btnGetEntryHandle, &QPushButton::clicked, this, &TResourceEntryForm::btnGetEntryHandleClick);
   OnEvent(ui.btnGetData, &QPushButton::clicked, this, &TResourceEntryForm::btnGetDataClick);
+  vcl::StretchByRepeatingPixels(ui.DataImage);
   OnEvent(ui.btnSetData, &QPushButton::clicked, this, &TResourceEntryForm::btnSetDataClick);
 }
 
@@ -385,25 +388,36 @@ void TResourceEntryForm::btnGetDataClick(QObject *) {
   const std::int32_t Size = ResourceEntryIntf->GetDataSize();
   const ota::ResourceId Type = ResourceEntryIntf->GetResourceType();
   vcl::SetCaption(ui.tGetData, ResTypeToStr(Type) + ": " + vcl::IntToStr(Size));
-  // The stream spans the block the entry really has; the views read no further.
-  const std::size_t Length = std::size_t(std::max(0, std::min(Size, Stream.GetSize())));
-  auto *Data = static_cast<std::uint8_t *>(Stream.Memory());
   if (Type == RtBitmap && Size > 12)
-    ShowBitmap(Data, Length);
+    ShowBitmap(EntryBlock(Stream, Size));
   else if (Type == RtIcon || Type == RtCursor || Type == RtAniCursor)
-    ShowIcon(Data, Length, Type == RtIcon);
+    ShowIcon(Type == RtIcon, Stream, Size);
   else
     ShowDump(Stream, std::size_t(std::max(0, Size)));
 }
 
-void TResourceEntryForm::ShowBitmap(const std::uint8_t *Data, std::size_t Size) {
+TResourceEntryForm::TBlock TResourceEntryForm::EntryBlock(TResourceDataStream &Stream, std::int32_t Size) {
+  // The pictures read the entry's block through an address of their own, asked after the size and
+  // the type, as a user of the trace expects; it is the stream's block unless the entry changed
+  // it, and then the entry's size bounds it.
+  auto *Data = static_cast<std::uint8_t *>(ResourceEntryIntf->GetData());
+  if (!Data)
+    return {nullptr, 0};
+  const std::int32_t Bound = Data == Stream.Memory() ? std::min(Size, Stream.GetSize()) : Size;
+  return {Data, std::size_t(std::max(0, Bound))};
+}
+
+void TResourceEntryForm::ShowBitmap(TBlock Block) {
   std::uint8_t Header[BitmapFileHeaderSize];
-  BitmapFileHeader(Data, Size, Header);
+  BitmapFileHeader(Block.Data, Block.Size, Header);
   vcl::TMemoryStream File;
   File.WriteBuffer(Header, int(sizeof Header));
-  File.WriteBuffer(Data, int(Size));
+  if (Block.Size > 0)
+    File.WriteBuffer(Block.Data, int(Block.Size));
   File.SetPosition(0);
-  const QImage Picture = QImage::fromData(static_cast<const uchar *>(File.Memory()), File.GetSize(), "BMP");
+  std::string Reason;
+  const QImage Picture = vcl::LoadBitmapFile(static_cast<const std::uint8_t *>(File.Memory()),
+                                             std::size_t(File.GetSize()), Reason);
   if (Picture.isNull())
     throw vcl::Exception("The entry's data is not a bitmap that can be shown");
   SetIcon(nullptr);
@@ -413,9 +427,10 @@ void TResourceEntryForm::ShowBitmap(const std::uint8_t *Data, std::size_t Size) 
   ui.DataMemo->hide();
 }
 
-void TResourceEntryForm::ShowIcon(std::uint8_t *Data, std::size_t Size, bool Icon) {
+void TResourceEntryForm::ShowIcon(bool Icon, TResourceDataStream &Stream, std::int32_t Size) {
   ui.DataImage->setScaledContents(false);
-  SetIcon(CreateIconFromResource(Data, DWORD(Size), Icon, 0x00030000));
+  const TBlock Block = EntryBlock(Stream, Size);
+  SetIcon(Block.Data ? CreateIconFromResource(Block.Data, DWORD(Block.Size), Icon, 0x00030000) : nullptr);
   ui.DataImage->show();
   ui.DataMemo->hide();
 }

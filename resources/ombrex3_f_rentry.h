@@ -89,8 +89,14 @@ private:
   // The header value chosen in cbHeaderValue; beeps and answers false when
   // none is.
   bool ChosenHeaderValue(HeaderValueKind &Kind);
-  void ShowBitmap(const std::uint8_t *Data, std::size_t Size);
-  void ShowIcon(std::uint8_t *Data, std::size_t Size, bool Icon);
+  // The entry's bytes as the pictures read them.
+  struct TBlock {
+    std::uint8_t *Data;
+    std::size_t Size;
+  };
+  TBlock EntryBlock(TResourceDataStream &Stream, std::int32_t Size);
+  void ShowBitmap(TBlock Block);
+  void ShowIcon(bool Icon, TResourceDataStream &Stream, std::int32_t Size);
   void ShowDump(TResourceDataStream &Stream, std::size_t Size);
   // The picture takes over Icon, destroying the one it showed.
   void SetIcon(HICON Icon);

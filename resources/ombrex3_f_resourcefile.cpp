@@ -35,7 +35,6 @@ namespace {
 constexpr ota::ResourceId RtBitmap = 2, RtIcon = 3, RtGroupIcon = 14;
 constexpr int BitmapFileHeaderSize = 14;
 // The smallest bitmap header, the core one.
-constexpr std::uint32_t SmallestBitmapHeader = 12;
 constexpr std::size_t IconDirSize = 6, IconFileEntrySize = 16, IconGroupEntrySize = 14;
 
 using ota::TRef;
@@ -91,17 +90,12 @@ ota::TIResourceEntry *CreateBitmapResource(const std::string &FileName, ota::Res
   TProjectResource Project;
   if (!FindProjectResource(FileName, Project))
     return nullptr;
-  // The file is read before any entry is made, so that a file that cannot be
-  // opened, or is no bitmap, leaves the project's resources as they were.
+  // The file is opened before any entry is made, so that a file that cannot be opened leaves the
+  // project's resources as they were. Its bytes past the file header are copied unread: whether
+  // they are a bitmap that can be shown is the Data tab's to say.
   vcl::TFileStream File(FileName, vcl::fmOpenRead);
   const int Size = File.GetSize();
-  std::uint8_t HeaderSize[4];
-  if (Size >= BitmapFileHeaderSize + int(sizeof HeaderSize)) {
-    File.SetPosition(BitmapFileHeaderSize);
-    File.ReadBuffer(HeaderSize, int(sizeof HeaderSize));
-  }
-  if (Size < BitmapFileHeaderSize + int(SmallestBitmapHeader) || U32At(HeaderSize) < SmallestBitmapHeader ||
-      U32At(HeaderSize) > std::uint32_t(Size - BitmapFileHeaderSize))
+  if (Size <= BitmapFileHeaderSize)
     return Refuse(FileName,
                   "is not a bitmap file: its headers do not fit in its " + vcl::IntToStr(Size) + " bytes");
   TRef<ota::TIResourceEntry> Entry(

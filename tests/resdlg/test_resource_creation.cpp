@@ -189,10 +189,8 @@ TEST_F(ResDlgTest, FilesThatDoNotFitTheirOwnHeadersAreRefusedBeforeAnyEntryIsMad
   const TCase Cases[] = {
       {"a bitmap of its file header only", "btnCreateBitmap", "bitmap", BmpFile("").substr(0, 14),
        "is not a bitmap file: its headers do not fit in its 14 bytes"},
-      {"a bitmap too short for any header", "btnCreateBitmap", "bitmap", BmpFile(U32(12) + "ab"),
-       "is not a bitmap file*"},
-      {"a bitmap header larger than the file", "btnCreateBitmap", "bitmap",
-       BmpFile(U32(1000) + std::string(40, '\0')), "is not a bitmap file*"},
+      {"an empty file", "btnCreateBitmap", "bitmap", "",
+       "is not a bitmap file: its headers do not fit in its 0 bytes"},
       {"an icon file of four bytes", "btnCreateIcon", "icon", U16(0) + U16(1),
        "is not an icon file: its directory does not fit in its 4 bytes"},
       {"more images than directory entries", "btnCreateIcon", "icon",
@@ -215,6 +213,37 @@ TEST_F(ResDlgTest, FilesThatDoNotFitTheirOwnHeadersAreRefusedBeforeAnyEntryIsMad
   Script += "click btnCreateBitmap\nanswer-file \"" + Project.Path("missing.bmp") +
             "\"\nexpect-message \"Error\" \"Failed to create bitmap resource\"\n";
   Play(Script + "page \"General\"\nclick btnGetEntryCount\nexpect tGetEntryCount \"5\"\n" + CloseResources());
+}
+
+TEST_F(ResDlgTest, EveryBitmapFileOfMoreThan14BytesIsCopiedFromOffset14Unread) {
+  struct TCase {
+    const char *Name;
+    std::string Bytes;
+  };
+  const TCase Cases[] = {
+      {"ONEBYTE", BmpFile("").substr(0, 14) + "x"},
+      {"SHORT", BmpFile(U32(12) + "ab")},
+      {"SMALLHEADER", BmpFile(U32(4) + std::string(40, '\1'))},
+      {"LARGEHEADER", BmpFile(U32(1000) + std::string(40, '\0'))},
+      {"NOTBM", "PK" + std::string(30, '\7')},
+  };
+  std::string Script = OpenResources();
+  int N = 0;
+  for (const TCase &C : Cases)
+    Script += "page \"Creation\"\nset eCreateName \"\\\"" + std::string(C.Name) + "\\\"\"\n" +
+              Import("btnCreateBitmap", File("odd" + std::to_string(N++) + ".bmp", C.Bytes)) + OpenedEntry +
+              "page \"Data\"\nclick btnGetData\n" +
+              // Showing them is the Data tab's business: its error report, or a dump of 12 bytes or fewer.
+              (C.Bytes.size() - 14 > 12
+                   ? "expect-message \"IDE\" \"The entry's data is not a bitmap that can be shown\"\n"
+                   : "") +
+              "expect tGetData \"RT_BITMAP: " + std::to_string(C.Bytes.size() - 14) + "\"\n" + "close\n";
+  Play(Script + CloseResourcesSaving());
+  for (const TCase &C : Cases) {
+    const auto R = FindRecord(SavedRecords(), 2, Named(C.Name));
+    ASSERT_TRUE(R) << C.Name;
+    EXPECT_EQ(Bytes(R->Data), C.Bytes.substr(14)) << C.Name;
+  }
 }
 
 TEST_F(ResDlgTest, IconNamesArePassedOutOnlyUpTo65535) {
