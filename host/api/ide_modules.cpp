@@ -192,6 +192,7 @@ void THostWriter::LastRelease() {
   // in the buffer; an edit that puts back what was there is none.
   TDocument &D = B->Doc;
   bool Changed = false;
+  TIdeModel::TOwnEdit Own(FModel);
   D.BeginStep();
   for (auto It = FEdits.rbegin(); It != FEdits.rend(); ++It)
     if (It->Count != It->With.size() || D.Bytes(It->Start, It->Count) != It->With) {

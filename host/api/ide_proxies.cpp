@@ -76,9 +76,6 @@ protected:
   // reported and answered with nothing.
   template <typename F, typename... A> auto Call(const char *Op, F &&Do, const A &...Args) {
     using R = decltype(Do());
-    // What the user typed and has not committed yet is in the buffers before
-    // any call looks at them.
-    FLayer.Settle();
     // The common case first, in as few loads as can be: nothing to record or
     // fail, on an interface still referenced.
     if (FLayer.Quiet() && !this->Released()) [[likely]]
@@ -102,7 +99,6 @@ protected:
     return Proxy;
   }
   void LastRelease() override {
-    FLayer.Settle();
     if (FLayer.Tracing) {
       const int Zero = 0;
       FLayer.Tracer.Record(TTraceWho{this->Kind(), this->Id()}, "Release", TTraceOutcome::Returned, &Zero,
@@ -376,12 +372,10 @@ I *WrapService(I *Inner, TApiLayer &L, const char *Op, const A &...Args) {
 // --- the services object --------------------------------------------------------
 
 // Nothing to record or fail is the common case: the host's call, no more.
-// The view's typing is settled first; then nothing to record or fail is the
-// common case: the host's call, no more.
 #define SERVICE_CALL(Op, Expr, ...)                                                                          \
-  (FLayer.Settle(), FLayer.Quiet() ? (Expr) : Traced(FLayer, TTraceWho{}, Services, Op, [&] {                \
-     return Expr;                                                                                            \
-   } __VA_OPT__(, ) __VA_ARGS__))
+  (FLayer.Quiet() ? (Expr) : Traced(FLayer, TTraceWho{}, Services, Op, [&] {                                 \
+    return Expr;                                                                                             \
+  } __VA_OPT__(, ) __VA_ARGS__))
 
 int TServicesProxy::AddRef() { return SERVICE_CALL("AddRef", ++FCount); }
 int TServicesProxy::Release() { return SERVICE_CALL("Release", FCount > 1 ? --FCount : FCount); }

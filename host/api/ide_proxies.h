@@ -17,15 +17,6 @@ struct TApiLayer {
   TTracer Tracer;
   TFaults Faults;
   bool Tracing = true;
-  // Called before every call a package makes and before a package's last
-  // release of an interface reaches the host: the views hand over what the
-  // user has not committed yet (typing), so the call sees and keeps it.
-  std::function<void()> BeforeCall;
-
-  void Settle() const {
-    if (BeforeCall)
-      BeforeCall();
-  }
   // Nothing to record and nothing to fail: a call is the host's call.
   bool Quiet() const { return !Tracing && !Faults.Any(); }
 };

@@ -11,11 +11,6 @@ TIdeSession::TIdeSession()
       Packages(std::make_unique<TPackageLoader>(&ServicesProxy)) {
   Services.SetMenuBar(Window->menuBar());
   Window->SetApiLayer(&Api);
-  // A package's call acts on the buffers as the user sees them.
-  Api.BeforeCall = [this] {
-    if (Window)
-      Window->FlushTyping();
-  };
   Window->InstallPackage = [this](const std::string &Path) {
     std::string Message;
     return LoadPackage(Path, Message) == TLoadOutcome::Loaded;

@@ -13,7 +13,9 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string_view>
 
 namespace ide {
 
@@ -21,6 +23,10 @@ namespace {
 
 // Room left of the first column and above the first line.
 constexpr int Margin = 4;
+
+// Longer lines are drawn without colours: reading them whole to colour them
+// would cost every paint.
+constexpr int LongestColouredLine = 100000;
 
 const QColor CurrentLineColour(0xFF, 0xF8, 0xD8);
 
@@ -56,6 +62,7 @@ TCodeEditor::TCodeEditor(QWidget *Parent) : QAbstractScrollArea(Parent), FGutter
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAutoFillBackground(false);
   FColouring.Reset(1);
+  FFollowing = connect(&FText.Doc(), &TDocument::Changed, this, &TCodeEditor::DocumentChanged);
   MeasureFont();
   FBlink.setInterval(std::max(QApplication::cursorFlashTime() / 2, 250));
   connect(&FBlink, &QTimer::timeout, this, [this] {
@@ -68,10 +75,16 @@ TCodeEditor::~TCodeEditor() = default;
 
 // ---- Text and cursor -------------------------------------------------------
 
-void TCodeEditor::setPlainText(const QString &Text) {
-  FText.SetText(Text);
+void TCodeEditor::SetDocument(TDocument *Doc) {
+  disconnect(FFollowing);
+  FText.View(Doc);
+  FFollowing = connect(&FText.Doc(), &TDocument::Changed, this, &TCodeEditor::DocumentChanged);
+  ShowAfresh();
+}
+
+void TCodeEditor::ShowAfresh() {
   FColouring.Reset(FText.LineCount());
-  FLongest = 0;
+  FLongest = FLongestLine = 0;
   MeasureLongest(0, FText.LineCount());
   FCursor = FAnchor = 0;
   FWantedX = -1;
@@ -83,6 +96,13 @@ void TCodeEditor::setPlainText(const QString &Text) {
   FGutter->update();
   emit textChanged();
   emit cursorPositionChanged();
+}
+
+void TCodeEditor::setPlainText(const QString &Text) {
+  FOwnEdit = true;
+  FText.SetText(Text);
+  FOwnEdit = false;
+  ShowAfresh();
 }
 
 void TCodeEditor::setReadOnly(bool ReadOnly) {
@@ -98,40 +118,60 @@ void TCodeEditor::Select(int Anchor, int Cursor) {
   SetCursor(Cursor, true);
 }
 
-QString TCodeEditor::SelectedText() const {
-  return FText.Text().mid(SelectionStart(), SelectionEnd() - SelectionStart());
-}
+QString TCodeEditor::SelectedText() const { return FText.Mid(SelectionStart(), SelectionEnd()); }
 
 void TCodeEditor::InsertText(const QString &Text) {
   if (FReadOnly)
     return;
-  Edit(SelectionStart(), SelectionEnd(), Text, SelectionStart() + int(Text.size()));
+  Edit(SelectionStart(), SelectionEnd(), Text);
 }
 
-void TCodeEditor::ApplyChange(int Start, int End, const QString &With) {
-  const int OldLines = FText.LineCount();
-  // The widest line may be among those that go: then the widest is looked
-  // for again, unless a new line is as wide.
+void TCodeEditor::DocumentChanged(const TDocumentChange &Change) {
+  const TEditorText::TLineChange Lines = TEditorText::LinesOf(Change);
+  FColouring.Changed(Lines);
+  // The widest line may be among those that went: then the widest is looked
+  // for again, unless a line that came is as wide.
   const int Widest = FLongest;
-  bool WidestGoes = false;
-  for (int Line = FText.LineOf(Start), Last = FText.LineOf(End); Line <= Last && !WidestGoes; ++Line)
-    WidestGoes = LineWidth(Line) >= Widest;
-  const TEditorText::TLineChange Change = FText.Replace(Start, End, With);
-  FColouring.Changed(Change);
+  const bool WidestGoes = FLongestLine >= Lines.From && FLongestLine < Lines.From + Lines.Removed;
   if (WidestGoes)
-    FLongest = 0;
-  MeasureLongest(Change.From, Change.From + Change.Added);
+    FLongest = FLongestLine = 0;
+  else if (FLongestLine >= Lines.From + Lines.Removed)
+    FLongestLine += Lines.Added - Lines.Removed;
+  MeasureLongest(Lines.From, Lines.From + Lines.Added);
   if (WidestGoes && FLongest < Widest)
     MeasureLongest(0, FText.LineCount());
   FWantedX = -1;
-  if (FText.LineCount() != OldLines)
+  if (Lines.Added != Lines.Removed)
     setViewportMargins(GutterWidth(), 0, 0, 0);
+  if (FOwnEdit) {
+    UpdateScrollBars();
+    return;
+  }
+  // Another's change: the cursor and the selection stay with the text
+  // around them, and so does the scrolling.
+  const int Start = int(Change.Start), End = int(Change.Start + Change.Removed), Added = int(Change.Added);
+  const auto Moved = [&](int Pos) {
+    if (Pos <= Start)
+      return Pos;
+    return Pos >= End ? Pos + Added - (End - Start) : Start + Added;
+  };
+  const int Down = verticalScrollBar()->value(), Across = horizontalScrollBar()->value();
   UpdateScrollBars();
+  FCursor = FText.Place(Moved(FCursor));
+  FAnchor = FText.Place(Moved(FAnchor));
+  verticalScrollBar()->setValue(Down);
+  horizontalScrollBar()->setValue(Across);
+  Changed();
 }
 
-void TCodeEditor::Edit(int Start, int End, const QString &With, int Cursor) {
-  ApplyChange(Start, End, With);
-  FCursor = FAnchor = std::clamp(Cursor, 0, FText.Size());
+void TCodeEditor::Edit(int Start, int End, const QString &With, TDocument::TKind Kind) {
+  FOwnEdit = true;
+  Start = std::clamp(Start, 0, FText.Size());
+  const int Before = FText.Size();
+  FText.Replace(Start, End, With, Kind);
+  FOwnEdit = false;
+  const int Removed = std::clamp(End, Start, Before) - Start;
+  FCursor = FAnchor = Start + (FText.Size() - Before + Removed);
   EnsureCursorVisible();
   Changed();
 }
@@ -144,43 +184,14 @@ void TCodeEditor::Changed() {
   emit cursorPositionChanged();
 }
 
-void TCodeEditor::ChangeTextTo(const QString &Text) {
-  const QString &Old = FText.Text();
-  if (Old == Text)
-    return;
-  // Only what differs is replaced: the text before and after it, and the
-  // cursor, selection and scrolling with it, stay where they were.
-  const qsizetype Shorter = std::min(Old.size(), Text.size());
-  qsizetype Same = 0;
-  while (Same < Shorter && Old[Same] == Text[Same])
-    ++Same;
-  qsizetype SameEnd = 0;
-  while (SameEnd < Shorter - Same && Old[Old.size() - 1 - SameEnd] == Text[Text.size() - 1 - SameEnd])
-    ++SameEnd;
-  const int Start = int(Same), End = int(Old.size() - SameEnd);
-  const QString With = Text.mid(Same, Text.size() - SameEnd - Same);
-  const auto Moved = [&](int Pos) {
-    if (Pos <= Start)
-      return Pos;
-    return Pos >= End ? Pos + int(With.size()) - (End - Start) : Start + int(With.size());
-  };
-  const int Cursor = Moved(FCursor), Anchor = Moved(FAnchor);
-  const int Down = verticalScrollBar()->value(), Across = horizontalScrollBar()->value();
-  ApplyChange(Start, End, With);
-  FCursor = std::clamp(Cursor, 0, FText.Size());
-  FAnchor = std::clamp(Anchor, 0, FText.Size());
-  verticalScrollBar()->setValue(Down);
-  horizontalScrollBar()->setValue(Across);
-  Changed();
-}
+void TCodeEditor::ChangeTextTo(const QString &Text) { FText.SetText(Text); }
 
 void TCodeEditor::SetCursor(int Pos, bool KeepAnchor, bool KeepWantedX) {
-  Pos = std::clamp(Pos, 0, FText.Size());
-  // The second half of a character outside the basic plane is no place.
-  if (Pos > 0 && Pos < FText.Size() && FText.Text()[Pos].isLowSurrogate() &&
-      FText.Text()[Pos - 1].isHighSurrogate())
-    Pos += Pos > FCursor ? 1 : -1;
+  Pos = FText.Place(Pos);
   const bool Same = Pos == FCursor && (KeepAnchor || FAnchor == FCursor);
+  // Typing somewhere else is a step of its own.
+  if (Pos != FCursor)
+    FText.Doc().EndTyping();
   FCursor = Pos;
   if (!KeepAnchor)
     FAnchor = Pos;
@@ -228,7 +239,7 @@ void TCodeEditor::cut() {
   if (FReadOnly || !HasSelection())
     return;
   copy();
-  InsertText({});
+  Edit(SelectionStart(), SelectionEnd(), {}, TDocument::TKind::Edit);
 }
 
 void TCodeEditor::paste() {
@@ -237,7 +248,7 @@ void TCodeEditor::paste() {
   QString Text = QApplication::clipboard()->text();
   Text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   if (!Text.isEmpty())
-    InsertText(Text);
+    Edit(SelectionStart(), SelectionEnd(), Text, TDocument::TKind::Edit);
 }
 
 void TCodeEditor::selectAll() { Select(0, FText.Size()); }
@@ -245,32 +256,41 @@ void TCodeEditor::selectAll() { Select(0, FText.Size()); }
 // ---- Find and replace ------------------------------------------------------
 
 bool TCodeEditor::IsWholeWord(int Start, int Length) const {
-  const QString &T = FText.Text();
-  return (Start == 0 || !IsWordChar(T[Start - 1])) &&
-         (Start + Length >= T.size() || !IsWordChar(T[Start + Length]));
+  return (Start == 0 || !IsWordChar(FText.At(Start - 1))) &&
+         (Start + Length >= FText.Size() || !IsWordChar(FText.At(Start + Length)));
 }
 
 int TCodeEditor::Search(const TFindOptions &Options, int From) const {
-  const QString &T = FText.Text();
+  // Line by line: what is looked for lies within a line.
   const Qt::CaseSensitivity Case = Options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
   const int Length = int(Options.Text.size());
+  const int First = FText.LineOf(From);
   if (!Options.Backwards) {
-    for (int At = From; At <= T.size(); ++At) {
-      At = int(T.indexOf(Options.Text, At, Case));
-      if (At < 0)
-        return -1;
-      if (!Options.WholeWords || IsWholeWord(At, Length))
-        return At;
+    for (int Line = First; Line < FText.LineCount(); ++Line) {
+      const QString L = FText.LineView(Line);
+      const int Start = FText.LineStart(Line);
+      for (int At = Line == First ? From - Start : 0; At <= L.size(); ++At) {
+        At = int(L.indexOf(Options.Text, At, Case));
+        if (At < 0)
+          break;
+        if (!Options.WholeWords || IsWholeWord(Start + At, Length))
+          return Start + At;
+      }
     }
     return -1;
   }
   // Backwards: the match ends at From or before it.
-  for (int At = From - Length; At >= 0; --At) {
-    At = int(T.lastIndexOf(Options.Text, At, Case));
-    if (At < 0)
-      return -1;
-    if (!Options.WholeWords || IsWholeWord(At, Length))
-      return At;
+  for (int Line = First; Line >= 0; --Line) {
+    const QString L = FText.LineView(Line);
+    const int Start = FText.LineStart(Line);
+    for (int At = (Line == First ? std::min(From - Start, int(L.size())) : int(L.size())) - Length; At >= 0;
+         --At) {
+      At = int(L.lastIndexOf(Options.Text, At, Case));
+      if (At < 0)
+        break;
+      if (!Options.WholeWords || IsWholeWord(Start + At, Length))
+        return Start + At;
+    }
   }
   return -1;
 }
@@ -302,7 +322,7 @@ bool TCodeEditor::ReplaceNext(const TFindOptions &Options, const QString &With) 
   bool Replaced = false;
   if (SelectionMatches(Options)) {
     const int Start = SelectionStart();
-    Edit(Start, SelectionEnd(), With, Start + int(With.size()));
+    Edit(Start, SelectionEnd(), With, TDocument::TKind::Edit);
     // Backwards, the next match is searched for before what was put in.
     if (Options.Backwards)
       SetCursor(Start, false);
@@ -316,75 +336,78 @@ int TCodeEditor::ReplaceAll(const TFindOptions &Options, const QString &With) {
     return 0;
   TFindOptions Forward = Options;
   Forward.Backwards = false;
-  const QString &T = FText.Text();
   const int Length = int(Options.Text.size());
-  // The new text of the stretch from the first match to the last, put in as
-  // one edit; the search goes on after each match, so a replacement that
-  // contains the text is not found again.
-  QString Stretch;
-  int First = -1, Done = 0, Count = 0;
-  for (int At = Search(Forward, 0); At >= 0; At = Search(Forward, At + Length)) {
-    if (First < 0)
-      First = Done = At;
-    Stretch += QStringView(T).mid(Done, At - Done);
-    Stretch += With;
-    Done = At + Length;
-    ++Count;
-  }
-  if (Count == 0)
+  // The search goes on after each match, so a replacement that contains the
+  // text is not found again.
+  std::vector<int> Matches;
+  for (int At = Search(Forward, 0); At >= 0; At = Search(Forward, At + Length))
+    Matches.push_back(At);
+  if (Matches.empty())
     return 0;
   // A cursor before the first match stays; one after the last moves with
   // the text; one among the matches goes to the end of the last.
-  const int Grown = int(Stretch.size()) - (Done - First);
-  const int Cursor = FCursor <= First  ? FCursor
-                     : FCursor >= Done ? FCursor + Grown
-                                       : First + int(Stretch.size());
-  Edit(First, Done, Stretch, Cursor);
-  return Count;
+  const int First = Matches.front(), Done = Matches.back() + Length;
+  const int Grown = int(Matches.size()) * (int(FText.BytesOf(With).size()) - Length);
+  const int Cursor = FCursor <= First ? FCursor : FCursor >= Done ? FCursor + Grown : Done + Grown;
+  // One step of undo; the last first, so that each match stays where it was found.
+  TDocument &D = FText.Doc();
+  D.BeginStep();
+  FOwnEdit = true;
+  for (auto It = Matches.rbegin(); It != Matches.rend(); ++It)
+    FText.Replace(*It, *It + Length, With);
+  FOwnEdit = false;
+  D.EndStep();
+  FCursor = FAnchor = FText.Place(Cursor);
+  EnsureCursorVisible();
+  Changed();
+  return int(Matches.size());
 }
 
 // ---- Keys ------------------------------------------------------------------
 
 int TCodeEditor::Moved(TMove Move, int From) {
-  const QString &T = FText.Text();
   const int Line = FText.LineOf(From);
   const int LineStart = FText.LineStart(Line);
+  const int LineEnd = FText.LineEnd(Line);
   switch (Move) {
   case TMove::Left:
-    return From > 0 && T[From - 1].isLowSurrogate() && From > 1 ? From - 2 : std::max(From - 1, 0);
+    if (From == LineStart)
+      return Line > 0 ? FText.LineEnd(Line - 1) : 0;
+    return From - 1;
   case TMove::Right:
-    return From < T.size() && T[From].isHighSurrogate() && From + 1 < T.size()
-               ? From + 2
-               : std::min(From + 1, FText.Size());
+    if (From == LineEnd)
+      return Line + 1 < FText.LineCount() ? FText.LineStart(Line + 1) : From;
+    return From + 1;
   case TMove::WordLeft: {
     // A line break is a stop of its own: from a line's start the move goes
     // to the end of the line before, and never further.
-    if (From > 0 && T[From - 1] == u'\n')
-      return From - 1;
-    int At = From;
-    while (At > LineStart && T[At - 1].isSpace())
+    if (From == LineStart)
+      return Line > 0 ? FText.LineEnd(Line - 1) : 0;
+    const QString L = FText.LineView(Line);
+    int At = From - LineStart;
+    while (At > 0 && L[At - 1].isSpace())
       --At;
-    const bool Word = At > LineStart && IsWordChar(T[At - 1]);
-    while (At > LineStart && !T[At - 1].isSpace() && IsWordChar(T[At - 1]) == Word)
+    const bool Word = At > 0 && IsWordChar(L[At - 1]);
+    while (At > 0 && !L[At - 1].isSpace() && IsWordChar(L[At - 1]) == Word)
       --At;
-    return At;
+    return LineStart + At;
   }
   case TMove::WordRight: {
-    const int LineEnd = LineStart + FText.LineLength(Line);
     if (From == LineEnd)
-      return std::min(From + 1, FText.Size());
-    int At = From;
-    const bool Word = IsWordChar(T[At]);
-    while (At < LineEnd && !T[At].isSpace() && IsWordChar(T[At]) == Word)
+      return Moved(TMove::Right, From);
+    const QString L = FText.LineView(Line);
+    int At = From - LineStart;
+    const bool Word = IsWordChar(L[At]);
+    while (At < L.size() && !L[At].isSpace() && IsWordChar(L[At]) == Word)
       ++At;
-    while (At < LineEnd && T[At].isSpace())
+    while (At < L.size() && L[At].isSpace())
       ++At;
-    return At;
+    return LineStart + At;
   }
   case TMove::Home:
     return LineStart;
   case TMove::End:
-    return LineStart + FText.LineLength(Line);
+    return LineEnd;
   case TMove::Top:
     return 0;
   case TMove::Bottom:
@@ -471,7 +494,7 @@ void TCodeEditor::DeleteBackwards(bool Word) {
   }
   const int From = Moved(Word ? TMove::WordLeft : TMove::Left, FCursor);
   if (!FReadOnly && From < FCursor)
-    Edit(From, FCursor, {}, From);
+    Edit(From, FCursor, {});
 }
 
 void TCodeEditor::DeleteForwards(bool Word) {
@@ -481,7 +504,7 @@ void TCodeEditor::DeleteForwards(bool Word) {
   }
   const int To = Moved(Word ? TMove::WordRight : TMove::Right, FCursor);
   if (!FReadOnly && To > FCursor)
-    Edit(FCursor, To, {}, FCursor);
+    Edit(FCursor, To, {});
 }
 
 bool TCodeEditor::HandleKey(QKeyEvent *Event) {
@@ -585,7 +608,7 @@ void TCodeEditor::inputMethodEvent(QInputMethodEvent *Event) {
       Start = std::clamp(FCursor + Event->replacementStart(), 0, FText.Size());
       End = std::clamp(Start + Event->replacementLength(), Start, FText.Size());
     }
-    Edit(Start, End, Event->commitString(), Start + int(Event->commitString().size()));
+    Edit(Start, End, Event->commitString());
   }
   // What is being composed shows at the cursor until it is committed.
   if (FPreedit != Event->preeditString()) {
@@ -609,7 +632,7 @@ QVariant TCodeEditor::inputMethodQuery(Qt::InputMethodQuery Query) const {
   case Qt::ImAnchorPosition:
     return std::clamp(FAnchor - FText.LineStart(Line), 0, FText.LineLength(Line));
   case Qt::ImSurroundingText:
-    return FText.LineView(Line).toString();
+    return FText.LineView(Line);
   case Qt::ImCurrentSelection:
     return SelectedText();
   default:
@@ -648,15 +671,18 @@ void TCodeEditor::mouseReleaseEvent(QMouseEvent *Event) {
 void TCodeEditor::mouseDoubleClickEvent(QMouseEvent *Event) {
   if (Event->button() != Qt::LeftButton)
     return;
-  const QString &T = FText.Text();
   const int Pos = PosAt(Event->position().toPoint());
-  int Start = Pos, End = Pos;
-  while (Start > 0 && IsWordChar(T[Start - 1]))
+  const int Line = FText.LineOf(Pos), LineStart = FText.LineStart(Line);
+  const QString L = FText.LineView(Line);
+  int Start = Pos - LineStart, End = Start;
+  while (Start > 0 && IsWordChar(L[Start - 1]))
     --Start;
-  while (End < T.size() && IsWordChar(T[End]))
+  while (End < L.size() && IsWordChar(L[End]))
     ++End;
-  if (Start == End && End < T.size() && T[End] != u'\n')
+  if (Start == End && End < L.size())
     ++End;
+  Start += LineStart;
+  End += LineStart;
   Select(Start, End);
 }
 
@@ -693,11 +719,8 @@ void TCodeEditor::RestartBlink() {
 
 void TCodeEditor::MeasureFont() {
   const QFontMetricsF M(font());
-  for (int C = 0; C < 128; ++C)
-    FAsciiAdvance[std::size_t(C)] = float(M.horizontalAdvance(QChar(C)));
-  FOtherAdvance.clear();
-  FCharWidth = float(M.horizontalAdvance(QLatin1Char(' ')));
-  FTabStop = std::max(FCharWidth * 4, 1.0f);
+  // A fixed-width face: every character takes a cell.
+  FCharWidth = std::max(float(M.horizontalAdvance(QLatin1Char(' '))), 1.0f);
   FLineHeight = std::max(int(std::ceil(M.height())), 1);
   FAscent = int(std::ceil(M.ascent()));
   FBold = FItalic = FBoldItalic = font();
@@ -707,40 +730,46 @@ void TCodeEditor::MeasureFont() {
   FBoldItalic.setItalic(true);
 }
 
-float TCodeEditor::Advance(QChar C, float X) const {
-  if (C == u'\t')
-    return (std::floor(X / FTabStop + 1e-3f) + 1) * FTabStop - X;
-  if (C.unicode() < 128)
-    return FAsciiAdvance[C.unicode()];
-  if (C.isLowSurrogate())
-    return 0;
-  auto It = FOtherAdvance.find(C.unicode());
-  if (It == FOtherAdvance.end()) {
-    // A character outside the basic plane is measured whole on its first half.
-    const float W = C.isHighSurrogate() ? FCharWidth * 2 : float(QFontMetricsF(font()).horizontalAdvance(C));
-    It = FOtherAdvance.emplace(C.unicode(), W).first;
-  }
-  return It->second;
+namespace {
+
+constexpr int TabCells = 4;
+
+// The cell after Cells cells and Bytes, tabs to their stops.
+int CellsAfter(int Cells, std::string_view Bytes) {
+  for (const char C : Bytes)
+    Cells = C == '\t' ? (Cells / TabCells + 1) * TabCells : Cells + 1;
+  return Cells;
 }
 
-float TCodeEditor::XOf(int Line, int Column) const {
-  const QStringView L = FText.LineView(Line);
-  float X = 0;
-  for (int I = 0; I < Column && I < L.size(); ++I)
-    X += Advance(L[I], X);
-  return X;
+} // namespace
+
+int TCodeEditor::Cells(int Line, int Column) const {
+  const TDocument &D = FText.Doc();
+  const std::size_t Start = std::size_t(FText.LineStart(Line));
+  Column = std::clamp(Column, 0, FText.LineLength(Line));
+  // Most lines hold no tab: a column is its cell.
+  if (D.Find('\t', Start, Start + std::size_t(Column)) == Start + std::size_t(Column))
+    return Column;
+  return CellsAfter(0, D.Bytes(Start, std::size_t(Column)));
 }
+
+float TCodeEditor::XOf(int Line, int Column) const { return float(Cells(Line, Column)) * FCharWidth; }
 
 int TCodeEditor::ColumnAt(int Line, float X) const {
-  const QStringView L = FText.LineView(Line);
-  float At = 0;
-  for (int I = 0; I < L.size(); ++I) {
-    const float W = Advance(L[I], At);
-    if (X < At + W / 2)
-      return L[I].isLowSurrogate() ? I - 1 : I;
-    At += W;
+  const TDocument &D = FText.Doc();
+  const int Length = FText.LineLength(Line);
+  const std::size_t Start = std::size_t(FText.LineStart(Line));
+  if (D.Find('\t', Start, Start + std::size_t(Length)) == Start + std::size_t(Length))
+    return std::clamp(int(std::floor(X / FCharWidth + 0.5f)), 0, Length);
+  const std::string Bytes = D.Bytes(Start, std::size_t(Length));
+  int Cell = 0;
+  for (int I = 0; I < Length; ++I) {
+    const int Next = CellsAfter(Cell, std::string_view(&Bytes[std::size_t(I)], 1));
+    if (X < (float(Cell) + float(Next - Cell) / 2) * FCharWidth)
+      return I;
+    Cell = Next;
   }
-  return int(L.size());
+  return Length;
 }
 
 int TCodeEditor::TextLeft() const { return Margin - horizontalScrollBar()->value(); }
@@ -768,39 +797,30 @@ int TCodeEditor::GutterWidth() const {
 }
 
 void TCodeEditor::MeasureLongest(int From, int To) {
-  const QString &T = FText.Text();
+  const TDocument &D = FText.Doc();
   To = std::min(To, FText.LineCount());
   if (From >= To)
     return;
   // Most sources hold no tab: every line's width is its length, and one
   // search over the lines says so.
-  const int First = FText.LineStart(From), Last = FText.LineStart(To - 1) + FText.LineLength(To - 1);
-  if (QStringView(T).mid(First, Last - First).indexOf(u'\t') < 0) {
-    for (int Line = From; Line < To; ++Line)
-      FLongest = std::max(FLongest, FText.LineLength(Line));
-    return;
-  }
+  const bool Tabs = D.Find('\t', std::size_t(FText.LineStart(From)), std::size_t(FText.LineEnd(To - 1))) !=
+                    std::size_t(FText.LineEnd(To - 1));
   for (int Line = From; Line < To; ++Line)
-    FLongest = std::max(FLongest, LineWidth(Line));
+    if (const int Width = Tabs ? LineWidth(Line) : FText.LineLength(Line); Width > FLongest) {
+      FLongest = Width;
+      FLongestLine = Line;
+    }
 }
 
-int TCodeEditor::LineWidth(int Line) const {
-  const QStringView L = FText.LineView(Line);
-  // Most lines hold no tab: their width is their length.
-  if (L.indexOf(u'\t') < 0)
-    return int(L.size());
-  int Columns = 0;
-  for (const QChar C : L)
-    Columns = C == u'\t' ? (Columns / 4 + 1) * 4 : Columns + 1;
-  return Columns;
-}
+int TCodeEditor::LineWidth(int Line) const { return Cells(Line, FText.LineLength(Line)); }
 
 void TCodeEditor::UpdateScrollBars() {
   const int Rows = VisibleRows();
   verticalScrollBar()->setRange(0, std::max(FText.LineCount() - Rows, 0));
   verticalScrollBar()->setPageStep(Rows);
   verticalScrollBar()->setSingleStep(1);
-  const int Width = int(std::ceil(FLongest * FCharWidth)) + 2 * Margin + 2;
+  // A line of many millions of characters still has a range to scroll.
+  const int Width = int(std::min(double(FLongest) * FCharWidth + 2 * Margin + 2, double(INT_MAX / 2)));
   horizontalScrollBar()->setRange(0, std::max(Width - viewport()->width(), 0));
   horizontalScrollBar()->setPageStep(viewport()->width());
   horizontalScrollBar()->setSingleStep(std::max(int(FCharWidth), 1));
@@ -881,54 +901,61 @@ void TCodeEditor::PaintPreedit(QPainter &P) {
 void TCodeEditor::PaintLine(QPainter &P, int Line, int Y) {
   const int Width = viewport()->width();
   const int Start = FText.LineStart(Line);
-  const QStringView L = FText.LineView(Line);
-  const int Selected0 = std::clamp(SelectionStart() - Start, 0, int(L.size()) + 1);
-  const int Selected1 = std::clamp(SelectionEnd() - Start, 0, int(L.size()) + 1);
+  const int Length = FText.LineLength(Line);
   if (Line == FText.LineOf(FCursor))
     P.fillRect(0, Y, Width, FLineHeight, CurrentLineColour);
-
-  // Each character's kind: 0 plain, else the run's token plus one.
-  std::vector<unsigned char> Kind(L.size(), 0);
-  for (const TCppRun &R : FColouring.RunsOf(FText, Line))
-    std::fill(Kind.begin() + R.Start, Kind.begin() + R.Start + R.Length, (unsigned char)(int(R.Kind) + 1));
-
   const int Left = TextLeft();
-  float X = 0;
-  int I = 0;
-  // A selection that goes on past the line's end shows its line feed.
-  if (Selected1 > int(L.size()) && Selected0 <= int(L.size())) {
-    const float EndX = XOf(Line, int(L.size()));
-    const float FromX = XOf(Line, Selected0);
+  const int Selected0 = std::clamp(SelectionStart() - Start, 0, Length + 1);
+  const int Selected1 = std::clamp(SelectionEnd() - Start, 0, Length + 1);
+  // A selection that goes on past the line's end shows its line break.
+  if (Selected1 > Length && Selected0 <= Length) {
+    const float EndX = XOf(Line, Length), FromX = XOf(Line, Selected0);
     P.fillRect(QRectF(Left + FromX, Y, EndX - FromX + FCharWidth, FLineHeight),
                palette().color(QPalette::Highlight));
   }
-  while (I < L.size()) {
+  // Only the part of the line in view is taken from the document: a line of
+  // fifty megabytes costs what a short one does.
+  const int First = std::max(ColumnAt(Line, float(-Left)) - 1, 0);
+  const int Past = std::min(ColumnAt(Line, float(Width - Left)) + 1, Length);
+  if (First >= Past)
+    return;
+  const QString L = FText.LineSlice(Line, First, Past - First);
+  // Each character's kind: 0 plain, else the run's token plus one. A line
+  // too long to read whole is drawn plain.
+  std::vector<unsigned char> Kind(std::size_t(L.size()), 0);
+  if (Length <= LongestColouredLine)
+    for (const TCppRun &R : FColouring.RunsOf(FText, Line)) {
+      const int From = std::max(R.Start - First, 0), To = std::min(R.Start + R.Length - First, int(L.size()));
+      if (From < To)
+        std::fill(Kind.begin() + From, Kind.begin() + To, (unsigned char)(int(R.Kind) + 1));
+    }
+  int Cell = Cells(Line, First);
+  for (int I = 0; I < L.size();) {
     // A piece of one kind, all selected or none, with no tab in it.
-    const bool InSelection = I >= Selected0 && I < Selected1;
+    const int Column = First + I;
+    const bool InSelection = Column >= Selected0 && Column < Selected1;
     int End = I + 1;
     if (L[I] != u'\t')
-      while (End < L.size() && L[End] != u'\t' && Kind[End] == Kind[I] &&
-             (End >= Selected0 && End < Selected1) == InSelection)
+      while (End < L.size() && L[End] != u'\t' && Kind[std::size_t(End)] == Kind[std::size_t(I)] &&
+             (First + End >= Selected0 && First + End < Selected1) == InSelection)
         ++End;
-    float PieceWidth = 0;
-    for (int J = I; J < End; ++J)
-      PieceWidth += Advance(L[J], X + PieceWidth);
+    const int PieceCells = L[I] == u'\t' ? (Cell / TabCells + 1) * TabCells - Cell : End - I;
+    const float X = float(Cell) * FCharWidth, PieceWidth = float(PieceCells) * FCharWidth;
     if (Left + X > Width)
       break;
-    if (Left + X + PieceWidth >= 0) {
-      if (InSelection)
-        P.fillRect(QRectF(Left + X, Y, PieceWidth, FLineHeight), palette().color(QPalette::Highlight));
-      if (L[I] != u'\t') {
-        const QTextCharFormat *F = Kind[I] ? &FColouring.FormatOf(TCppToken(Kind[I] - 1)) : nullptr;
-        const bool Bold = F && F->fontWeight() >= QFont::Bold, Italic = F && F->fontItalic();
-        P.setFont(Bold && Italic ? FBoldItalic : Bold ? FBold : Italic ? FItalic : font());
-        P.setPen(InSelection ? palette().color(QPalette::HighlightedText)
-                 : F         ? F->foreground().color()
-                             : palette().color(QPalette::Text));
-        P.drawText(QPointF(Left + X, Y + FAscent), L.mid(I, End - I).toString());
-      }
+    if (InSelection)
+      P.fillRect(QRectF(Left + X, Y, PieceWidth, FLineHeight), palette().color(QPalette::Highlight));
+    if (L[I] != u'\t') {
+      const unsigned char K = Kind[std::size_t(I)];
+      const QTextCharFormat *F = K ? &FColouring.FormatOf(TCppToken(K - 1)) : nullptr;
+      const bool Bold = F && F->fontWeight() >= QFont::Bold, Italic = F && F->fontItalic();
+      P.setFont(Bold && Italic ? FBoldItalic : Bold ? FBold : Italic ? FItalic : font());
+      P.setPen(InSelection ? palette().color(QPalette::HighlightedText)
+               : F         ? F->foreground().color()
+                           : palette().color(QPalette::Text));
+      P.drawText(QPointF(Left + X, Y + FAscent), L.mid(I, End - I));
     }
-    X += PieceWidth;
+    Cell += PieceCells;
     I = End;
   }
 }

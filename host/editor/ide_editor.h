@@ -1,8 +1,10 @@
 // The code editor of the editor pane: a fixed-width font, no wrapping, line
 // numbers in a gutter, the current line marked and C++ colouring; finding and
-// replacing text in it. It draws only the lines in view from a text that knows
-// where its lines start, so a file of a hundred thousand lines opens, scrolls
-// and takes typing as fast as one of ten.
+// replacing text in it. It is a view of a document: it keeps its cursor,
+// selection and scrolling, converts only the lines it draws (only the part of
+// a line that is in view) and changes the text only through the document,
+// following every change the document makes, whoever made it. A file of a
+// million lines opens, scrolls and takes typing as fast as one of ten.
 #pragma once
 
 #include "ide_editortext.h"
@@ -12,9 +14,7 @@
 #include <QFont>
 #include <QTimer>
 
-#include <array>
 #include <optional>
-#include <unordered_map>
 
 namespace ide {
 
@@ -34,9 +34,14 @@ public:
   explicit TCodeEditor(QWidget *Parent = nullptr);
   ~TCodeEditor() override;
 
+  // Shows Doc (borrowed) from its start; null for a text of the view's own.
+  void SetDocument(TDocument *Doc);
+  TDocument &Document() const { return FText.Doc(); }
+
   // The text with a line feed between lines.
   QString toPlainText() const { return FText.Text(); }
-  // Replaces the whole text; the cursor goes to the start.
+  // Makes the text Text (an edit of the document, of only what differs);
+  // the cursor goes to the start.
   void setPlainText(const QString &Text);
   // Makes the text Text by replacing only the part that differs; the
   // cursor, the selection and the scrolling stay with the text around it.
@@ -46,10 +51,11 @@ public:
   void setReadOnly(bool ReadOnly);
 
   int LineCount() const { return FText.LineCount(); }
-  // Line from 0, without its line feed.
-  QString LineText(int Line) const { return FText.LineView(Line).toString(); }
+  // Line from 0, without its line break.
+  QString LineText(int Line) const { return FText.LineView(Line); }
 
-  // Places are offsets into the text, 0 to its length. The selection runs
+  // Places are offsets into the document, 0 to its size; a line break is
+  // one place however many bytes it has. The selection runs
   // from the anchor to the cursor; with no selection they are the same.
   int CursorPosition() const { return FCursor; }
   int AnchorPosition() const { return FAnchor; }
@@ -123,11 +129,14 @@ private:
 
   void PaintGutter(QPaintEvent *Event);
   void PaintLine(class QPainter &P, int Line, int Y);
-  // Every change of the text: [Start, End) becomes With, the cursor goes to
-  // Cursor, and those watching hear of it once.
-  void Edit(int Start, int End, const QString &With, int Cursor);
-  // The text's part of a change: lines, colouring, widths, scroll ranges.
-  void ApplyChange(int Start, int End, const QString &With);
+  // Every change of the user's: [Start, End) becomes With and the cursor
+  // goes to its end. Typing joins the typing before it as one undo step.
+  void Edit(int Start, int End, const QString &With, TDocument::TKind Kind = TDocument::TKind::Typing);
+  // Whoever changed the document: lines, colouring, widths, scroll ranges,
+  // and for a change not of this view's, its cursor and selection.
+  void DocumentChanged(const TDocumentChange &Change);
+  // A text seen afresh: from its start, nothing known of it.
+  void ShowAfresh();
   // Repaints and tells those watching that the text and the cursor changed.
   void Changed();
   void PaintPreedit(class QPainter &P);
@@ -141,7 +150,8 @@ private:
   void DeleteForwards(bool Word);
 
   void MeasureFont();
-  float Advance(QChar C, float X) const;
+  // The cells Column of Line takes: one a character, tabs to their stops.
+  int Cells(int Line, int Column) const;
   // X of Column of Line from the start of the text area, before scrolling.
   float XOf(int Line, int Column) const;
   int ColumnAt(int Line, float X) const;
@@ -151,7 +161,7 @@ private:
   void UpdateScrollBars();
   void EnsureCursorVisible();
   void CentreCursor();
-  // The widest line's width in columns, tabs taken to their stops.
+  // The widest line's width in cells, and which it is.
   void MeasureLongest(int From, int To);
   int LineWidth(int Line) const;
   bool SelectionMatches(const TFindOptions &Options) const;
@@ -175,11 +185,12 @@ private:
   QString FPreedit;
   QTimer FBlink;
   int FLongest = 0;
+  int FLongestLine = 0;
+  // The change under way is this view's own: it places the cursor itself.
+  bool FOwnEdit = false;
+  QMetaObject::Connection FFollowing;
   QFont FBold, FItalic, FBoldItalic;
-  std::array<float, 128> FAsciiAdvance{};
-  mutable std::unordered_map<char16_t, float> FOtherAdvance;
   float FCharWidth = 8;
-  float FTabStop = 32;
   int FLineHeight = 16;
   int FAscent = 12;
 };

@@ -1,52 +1,79 @@
 #include "ide_editortext.h"
 
+#include "vcl_cp1252.h"
+
 #include <algorithm>
 
 namespace ide {
 
-void TEditorText::SetText(const QString &Text) {
-  FText = Text;
-  FStarts.assign(1, 0);
-  // The library's search looks at many characters at a time.
-  for (qsizetype At = FText.indexOf(u'\n'); At >= 0; At = FText.indexOf(u'\n', At + 1))
-    FStarts.push_back(int(At + 1));
-}
+// A view's own text is the widgets' kind: its lines end in a line feed.
+TEditorText::TEditorText() : FOwn(std::make_unique<TDocument>(std::string(), "\n")) {}
 
-QStringView TEditorText::LineView(int Line) const {
-  return QStringView(FText).mid(LineStart(Line), LineLength(Line));
-}
+TEditorText::~TEditorText() = default;
 
-int TEditorText::LineOf(int Pos) const {
-  // The last line whose start is at or before Pos.
-  const auto It = std::upper_bound(FStarts.begin(), FStarts.end(), Pos);
-  return int(It - FStarts.begin()) - 1;
-}
+void TEditorText::View(TDocument *Doc) { FDoc = Doc; }
 
-TEditorText::TLineChange TEditorText::Replace(int Start, int End, const QString &With) {
+void TEditorText::SetText(const QString &Text) { Doc().ReplaceAll(BytesOf(Text)); }
+
+QString TEditorText::Text() const { return vcl::FromAnsiLines(Doc().Text()); }
+
+QString TEditorText::Mid(int Start, int End) const {
   Start = std::clamp(Start, 0, Size());
   End = std::clamp(End, Start, Size());
-  TLineChange Change;
-  Change.From = LineOf(Start);
-  const int Last = LineOf(End);
-  Change.Removed = Last - Change.From + 1;
-  FText.replace(Start, End - Start, With);
+  return vcl::FromAnsiLines(Doc().Bytes(std::size_t(Start), std::size_t(End - Start)));
+}
 
-  // The starts of the lines after the first one the change touched: those
-  // inside the replaced range go, those the new text brings come, and the
-  // rest move by the difference in length.
-  std::vector<int> New;
-  for (qsizetype I = 0; I < With.size(); ++I)
-    if (With[I] == u'\n')
-      New.push_back(Start + int(I) + 1);
-  const auto First = FStarts.begin() + Change.From + 1;
-  const auto Past = FStarts.begin() + Last + 1;
-  const auto At = FStarts.erase(First, Past);
-  const auto Moved = FStarts.insert(At, New.begin(), New.end()) + qsizetype(New.size());
-  const int Delta = int(With.size()) - (End - Start);
-  for (auto It = Moved; It != FStarts.end(); ++It)
-    *It += Delta;
-  Change.Added = int(New.size()) + 1;
-  return Change;
+QString TEditorText::LineSlice(int Line, int Column, int Count) const {
+  const int Length = LineLength(Line);
+  Column = std::clamp(Column, 0, Length);
+  Count = std::clamp(Count, 0, Length - Column);
+  const std::string Bytes = Doc().Bytes(std::size_t(LineStart(Line) + Column), std::size_t(Count));
+  QString Out(qsizetype(Bytes.size()), Qt::Uninitialized);
+  vcl::FromAnsi(Bytes.data(), Bytes.size(), Out.data());
+  return Out;
+}
+
+int TEditorText::Place(int Pos) const {
+  Pos = std::clamp(Pos, 0, Size());
+  const int End = LineEnd(LineOf(Pos));
+  return Pos > End ? End : Pos;
+}
+
+QChar TEditorText::At(int Pos) const {
+  if (Pos < 0 || Pos >= Size())
+    return {};
+  const char Byte = Doc().At(std::size_t(Pos));
+  if (Byte == '\n' || (Byte == '\r' && Doc().At(std::size_t(Pos) + 1) == '\n'))
+    return u'\n';
+  QChar C;
+  vcl::FromAnsi(&Byte, 1, &C);
+  return C;
+}
+
+std::string TEditorText::BytesOf(const QString &Text) const {
+  std::string Bytes = vcl::ToAnsi(Text);
+  const std::string_view Break = Doc().LineBreak();
+  if (Break == "\n" || Bytes.find('\n') == std::string::npos)
+    return Bytes;
+  std::string Out;
+  Out.reserve(Bytes.size() + Bytes.size() / 16);
+  for (const char C : Bytes)
+    if (C == '\n')
+      Out += Break;
+    else
+      Out += C;
+  return Out;
+}
+
+TEditorText::TLineChange TEditorText::LinesOf(const TDocumentChange &Change) {
+  return {int(Change.Line), int(Change.RemovedBreaks) + 1, int(Change.AddedBreaks) + 1};
+}
+
+TEditorText::TLineChange TEditorText::Replace(int Start, int End, const QString &With,
+                                              TDocument::TKind Kind) {
+  Start = std::clamp(Start, 0, Size());
+  End = std::clamp(End, Start, Size());
+  return LinesOf(Doc().Replace(std::size_t(Start), std::size_t(End - Start), BytesOf(With), Kind));
 }
 
 } // namespace ide

@@ -272,45 +272,78 @@ TCppColouring::TCppColouring() {
 const QTextCharFormat &TCppColouring::FormatOf(TCppToken Kind) const { return FFormats[int(Kind)]; }
 
 std::vector<TCppRun> TCppColouring::RunsOf(const TEditorText &Text, int Line) {
-  bool InComment = Line > 0 && EndsInComment(Text, Line - 1);
-  return ScanCppLine(Text.LineView(Line).toString(), InComment);
+  bool InComment = StartsInComment(Text, Line);
+  return ScanCppLine(Text.LineView(Line), InComment);
 }
 
-void TCppColouring::Reset(int LineCount) {
-  FInComment.assign(std::size_t(LineCount), 0);
-  FKnown = FReuseFrom = FReuseTo = 0;
+TCppColouring::TMark TCppColouring::LastMark(const TEditorText &Text, int Pos, int &Star) {
+  const TDocument &D = Text.Doc();
+  for (std::size_t At = std::size_t(Pos); At > 0;) {
+    const std::size_t Found = D.FindLast('*', 0, At);
+    if (Found == At)
+      return TMark::None;
+    const bool Opens = Found > 0 && D.At(Found - 1) == '/';
+    const bool Closes = Found + 1 < std::size_t(Pos) && D.At(Found + 1) == '/';
+    Star = int(Found);
+    if (Opens)
+      return TMark::Open;
+    if (Closes)
+      return TMark::Close;
+    At = Found;
+  }
+  return TMark::None;
 }
+
+bool TCppColouring::StartsInComment(const TEditorText &Text, int Line) {
+  if (Line <= 0)
+    return false;
+  if (auto It = FStarts.find(Line); It != FStarts.end())
+    return It->second;
+  // The line after one that is known, as drawing goes down a page.
+  if (auto It = FStarts.find(Line - 1); It != FStarts.end()) {
+    bool InComment = It->second;
+    ScanCppLine(Text.LineView(Line - 1), InComment);
+    return FStarts[Line] = InComment;
+  }
+  // Up from the line to the last mark: nothing above, or a "*/", says the
+  // line starts outside; a "/*" leaves it to how the mark's own line ends,
+  // which depends on how that line starts. The lines so asked are walked
+  // up in a loop, then read down.
+  std::vector<std::pair<int, int>> Asked; // a line, and the line of its last mark
+  int At = Line;
+  bool InComment = false;
+  for (;;) {
+    if (auto It = FStarts.find(At); It != FStarts.end()) {
+      InComment = It->second;
+      break;
+    }
+    int Star = 0;
+    const TMark Mark = At == 0 ? TMark::None : LastMark(Text, Text.LineStart(At), Star);
+    if (Mark != TMark::Open) {
+      InComment = false;
+      break;
+    }
+    const int MarkLine = Text.LineOf(Star);
+    Asked.emplace_back(At, MarkLine);
+    At = MarkLine;
+  }
+  FStarts[At] = InComment;
+  for (auto It = Asked.rbegin(); It != Asked.rend(); ++It) {
+    ScanCppLine(Text.LineView(It->second), InComment);
+    FStarts[It->first] = InComment;
+  }
+  return InComment;
+}
+
+void TCppColouring::Reset(int) { FStarts.clear(); }
 
 void TCppColouring::Changed(const TEditorText::TLineChange &Change) {
-  const auto At = FInComment.begin() + Change.From;
-  FInComment.erase(At, At + Change.Removed);
-  FInComment.insert(FInComment.begin() + Change.From, std::size_t(Change.Added), 0);
-  // What was known below the change still holds if the changed lines end as
-  // they did; an earlier change's lines not yet looked at again are given up.
-  const int Shift = Change.Added - Change.Removed;
-  if (FKnown > Change.From + Change.Removed) {
-    FReuseFrom = Change.From + Change.Added;
-    FReuseTo = FKnown + Shift;
-  } else {
-    FReuseFrom = FReuseTo = 0;
-  }
-  FKnown = std::min(FKnown, Change.From);
-}
-
-bool TCppColouring::EndsInComment(const TEditorText &Text, int Line) {
-  while (FKnown <= Line) {
-    const int I = FKnown;
-    bool InComment = I > 0 && FInComment[std::size_t(I) - 1];
-    ScanCppLine(Text.LineView(I).toString(), InComment);
-    if (I >= FReuseFrom && I < FReuseTo && bool(FInComment[std::size_t(I)]) == InComment) {
-      FKnown = FReuseTo;
-      FReuseFrom = FReuseTo = 0;
-      continue;
-    }
-    FInComment[std::size_t(I)] = InComment;
-    FKnown = I + 1;
-  }
-  return FInComment[std::size_t(Line)];
+  // A line's start depends on the lines above it only: what is known down to
+  // the first changed line stays.
+  FStarts.erase(FStarts.upper_bound(Change.From), FStarts.end());
+  // Kept from scrolling about a large text: a bound on what is kept.
+  if (FStarts.size() > 100000)
+    FStarts.clear();
 }
 
 } // namespace ide

@@ -6,6 +6,7 @@
 
 #include <QTextCharFormat>
 
+#include <map>
 #include <vector>
 
 namespace ide {
@@ -25,9 +26,11 @@ struct TCppRun {
 std::vector<TCppRun> ScanCppLine(const QString &Line, bool &InComment);
 
 // The colours of a code editor's lines. Whether a line starts inside a block
-// comment depends on every line above it, so that is kept for each line, as
-// far down as anyone has asked; a change makes it known again only from the
-// changed lines down to the first line that ends as it did before.
+// comment depends on the lines above it, but only on those down from the
+// last comment mark ("/*" or "*/") above it: after a "*/" no comment is open,
+// whatever came before. So a line is coloured from the marks found looking
+// up from it, not from the top of the text; what was found is kept for the
+// lines above the next change.
 class TCppColouring {
 public:
   TCppColouring();
@@ -35,23 +38,24 @@ public:
 
   // The runs of one line of Text.
   std::vector<TCppRun> RunsOf(const TEditorText &Text, int Line);
+  // Whether Line starts inside a block comment.
+  bool StartsInComment(const TEditorText &Text, int Line);
 
-  // A new text of LineCount lines: nothing is known of it.
+  // A new text: nothing is known of it.
   void Reset(int LineCount);
   // Text changed as Change says.
   void Changed(const TEditorText::TLineChange &Change);
 
 private:
-  // Whether Line ends inside a block comment.
-  bool EndsInComment(const TEditorText &Text, int Line);
+  enum class TMark { None, Open, Close };
+  // The last comment mark before Pos, and where its star is. A star between
+  // two slashes ("/*/") may open or close: it counts as opening, so that the
+  // line it is on is read.
+  static TMark LastMark(const TEditorText &Text, int Pos, int &Star);
 
   QTextCharFormat FFormats[6];
-  std::vector<unsigned char> FInComment;
-  // Lines below FKnown are right. Lines in [FReuseFrom, FReuseTo) are as the
-  // text before a change left them: right again once the line before them
-  // ends as it did.
-  int FKnown = 0;
-  int FReuseFrom = 0, FReuseTo = 0;
+  // Lines whose start is known to be inside a comment or not.
+  std::map<int, bool> FStarts;
 };
 
 } // namespace ide

@@ -99,12 +99,26 @@ void TIdeModel::BufferEdited(TBuffer &Buffer) {
   emit BuffersChanged();
 }
 
+void TIdeModel::DocumentEdited(TBuffer &B) {
+  if (FOwnEdits > 0 || B.Closed)
+    return;
+  const bool Was = B.Modified;
+  B.Modified = true;
+  NotifyFile(B.FileName, ota::ncEditorModified);
+  // The tab's and the project pane's mark; the text itself the views follow
+  // on their own.
+  if (!Was)
+    emit BuffersChanged();
+}
+
 void TIdeModel::ChangeBuffer(TBuffer &Buffer, std::string Text) {
+  TOwnEdit Own(*this);
   if (Buffer.Doc.ReplaceAll(Text))
     BufferEdited(Buffer);
 }
 
 bool TIdeModel::Undo(TBuffer &Buffer) {
+  TOwnEdit Own(*this);
   if (!Buffer.Doc.Undo())
     return false;
   BufferEdited(Buffer);
@@ -112,6 +126,7 @@ bool TIdeModel::Undo(TBuffer &Buffer) {
 }
 
 bool TIdeModel::Redo(TBuffer &Buffer) {
+  TOwnEdit Own(*this);
   if (!Buffer.Doc.Redo())
     return false;
   BufferEdited(Buffer);
@@ -168,6 +183,7 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
   auto B = std::make_shared<TBuffer>(Path, std::move(Bytes));
   B->Visible = Show;
   TBuffer *Raw = B.get();
+  connect(&Raw->Doc, &TDocument::Changed, this, [this, Raw] { DocumentEdited(*Raw); });
   FBuffers.push_back(std::move(B));
   if (Show)
     FFront = Raw;
@@ -213,6 +229,7 @@ bool TIdeModel::ReloadFile(const std::string &Name) {
   }
   if (B->Modified)
     Message("ReloadFile: " + B->FileName + ": unsaved changes replaced by the file on disk");
+  TOwnEdit Own(*this);
   const bool Changed = B->Doc.ReplaceAll(Text);
   B->Doc.ForgetHistory();
   B->Modified = false;

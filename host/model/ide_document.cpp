@@ -151,6 +151,23 @@ std::size_t TDocument::Find(char Byte, std::size_t From, std::size_t To) const {
   return To;
 }
 
+std::size_t TDocument::FindLast(char Byte, std::size_t From, std::size_t To) const {
+  const std::size_t Missing = To = std::min(To, Size());
+  if (From >= To)
+    return Missing;
+  for (std::size_t I = PieceAt(To - 1);; --I) {
+    const TPiece &P = FPieces[I];
+    const std::size_t Begin = std::max(PieceStart(I), From);
+    const char *Bytes = Store(P).data() + P.Start;
+    const std::size_t Offset = Begin - PieceStart(I);
+    if (const void *Found = memrchr(Bytes + Offset, Byte, To - Begin))
+      return PieceStart(I) + std::size_t(static_cast<const char *>(Found) - Bytes);
+    To = Begin;
+    if (To <= From || I == 0)
+      return Missing;
+  }
+}
+
 std::string_view TDocument::LineBreak() const { return FNewBreak; }
 
 bool TDocument::Consistent() const {

@@ -57,6 +57,8 @@ public:
   bool Equals(std::string_view Text) const;
   // The first Byte at or after From (before To), or To.
   std::size_t Find(char Byte, std::size_t From, std::size_t To) const;
+  // The last Byte in [From, To), or To when there is none.
+  std::size_t FindLast(char Byte, std::size_t From, std::size_t To) const;
   // The line break new lines take: the one most of the text's lines end with.
   std::string_view LineBreak() const;
   // Counts every change, made, undone or redone.

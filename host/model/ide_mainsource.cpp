@@ -22,6 +22,7 @@ bool TIdeModel::WriteMainSource(const std::string &Text, std::string &Error) {
   if (Main) {
     // A step of its own, so a redo cannot bring back a main source that is
     // no longer on disk.
+    TOwnEdit Own(*this);
     Main->Doc.ReplaceAll(Text);
     Main->Modified = false;
   }

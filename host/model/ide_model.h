@@ -85,6 +85,19 @@ public:
   // What follows a change of a buffer's document: it is modified, its module
   // hears of it and the window shows it.
   void BufferEdited(TBuffer &Buffer);
+  // Changes the model makes to a document while one lives are its own, told
+  // of by the model once for all of them; any other change of a document
+  // (a view's typing) is told of as it comes.
+  class TOwnEdit {
+  public:
+    explicit TOwnEdit(TIdeModel &Model) : FModel(Model) { ++FModel.FOwnEdits; }
+    ~TOwnEdit() { --FModel.FOwnEdits; }
+    TOwnEdit(const TOwnEdit &) = delete;
+    TOwnEdit &operator=(const TOwnEdit &) = delete;
+
+  private:
+    TIdeModel &FModel;
+  };
   bool Undo(TBuffer &Buffer);
   // Puts back what the last Undo took back, as one change.
   bool Redo(TBuffer &Buffer);
@@ -166,6 +179,8 @@ private:
   // their buffers are) is modified.
   bool AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op);
   void DropBuffer(TBuffer *B);
+  // A change of the document not of the model's own (typing in a view).
+  void DocumentEdited(TBuffer &B);
   void DropBuffers(const std::function<bool(const TBuffer &)> &Which);
   // Brings an open buffer to the front tab; the module of a source hears it is
   // selected, whether it was in front already or not.
@@ -214,6 +229,7 @@ private:
   std::unique_ptr<TProjectResources> FResources;
   std::string FShownForm;
   std::vector<std::string> FMessages;
+  int FOwnEdits = 0;
 };
 
 } // namespace ide

@@ -104,6 +104,7 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
     fs::remove(Mv.From, EC);
     if (TBuffer *B = FindBuffer(Mv.From)) {
       B->FileName = Mv.To;
+      TOwnEdit Own(*this);
       B->Doc.ReplaceAll(Mv.Text);
       B->Modified = false;
     }

@@ -93,8 +93,6 @@ TMainWindow::TMainWindow(TIdeModel &Model)
   connect(
       FProjectPane, &TProjectPane::Activated, this,
       [this](const std::string &File, TProjectPane::TItemKind Kind) { ProjectItemActivated(File, Kind); });
-  // A replace is a change of the buffer at once, not after a pause.
-  connect(FFindBar, &TFindBar::Edited, this, &TMainWindow::FlushTyping);
   connect(FTabs, &QTabWidget::currentChanged, this, [this](int Index) {
     const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
     if (FRebuilding || Index < 0 || Index >= int(Shown.size()))
@@ -154,15 +152,10 @@ void TMainWindow::BuildMenus() {
     return M;
   };
   menuBar()->setObjectName("MainMenu1");
-  // What was typed and not yet committed goes to its buffer before the
-  // command acts on the buffers.
-  auto Enable = [this](QAction *A, auto &&Slot) {
+  auto Enable = [](QAction *A, auto &&Slot) {
     A->setEnabled(true);
     A->setProperty("hasAction", true);
-    QObject::connect(A, &QAction::triggered, A, [this, Slot] {
-      FlushTyping();
-      Slot();
-    });
+    QObject::connect(A, &QAction::triggered, A, [Slot] { Slot(); });
   };
 
   QMenu *File = Top("FileMenu", "&File");
@@ -482,7 +475,6 @@ void TMainWindow::ShowFormText() {
 }
 
 void TMainWindow::ProjectItemActivated(const std::string &File, int Kind) {
-  FlushTyping();
   switch (Kind) {
   case TProjectPane::Form:
     if (std::shared_ptr<TModule> M = FModel.ModuleFor(File, "Show Form"))
@@ -518,9 +510,7 @@ void TMainWindow::UpdateStatus() {
     FStatusModified->clear();
     return;
   }
-  // Typing not yet committed is a change too.
-  const QTimer *Pause = E->findChild<QTimer *>("EditPause");
-  const bool Modified = B->Modified || (Pause && Pause->isActive());
+  const bool Modified = B->Modified;
   FStatusPosition->setText(QString("Line %1, Col %2").arg(E->CursorLine()).arg(E->CursorColumn()));
   FStatusModified->setText(Modified ? "Modified" : "");
   const int Index = FTabs->currentIndex();
@@ -528,85 +518,17 @@ void TMainWindow::UpdateStatus() {
   FTabs->setTabText(Index, Modified ? Name + " *" : Name);
 }
 
-namespace {
-
-// How a buffer reads in an editor view: its line breaks as the widget keeps them.
-// One pass over the text: a main source of many thousand lines shows at once.
-QString ViewText(const TBuffer &B) { return vcl::FromAnsiLines(B.Text()); }
-
-// The view's property holding the buffer's text as the view last took it in
-// or handed it over: a buffer that differs from it changed under the view.
-const char *const SyncedText = "syncedText";
-// The version of the buffer's document when the view last took it in: while
-// it stays the same the view needs no new look at it.
-const char *const SyncedBytes = "syncedBytes";
-QVariant Fingerprint(const TBuffer &B) { return QVariant::fromValue(quint64(B.Doc.Version())); }
-bool SameBytes(const QVariant &Synced, const TBuffer &B) {
-  return !Synced.isNull() && Synced.toULongLong() == B.Doc.Version();
-}
-
-// The file's line breaks as the view last saw them in a buffer with text, so
-// that emptying the file and typing anew keeps them.
-const char *const CrLf = "crlf";
-void NoteLineBreaks(TCodeEditor *View, const TBuffer &B) {
-  if (!B.Doc.Empty())
-    View->setProperty(CrLf, B.Doc.LineBreak() == "\r\n");
-}
-
-} // namespace
-
-TCodeEditor *TMainWindow::NewEditorView(const std::string &FileName) {
+TCodeEditor *TMainWindow::NewEditorView(TBuffer &Buffer) {
   auto *View = new TCodeEditor;
   View->setObjectName("EditorView");
-  View->setProperty("file", QString::fromStdString(FileName));
-  auto *Pause = new QTimer(View);
-  Pause->setObjectName("EditPause");
-  Pause->setSingleShot(true);
-  Pause->setInterval(400);
-  // Typing becomes a change of the buffer once the typist pauses, so one Undo
-  // takes back one burst of typing.
-  connect(View, &TCodeEditor::textChanged, Pause, [this, Pause] {
-    if (FRebuilding)
-      return;
-    Pause->start();
-    UpdateStatus();
-  });
-  connect(View, &TCodeEditor::cursorPositionChanged, this, [this, View] {
-    if (View == FrontEditor())
+  View->SetDocument(&Buffer.Doc);
+  const auto Follow = [this, View] {
+    if (!FRebuilding && View == FrontEditor())
       UpdateStatus();
-  });
-  connect(Pause, &QTimer::timeout, this, [this, View] { CommitTyping(View); });
+  };
+  connect(View, &TCodeEditor::textChanged, this, Follow);
+  connect(View, &TCodeEditor::cursorPositionChanged, this, Follow);
   return View;
-}
-
-void TMainWindow::CommitTyping(TCodeEditor *View) {
-  TBuffer *B = FModel.FindBuffer(View->property("file").toString().toStdString());
-  if (!B)
-    return;
-  QString Text = View->toPlainText();
-  View->setProperty(SyncedText, Text);
-  View->setProperty(SyncedBytes, QVariant());
-  if (Text == ViewText(*B)) {
-    UpdateStatus();
-    return;
-  }
-  // Keep the file's own line breaks.
-  NoteLineBreaks(View, *B);
-  FModel.ChangeBuffer(*B, View->property(CrLf).toBool() ? vcl::ToAnsiLines(Text) : vcl::ToAnsi(Text));
-}
-
-void TMainWindow::FlushTyping() {
-  // A commit notifies the module's watchers, who may call back into the API.
-  if (FFlushing)
-    return;
-  FFlushing = true;
-  for (int I = 0; I < FTabs->count(); ++I)
-    if (auto *View = qobject_cast<TCodeEditor *>(FTabs->widget(I)))
-      if (auto *Pause = View->findChild<QTimer *>("EditPause"); Pause && Pause->isActive()) {
-        Pause->stop();
-        CommitTyping(View);
-      }
-  FFlushing = false;
 }
 
 void TMainWindow::AcceptClose(QCloseEvent *Event) {
@@ -618,7 +540,6 @@ void TMainWindow::AcceptClose(QCloseEvent *Event) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent *Event) {
-  FlushTyping();
   std::string Names;
   for (const auto &B : FModel.Buffers())
     if (B->Modified)
@@ -651,42 +572,28 @@ void TMainWindow::closeEvent(QCloseEvent *Event) {
 void TMainWindow::RebuildTabs() {
   FRebuilding = true;
   const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
-  // Views are kept across rebuilds, so typing and the cursor survive changes
-  // elsewhere; a view whose file is no longer shown goes.
-  std::map<QString, TCodeEditor *> Views;
+  // Views are kept across rebuilds, so the cursor and the scrolling survive
+  // changes elsewhere; a view whose buffer is no longer shown goes. A view
+  // shows its buffer's document, so nothing of the text is handed over.
+  std::map<const TDocument *, TCodeEditor *> Views;
   while (FTabs->count() > 0) {
     auto *W = qobject_cast<TCodeEditor *>(FTabs->widget(0));
     FTabs->removeTab(0);
     if (W)
-      Views[W->property("file").toString()] = W;
+      Views[&W->Document()] = W;
   }
   int Front = -1;
   for (std::size_t I = 0; I < Shown.size(); ++I) {
-    const TBuffer &B = *Shown[I];
+    TBuffer &B = *Shown[I];
     const QString File = QString::fromStdString(B.FileName);
     TCodeEditor *View = nullptr;
-    if (auto It = Views.find(File); It != Views.end()) {
+    if (auto It = Views.find(&B.Doc); It != Views.end()) {
       View = It->second;
       Views.erase(It);
     } else {
-      View = NewEditorView(B.FileName);
+      View = NewEditorView(B);
     }
-    // The buffer changed under the view (a writer, a reload): the buffer wins
-    // over typing not yet committed. Otherwise the typing stays.
-    if (!SameBytes(View->property(SyncedBytes), B)) {
-      const QVariant Synced = View->property(SyncedText);
-      if (const QString Now = ViewText(B); Synced.isNull() || Synced.toString() != Now) {
-        View->findChild<QTimer *>("EditPause")->stop();
-        // A view that showed the file before keeps its place in it.
-        if (Synced.isNull())
-          View->setPlainText(Now);
-        else
-          View->ChangeTextTo(Now);
-        View->setProperty(SyncedText, Now);
-      }
-      View->setProperty(SyncedBytes, Fingerprint(B));
-    }
-    NoteLineBreaks(View, B);
+    View->setProperty("file", File);
     const QFileInfo Info(File);
     QString Name = Info.fileName();
     // Two open files of one name (from two projects) show their folders.
@@ -701,7 +608,7 @@ void TMainWindow::RebuildTabs() {
     if (&B == FModel.FrontBuffer())
       Front = int(I);
   }
-  for (auto &[File, View] : Views)
+  for (auto &[Doc, View] : Views)
     delete View;
   if (Front >= 0)
     FTabs->setCurrentIndex(Front);

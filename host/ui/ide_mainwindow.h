@@ -50,9 +50,6 @@ public:
   TGoToLineBar *GoToLineBar() const { return FGoToLine; }
   // The editor of the front tab, or null.
   TCodeEditor *FrontEditor() const;
-  // Commits what was typed into the editor views and is still waiting for the
-  // typist's pause.
-  void FlushTyping();
   // Removes the menu items of these experts (their package is going).
   void RemoveExpertItems(const std::vector<ota::TIExpert *> &Experts);
 
@@ -81,9 +78,7 @@ private:
   QAction *AddItem(QMenu *Menu, const QString &Name, const QString &Caption, const QString &Hint,
                    const QKeySequence &Shortcut = {});
   void RebuildTabs();
-  TCodeEditor *NewEditorView(const std::string &FileName);
-  // What the user typed into a view becomes a change of its buffer.
-  void CommitTyping(TCodeEditor *View);
+  TCodeEditor *NewEditorView(TBuffer &Buffer);
   void UpdateTitle();
   void FileOpenClick();
   void ProjectOpenClick();
@@ -115,7 +110,6 @@ private:
   std::vector<std::pair<ota::TIExpert *, QAction *>> FExpertItems;
   std::vector<QMenu *> FMenus;
   bool FRebuilding = false;
-  bool FFlushing = false;
   int FNextHelpContext = 100;
   TApiLayer *FLayer = nullptr;
   TTraceWindow *FTrace = nullptr;

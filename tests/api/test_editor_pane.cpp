@@ -5,21 +5,13 @@
 #include "test_app.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-void Wait(int Ms) {
-  QEventLoop Loop;
-  QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
-  Loop.exec();
-}
 
 // A real IDE over a copy of the example project, with Unit2.h in the front tab.
 struct EditorPane : IdeSessionTest {
@@ -32,7 +24,7 @@ struct EditorPane : IdeSessionTest {
   ide::TCodeEditor *FrontView() const {
     return qobject_cast<ide::TCodeEditor *>(S->Window->EditorTabs()->currentWidget());
   }
-  // Types at the start of the front view; nothing is committed until a pause.
+  // Types at the start of the front view: the buffer's document changes at once.
   void TypeAtStart(const QString &Text) const {
     FrontView()->SetCursorPosition(0);
     FrontView()->InsertText(Text);
@@ -49,7 +41,6 @@ TEST_F(EditorPane, TypingBecomesOneUndoableChangeAndTheBufferWins) {
   View->SetCursorPosition(0);
   View->InsertText("// typed\n");
   View->InsertText("// more\n");
-  Wait(700);
   ide::TBuffer *B = S.Model.FindBuffer("Unit2.h");
   EXPECT_EQ(B->Text(), "// typed\r\n// more\r\n" + Original) << "the file's CR LF kept";
   EXPECT_TRUE(B->Modified);
@@ -144,18 +135,38 @@ TEST_F(EditorPane, TypingInOneFileSurvivesAChangeOfAnother) {
   ASSERT_NE(Main, nullptr);
   S.Model.ChangeBuffer(*Main, Main->Text() + "// elsewhere\r\n");
   EXPECT_EQ(FrontView()->toPlainText().toStdString().rfind("// still typing\n", 0), 0u);
-  Wait(700);
   EXPECT_EQ(S.Model.FindBuffer("Unit2.h")->Text().rfind("// still typing\r\n", 0), 0u);
 }
 
-TEST_F(EditorPane, AChangeOfTheBufferWinsOverTypingNotYetCommitted) {
+TEST_F(EditorPane, AChangeOfTheBufferShowsInItsViewAtOnce) {
   ide::TIdeSession &S = *this->S;
-  TypeAtStart("// lost\n");
+  TypeAtStart("// typed\n");
   ide::TBuffer *B = S.Model.FindBuffer("Unit2.h");
   S.Model.ChangeBuffer(*B, "// from elsewhere\r\n");
   EXPECT_EQ(FrontView()->toPlainText().toStdString(), "// from elsewhere\n");
-  Wait(700);
   EXPECT_EQ(B->Text(), "// from elsewhere\r\n");
+  ASSERT_TRUE(S.Model.Undo(*B));
+  EXPECT_EQ(FrontView()->toPlainText().toStdString().rfind("// typed\n", 0), 0u) << "the typing was one step";
+}
+
+TEST_F(EditorPane, ALineTypedTakesTheFilesMostCommonBreakAndLeavesTheOthers) {
+  // One CR LF among line feeds: typing a line break anywhere changes no
+  // other line's break.
+  ide::TIdeSession &S = *this->S;
+  P.Write("Mixed.cpp", "one\ntwo\r\nthree\nfour\n");
+  ASSERT_TRUE(S.Model.OpenFile(P.Path("Mixed.cpp")));
+  ide::TCodeEditor *View = FrontView();
+  ASSERT_EQ(View->LineText(2), "three");
+  // Places are the file's bytes: a CR LF is two of them.
+  View->SetCursorPosition(int(View->Document().LineEnd(2)));
+  View->InsertText("\nnew");
+  EXPECT_EQ(S.Model.FindBuffer("Mixed.cpp")->Text(), "one\ntwo\r\nthree\nnew\nfour\n");
+  // Right across a CR LF is one step, and the cursor never stands inside it.
+  View->SetCursorPosition(7);
+  EXPECT_EQ(View->CursorLine(), 2);
+  View->SetCursorPosition(8);
+  EXPECT_EQ(View->CursorPosition(), 7) << "between CR and LF is the end of the line";
+  S.Model.DiscardChanges();
 }
 
 namespace {

@@ -493,3 +493,29 @@ TEST(CodeEditor, ColoursAfterManyChangesAreThoseOfTheTextReadAfresh) {
             << E.toPlainText().toStdString();
   }
 }
+
+TEST(CppHighlighter, ALineFarDownIsColouredFromTheMarksAboveIt) {
+  // Asked for first, without the lines between: the comment marks above the
+  // line decide, whether they open, close, or stand in a string or a line
+  // comment, or are a star between two slashes.
+  struct TCase {
+    const char *Above;
+    bool InComment;
+  } Cases[] = {
+      {"/* open\n", true},         {"/* open */\n", false},
+      {"/**/\n", false},           {"/*/ still open\n", true},
+      {"/* a */ b /* c\n", true},  {"// not /* opened\n", false},
+      {"s = \"/*\";\n", false},    {"/* a\n*/ x = 1; // */ /*\n", false},
+      {"x = a * b / c;\n", false},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Above);
+    QString Text = C.Above;
+    for (int I = 0; I < 20000; ++I)
+      Text += "int plain;\n";
+    ide::TCodeEditor E;
+    E.setPlainText(Text);
+    const int Last = E.LineCount() - 2;
+    EXPECT_EQ(E.TokenAt(Last, 0), C.InComment ? TCppToken::Comment : TCppToken::Keyword);
+  }
+}
