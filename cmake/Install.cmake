@@ -27,5 +27,9 @@ file(GLOB addin_files CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/examples/addin/*.h ${CMAKE_SOURCE_DIR}/examples/addin/*.ombx)
 install(FILES ${addin_files} DESTINATION ${OMBREX_ADDIN_EXAMPLEDIR})
 
+# The SDK's reference and the chapters for authors, and the manual page.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/${OMBREX_SDK_DOCDIR}/ DESTINATION ${OMBREX_SDK_DOCDIR})
+install(FILES ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_MANDIR}/man1/ide.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 install(FILES ${CMAKE_SOURCE_DIR}/host/ombrex-ide.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/host/ombrex-ide.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

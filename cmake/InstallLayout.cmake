@@ -3,7 +3,7 @@
 # project the same way in both, relative to its own folder.
 include(GNUInstallDirs)
 
-foreach(dir BINDIR LIBDIR DATADIR INCLUDEDIR)
+foreach(dir BINDIR LIBDIR DATADIR INCLUDEDIR MANDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
     message(FATAL_ERROR "CMAKE_INSTALL_${dir} must be relative to the prefix: the install is relocatable")
   endif()
@@ -16,6 +16,8 @@ set(OMBREX_ADDIN_EXAMPLEDIR ${CMAKE_INSTALL_DATADIR}/ombrex-ide/addin)
 # The SDK: headers, flat, as an add-in includes them, and the CMake package.
 set(OMBREX_SDK_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/ombrex-ide)
 set(OMBREX_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/IdeHost)
+# The SDK's documents, where a package of the SDK (ombrex-ide-dev) keeps its own.
+set(OMBREX_SDK_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/ombrex-ide-dev)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
