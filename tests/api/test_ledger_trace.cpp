@@ -73,7 +73,44 @@ TEST_F(LayerTest, TheLedgerReportsALeakAndAReleasePastZero) {
   // Calls on what was released are caught too.
   EXPECT_FALSE(Leaked->Save(true));
   EXPECT_EQ(ide::TLedger::Instance().Faults().size(), 2u);
+  // And with the trace off, when a call takes the short way.
+  S->Api.Tracing = false;
+  EXPECT_FALSE(Leaked->Save(true));
+  EXPECT_EQ(ide::TLedger::Instance().Faults().size(), 3u);
+  S->Api.Tracing = true;
   EXPECT_EQ(ide::TLedger::Instance().LiveCount(), 0u);
+}
+
+namespace {
+
+// A host that keeps a reference of its own to every module it hands out.
+class TKeepingServices : public ide::THostServices {
+public:
+  using THostServices::THostServices;
+  ota::TIModuleInterface *GetModuleInterface(const std::string &FileName) override {
+    ota::TIModuleInterface *Module = THostServices::GetModuleInterface(FileName);
+    if (Module) {
+      Module->AddRef();
+      Kept.push_back(Module);
+    }
+    return Module;
+  }
+  std::vector<ota::TIModuleInterface *> Kept;
+};
+
+} // namespace
+
+TEST_F(LayerTest, AHostObjectThatOutlivesItsProxyIsReportedAsALeak) {
+  TKeepingServices Keeping{S->Model};
+  ide::TServicesProxy Proxy{Keeping, S->Api};
+  ota::TIModuleInterface *Module = Proxy.GetModuleInterface("Unit1.cpp");
+  ASSERT_NE(Module, nullptr);
+  ASSERT_EQ(Keeping.Kept.size(), 1u);
+  EXPECT_EQ(Module->Release(), 0);
+  const std::string Report = ide::TLedger::Instance().Report();
+  EXPECT_NE(Report.find("module with 1 reference(s), from held by #"), std::string::npos) << Report;
+  EXPECT_EQ(Keeping.Kept[0]->Release(), 0);
+  EXPECT_EQ(ide::TLedger::Instance().Report(), "");
 }
 
 TEST_F(LayerTest, FaultsMakeOperationsAnswerNothing) {
