@@ -71,6 +71,15 @@ TEST_F(ModelTest, OpenFileTakesNamesRelativeToTheProjectAndOpensEachFileOnce) {
   EXPECT_EQ(Services.GetCurrentFile(), P.Path("Project1.cpp"));
 }
 
+TEST_F(ModelTest, ClosingTheFrontFileBringsTheLastOpenTabForward) {
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  ASSERT_TRUE(Services.OpenFile("Unit1.cpp"));
+  ASSERT_TRUE(Services.OpenFile("Unit2.cpp"));
+  ASSERT_EQ(Model.VisibleBuffers().size(), 3u);
+  EXPECT_TRUE(Services.CloseFile("Unit2.cpp"));
+  EXPECT_EQ(Services.GetCurrentFile(), P.Path("Unit1.cpp"));
+}
+
 TEST_F(ModelTest, UnsavedChangesAreNeverDroppedByClosing) {
   ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
   ASSERT_TRUE(Services.OpenFile("Unit2.cpp"));
