@@ -195,6 +195,43 @@ TFakeModule *HandOut(const std::map<std::string, TFakeModule *> &Map, const std:
 }
 } // namespace
 
+void TFakeServices::TakeStreams(std::initializer_list<ota::TIStream *> Given) {
+  for (ota::TIStream *Stream : Given) {
+    if (!Stream) {
+      Streams.push_back("nil");
+      continue;
+    }
+    std::string Text;
+    char Chunk[256];
+    for (int Got; (Got = Stream->Read(Chunk, int(sizeof Chunk))) > 0;)
+      Text.append(Chunk, std::size_t(Got));
+    Streams.push_back(Text);
+    Stream->Release();
+  }
+}
+
+bool TFakeServices::CreateModule(const std::string &, ota::TIStream *Source, ota::TIStream *Form,
+                                 ota::TCreateModuleFlags) {
+  TakeStreams({Source, Form});
+  return true;
+}
+
+ota::TIModuleInterface *TFakeServices::CreateModuleEx(const std::string &ModuleName, const std::string &,
+                                                      const std::string &, const std::string &,
+                                                      ota::TIStream *Source, ota::TIStream *Form,
+                                                      ota::TCreateModuleFlags) {
+  TakeStreams({Source, Form});
+  return HandOut(ByFileName, ModuleName);
+}
+
+ota::TIModuleInterface *TFakeServices::CreateCppModule(const std::string &ModuleName, const std::string &,
+                                                       const std::string &, const std::string &,
+                                                       ota::TIStream *HdrSource, ota::TIStream *Source,
+                                                       ota::TIStream *Form, ota::TCreateModuleFlags) {
+  TakeStreams({HdrSource, Source, Form});
+  return HandOut(ByFileName, ModuleName);
+}
+
 ota::TIModuleInterface *TFakeServices::GetModuleInterface(const std::string &FileName) {
   Asked.push_back("file:" + FileName);
   return HandOut(ByFileName, FileName);

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -226,7 +227,23 @@ public:
   ota::TIModuleInterface *GetModuleInterface(const std::string &FileName) override;
   ota::TIModuleInterface *GetFormModuleInterface(const std::string &FormName) override;
 
+  // The creation operations read each stream they are given into Streams
+  // ("nil" for none), then release it as some IDEs do; CreateModule answers
+  // true, the others the module added under the new module's name.
+  std::vector<std::string> Streams;
+  bool CreateModule(const std::string &ModuleName, ota::TIStream *Source, ota::TIStream *Form,
+                    ota::TCreateModuleFlags CreateFlags) override;
+  ota::TIModuleInterface *CreateModuleEx(const std::string &ModuleName, const std::string &FormName,
+                                         const std::string &AncestorClass, const std::string &FileSystem,
+                                         ota::TIStream *Source, ota::TIStream *Form,
+                                         ota::TCreateModuleFlags CreateFlags) override;
+  ota::TIModuleInterface *CreateCppModule(const std::string &ModuleName, const std::string &FormName,
+                                          const std::string &AncestorClass, const std::string &FileSystem,
+                                          ota::TIStream *HdrSource, ota::TIStream *Source,
+                                          ota::TIStream *Form, ota::TCreateModuleFlags CreateFlags) override;
+
 private:
+  void TakeStreams(std::initializer_list<ota::TIStream *> Given);
   TLedger &Ledger;
 };
 

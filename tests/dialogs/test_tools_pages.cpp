@@ -1,5 +1,6 @@
 // The Informational and Palette pages: one question to the IDE per button,
-// the answer in the label beside it.
+// the answer in the label beside it. The Creation page's streams, through an
+// IDE that releases them.
 #include "dialog_fixture.h"
 
 #include "vcl_updown.h"
@@ -137,4 +138,28 @@ TEST_F(DialogTest, UpDownsStepTheirEditsFromZero) {
       return "no up-down " + A.at(1);
     });
   Play("", &D);
+}
+
+TEST_F(DialogTest, CreationStreamsOutliveAnIdeThatReleasesThem) {
+  Services.AddModule("Pair");
+  Play("page \"Creation\"\n"
+       "set ModuleName \"Made\"\n"
+       "set Source \"int x;\"\n"
+       "check cForm off\n"
+       "click CreateModule\n"
+       "expect rCreateModule \"true\"\n"
+       "check cForm on\n"
+       "set ModuleName \"Pair\"\n"
+       "set HeaderSource \"#define PAIR\"\n"
+       "click CreateCppModule\n"
+       "form \"Pair\"\n"
+       "key Esc\n"
+       "key Esc\n");
+  // What the IDE read was the handler's own, up to the moment it let go.
+  ASSERT_EQ(Services.Streams.size(), 5u);
+  EXPECT_EQ(Services.Streams[0], "int x;\r\n");
+  EXPECT_EQ(Services.Streams[1], "nil");
+  EXPECT_EQ(Services.Streams[2], "#define PAIR\r\n");
+  EXPECT_EQ(Services.Streams[3], "int x;\r\n");
+  EXPECT_NE(Services.Streams[4].find("TPF0"), std::string::npos);
 }
