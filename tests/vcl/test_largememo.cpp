@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using vcl::TLargeMemo;
@@ -343,7 +345,10 @@ TEST(LargeMemoScript, ExpectReadsItSetIsRefusedAndShotDrawsIt) {
   TMemoForm Form;
   vcl::SetCaption(Form.Memo, "one\r\ntwo\r\n");
   EXPECT_EQ(vcl::TextOf(Form.Memo), "one\r\ntwo\r\n");
-  const std::string Shot = (std::filesystem::temp_directory_path() / "ombrex-largememo-shot.png").string();
+  // A name of this process's own: the suite runs in parallel with itself.
+  const std::string Shot = (std::filesystem::temp_directory_path() /
+                            ("ombrex-largememo-shot-" + std::to_string(::getpid()) + ".png"))
+                               .string();
   std::filesystem::remove(Shot);
   {
     testing_support::TRecordingDriver D(QString::fromStdString("expect mBig \"one*two*\"\n"
