@@ -1,5 +1,6 @@
 // ide [--script FILE | --record FILE] [--package FILE]... [--trace FILE] [PROJECT]
 #include "ide_cmdline.h"
+#include "ide_failcommand.h"
 #include "ide_install.h"
 #include "ide_ledger.h"
 #include "ide_offscreen.h"
@@ -103,21 +104,11 @@ int main(int Argc, char **Argv) {
     if (Options.Script.empty()) {
       Status = App.exec();
     } else {
-      vcl::TScriptDriver Driver(QString::fromStdString(Options.Script), ScriptText);
+      script::TScriptDriver Driver(QString::fromStdString(Options.Script), ScriptText);
       Driver.SetMainWindow(Session.Window.get());
       if (const ide::TProject *P = Session.Model.Project())
         Driver.SetFileFolder(QString::fromStdString(P->Folder));
-      // fail OPERATION [off]: make an API operation answer false, zero or none.
-      Driver.AddCommand("fail", [&Session](const vcl::TScriptDriver::TArgs &A) -> QString {
-        if (A.size() < 2 || A.size() > 3 || (A.size() == 3 && A[2] != "off" && A[2] != "on"))
-          return "fail takes an operation and, to stop it failing, off";
-        const std::string Op = A[1].toStdString();
-        const std::string Bare = Op.substr(Op.find('.') == std::string::npos ? 0 : Op.find('.') + 1);
-        if (!ide::TFaults::Known().count(Bare))
-          return "fail: no API operation " + A[1];
-        Session.Api.Faults.Set(Op, A.size() == 2 || A[2] == "on");
-        return {};
-      });
+      Driver.AddCommand(ide::FailCommand(Session.Api.Faults));
       VclApp.SetDriver(&Driver);
       if (!Driver.Run()) {
         std::fprintf(stderr, "%s\n", Driver.Error().toLocal8Bit().constData());

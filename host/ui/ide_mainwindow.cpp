@@ -404,7 +404,7 @@ bool TMainWindow::StartRecording(const QString &FileName, QString &Error) {
     Error = "a recording is already on (" + FRecorder->FileName() + ")";
     return false;
   }
-  auto Recorder = std::make_unique<vcl::TScriptRecorder>(FileName);
+  auto Recorder = std::make_unique<script::TScriptRecorder>(FileName);
   Recorder->SetMainWindow(this);
   Recorder->IgnoreAction(FRecordItem);
   const TProject *P = FModel.Project();

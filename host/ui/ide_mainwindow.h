@@ -19,7 +19,7 @@ class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 
-namespace vcl {
+namespace script {
 class TScriptRecorder;
 }
 
@@ -68,7 +68,7 @@ public:
   // Record Script...); false with Error when the file cannot be written.
   bool StartRecording(const QString &FileName, QString &Error);
   bool StopRecording(QString &Error);
-  vcl::TScriptRecorder *Recorder() const { return FRecorder.get(); }
+  script::TScriptRecorder *Recorder() const { return FRecorder.get(); }
 
 protected:
   void closeEvent(QCloseEvent *Event) override;
@@ -115,7 +115,7 @@ private:
   TTraceWindow *FTrace = nullptr;
   TLedgerWindow *FLedger = nullptr;
   TFaultWindow *FFaultWindow = nullptr;
-  std::unique_ptr<vcl::TScriptRecorder> FRecorder;
+  std::unique_ptr<script::TScriptRecorder> FRecorder;
   QAction *FRecordItem = nullptr;
   QLabel *FRecordLabel = nullptr;
 };

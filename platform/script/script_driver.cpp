@@ -24,8 +24,11 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cassert>
 
-namespace vcl {
+namespace script {
+
+using namespace vcl;
 
 namespace {
 
@@ -99,8 +102,51 @@ TScriptDriver::TScriptDriver(QString ScriptName, const QString &Text) : FName(st
   }
 }
 
+void TScriptDriver::AddCommand(TScriptCommand Command) {
+  assert(!Command.Verb.isEmpty() && Command.Run && Command.Place != TCommandPlace::Answer);
+  FCommands.push_back(std::move(Command));
+}
+
 void TScriptDriver::AddCommand(const QString &Name, TCommand Command) {
-  FCommands.emplace_back(Name, std::move(Command));
+  AddCommand(TScriptCommand{
+      .Verb = Name,
+      .MaxArgs = TScriptCommand::AnyCount,
+      .Place = TCommandPlace::Driver,
+      .Run = [Command = std::move(Command)](TScriptDriver &, QWidget *,
+                                            const TArgs &Args) { return Command(Args); },
+  });
+}
+
+std::vector<TScriptCommand> TScriptDriver::Commands() const {
+  std::vector<TScriptCommand> All = BuiltInCommands();
+  All.insert(All.end(), FCommands.begin(), FCommands.end());
+  return All;
+}
+
+const TScriptCommand *TScriptDriver::FindCommand(const QString &Verb) const {
+  // The program's own come first, as they always did.
+  for (const TScriptCommand &Command : FCommands)
+    if (Command.Verb == Verb)
+      return &Command;
+  for (const TScriptCommand &Command : BuiltInCommands())
+    if (Command.Verb == Verb)
+      return &Command;
+  return nullptr;
+}
+
+const QString &TScriptDriver::Verb(TVerb Which) {
+  assert(Which < TVerb::Count);
+  return BuiltInCommands()[std::size_t(Which)].Verb;
+}
+
+QString CommandTableMarkdown(const std::vector<TScriptCommand> &Commands) {
+  // The bar separates a table's cells in Markdown, so a cell's own is escaped.
+  const auto Cell = [](const QString &Text) { return QString(Text).replace('|', "\\|"); };
+  QString Table = "| command | what it does | recorded from |\n|---|---|---|\n";
+  for (const TScriptCommand &Command : Commands)
+    Table += "| `" + Cell(Command.Syntax) + "` | " + Cell(Command.Does) + " | " +
+             (Command.Recorded.isEmpty() ? QString("not recorded") : Cell(Command.Recorded)) + " |\n";
+  return Table;
 }
 
 bool TScriptDriver::SplitLine(const QString &Line, TArgs &Words, QString &Error) {
@@ -340,7 +386,7 @@ int TScriptDriver::MessageBox(const std::string &Text, const std::string &Captio
       : Kind == MB_OKCANCEL ? std::vector<std::pair<QString, int>>{{"OK", IDOK}, {"Cancel", IDCANCEL}}
                             : std::vector<std::pair<QString, int>>{{"OK", IDOK}};
   TArgs W;
-  if (!TakeAnswer("expect-message", "message box " + Quote(C) + " " + Quote(T), W))
+  if (!TakeAnswer(Verb(TVerb::ExpectMessage), "message box " + Quote(C) + " " + Quote(T), W))
     return Buttons.back().second;
   if (W.size() != 3 && W.size() != 4) {
     Fail(FCurrentLine, "expect-message takes a caption, a text and, for a box that asks, a button");
@@ -364,12 +410,12 @@ void TScriptDriver::ShowException(const std::string &Title, const std::string &M
 
 void TScriptDriver::Beep(unsigned) {
   TArgs W;
-  TakeAnswer("expect-beep", "beep", W);
+  TakeAnswer(Verb(TVerb::ExpectBeep), "beep", W);
 }
 
 std::optional<std::string> TScriptDriver::OpenFile(const TOpenDialogRequest &Request) {
   TArgs W;
-  if (!TakeAnswer("answer-file", "file dialog (" + FromAnsi(Request.Filter) + ")", W))
+  if (!TakeAnswer(Verb(TVerb::AnswerFile), "file dialog (" + FromAnsi(Request.Filter) + ")", W))
     return std::nullopt;
   if (W.size() != 2) {
     Fail(FCurrentLine, "answer-file takes a path or cancel");
@@ -419,270 +465,469 @@ QString TScriptDriver::ChooseMenu(const QString &Path) {
   return {};
 }
 
-void TScriptDriver::Execute(const TLine &Line) {
-  const TArgs &A = Line.Words;
-  if (A[0] == "expect-message" || A[0] == "expect-beep" || A[0] == "answer-file") {
-    Fail(Line.Number, A[0] + ": nothing of the kind was shown");
-    return;
-  }
-  for (auto &[Name, Command] : FCommands)
-    if (Name == A[0]) {
-      if (QString E = Command(A); !E.isEmpty())
-        Fail(Line.Number, E);
-      return;
-    }
-  if (A[0] == "menu") {
-    if (A.size() != 2) {
-      Fail(Line.Number, "menu takes one path such as \"Help|&About\"");
-      return;
-    }
-    if (QString E = ChooseMenu(A[1]); !E.isEmpty())
-      Fail(Line.Number, E);
-    return;
-  }
-  if (A[0] == "shift") {
-    if (A.size() != 2 || (A[1] != "on" && A[1] != "off")) {
-      Fail(Line.Number, "shift takes on or off");
-      return;
-    }
-    FShiftDown = A[1] == "on";
-    return;
-  }
-  if (A[0] == "window") {
-    if (A.size() == 1) {
-      FAddressed = nullptr;
-      return;
-    }
-    // A modal form may carry the same caption (a log window takes its
-    // opener's); the modeless window is the one meant.
-    const auto IsModal = [this](QWidget *W) {
-      return std::any_of(FModal.begin(), FModal.end(),
-                         [W](const QPointer<TForm> &P) { return P.data() == W; });
+const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
+  static const std::vector<TScriptCommand> Table = [] {
+    using D = TScriptDriver;
+    const auto OnDriver = [](QString (D::*Action)(const TArgs &)) {
+      return [Action](D &Driver, QWidget *, const TArgs &Args) { return (Driver.*Action)(Args); };
     };
-    for (QWidget *W : QApplication::topLevelWidgets())
-      if (W->isVisible() && W->windowTitle() == A[1] && !IsModal(W)) {
-        FAddressed = W;
-        return;
-      }
-    Fail(Line.Number, "no open window " + Quote(A[1]));
-    return;
-  }
-  QWidget *F = Front();
-  if (!F) {
-    Fail(Line.Number, "no form is open for " + A[0]);
-    return;
-  }
-  if (QString E = ExecuteOn(F, A); !E.isEmpty())
+    const auto OnForm = [](QString (*Action)(QWidget *, const TArgs &)) {
+      return [Action](D &, QWidget *Front, const TArgs &Args) { return Action(Front, Args); };
+    };
+    const std::size_t Any = TScriptCommand::AnyCount;
+    std::vector<TScriptCommand> Rows(std::size_t(TVerb::Count));
+    const auto Row = [&Rows](TVerb Which) -> TScriptCommand & { return Rows[std::size_t(Which)]; };
+    Row(TVerb::Menu) = {.Verb = "menu",
+                        .Syntax = "menu \"Help|&Ombrex...\"",
+                        .Takes = "one path such as \"Help|&About\"",
+                        .MinArgs = 1,
+                        .MaxArgs = 1,
+                        .Does = "choose a menu item by its captions, parent first",
+                        .Recorded = "a menu item chosen",
+                        .Place = TCommandPlace::Driver,
+                        .Run = OnDriver(&D::RunMenu)};
+    Row(TVerb::Form) = {.Verb = "form",
+                        .Syntax = "form \"Caption\"",
+                        .Takes = "a caption",
+                        .MinArgs = 1,
+                        .MaxArgs = 1,
+                        .Does = "assert the front form's caption",
+                        .Recorded =
+                            "an action on a form other than the last one named, or Ctrl+Alt+click on a "
+                            "form's face",
+                        .Run = OnForm(&D::RunForm)};
+    Row(TVerb::Page) = {.Verb = "page",
+                        .Syntax = "page \"Caption\"",
+                        .Takes = "a page caption",
+                        .MinArgs = 1,
+                        .MaxArgs = 1,
+                        .Does = "show a tab page of the front form",
+                        .Recorded = "a tab chosen, by the mouse or the keys",
+                        .Run = OnForm(&D::RunPage)};
+    Row(TVerb::Set) = {.Verb = "set",
+                       .Syntax = "set NAME \"text\"",
+                       .Takes = "a control name and a text (a memo: one text per line)",
+                       .MinArgs = 2,
+                       .MaxArgs = Any,
+                       .Does =
+                           "set the text of an edit, memo or combo box; a memo takes one text per line (`set "
+                           "tInsert \"line\" \"\"` ends the text with a line break)",
+                       .Recorded = "text typed into a control, written when the next action comes",
+                       .Run = OnForm(&D::RunSet)};
+    Row(TVerb::Check) = {.Verb = "check",
+                         .Syntax = "check NAME on|off",
+                         .Takes = "a control name and on or off",
+                         .MinArgs = 2,
+                         .MaxArgs = 2,
+                         .Does = "tick or untick a check box",
+                         .Recorded = "a check box or radio button clicked, or pressed with Space",
+                         .Run = OnForm(&D::RunCheck)};
+    Row(TVerb::Pick) = {.Verb = "pick",
+                        .Syntax = "pick NAME N",
+                        .Takes = "a control name and a line number",
+                        .MinArgs = 2,
+                        .MaxArgs = 2,
+                        .Does = "choose item N of a combo box, or select line N of a list (its click fires)",
+                        .Recorded =
+                            "an item of a combo box or a line of a list chosen, by the mouse or the keys",
+                        .Run = OnForm(&D::RunPick)};
+    Row(TVerb::Double) = {.Verb = "double",
+                          .Syntax = "double NAME N",
+                          .Takes = "a control name and a line number",
+                          .MinArgs = 2,
+                          .MaxArgs = 2,
+                          .Does = "double-click line N of a list",
+                          .Recorded = "a line of a list double-clicked",
+                          .Run = OnForm(&D::RunPick)};
+    Row(TVerb::Click) = {.Verb = "click",
+                         .Syntax = "click NAME",
+                         .Takes = "a control name",
+                         .MinArgs = 1,
+                         .MaxArgs = 1,
+                         .Does = "click a button",
+                         .Recorded = "a button clicked, or pressed with Space or Enter",
+                         .Run = OnForm(&D::RunClick)};
+    Row(TVerb::Key) = {.Verb = "key",
+                       .Syntax = "key Esc|Enter|Up|Down|Home|End|PageUp|PageDown [NAME]",
+                       .Takes =
+                           "a key name (Esc, Enter, Up, Down, Home, End, PageUp, PageDown) and may name a "
+                           "control",
+                       .MinArgs = 1,
+                       .MaxArgs = 2,
+                       .Does = "press a key on the named control (which takes the focus first) or on the one "
+                               "that has the focus",
+                       .Recorded = "Esc, or Enter on what no button takes, on a form",
+                       .Run = OnForm(&D::RunKey)};
+    Row(TVerb::Close) = {.Verb = "close",
+                         .Syntax = "close",
+                         .MaxArgs = Any,
+                         .Does = "close the front form with its close box",
+                         .Recorded = "a window's close box",
+                         .Run = OnForm(&D::RunClose)};
+    Row(TVerb::Expect) = {.Verb = "expect",
+                          .Syntax = "expect NAME \"text\"",
+                          .Takes = "a control name and a text",
+                          .MinArgs = 2,
+                          .MaxArgs = 2,
+                          .Does = "assert a control's caption or text",
+                          .Recorded = "Ctrl+Alt+click on a control with a text",
+                          .Run = OnForm(&D::RunExpect)};
+    Row(TVerb::ExpectContains) = {.Verb = "expect-contains",
+                                  .Syntax = "expect-contains NAME \"text\"",
+                                  .Takes = "a control name and a text",
+                                  .MinArgs = 2,
+                                  .MaxArgs = 2,
+                                  .Does = "assert that a control's text contains the text",
+                                  .Run = OnForm(&D::RunExpect)};
+    Row(TVerb::ExpectLine) = {.Verb = "expect-line",
+                              .Syntax = "expect-line NAME N \"text\"",
+                              .Takes = "a control name, a line number and a text",
+                              .MinArgs = 3,
+                              .MaxArgs = 3,
+                              .Does =
+                                  "assert line N (from 0) of a memo's or a list's text; a memo of any size "
+                                  "answers without making its whole text",
+                              .Run = OnForm(&D::RunExpectLine)};
+    Row(TVerb::ExpectChecked) = {.Verb = "expect-checked",
+                                 .Syntax = "expect-checked NAME on|off",
+                                 .Takes = "a control name and on or off",
+                                 .MinArgs = 2,
+                                 .MaxArgs = 2,
+                                 .Does = "assert a check box",
+                                 .Recorded = "Ctrl+Alt+click on a check box or radio button",
+                                 .Run = OnForm(&D::RunCheck)};
+    Row(TVerb::ExpectPage) = {.Verb = "expect-page",
+                              .Syntax = "expect-page \"Caption\"",
+                              .Takes = "a page caption",
+                              .MinArgs = 1,
+                              .MaxArgs = 1,
+                              .Does = "assert the front form's shown page",
+                              .Recorded = "Ctrl+Alt+click on the tabs of a form's outermost pages",
+                              .Run = OnForm(&D::RunExpectPage)};
+    Row(TVerb::ExpectMessage) = {.Verb = "expect-message",
+                                 .Syntax = "expect-message \"Caption\" \"Text\" [BUTTON]",
+                                 .Does =
+                                     "a message box (or error report) was shown; dismiss it with its first "
+                                     "button (OK, or Yes for a box that asks), or with the named one (`Yes`, "
+                                     "`No`, `Cancel`)",
+                                 .Recorded = "a message box or error report, with the button that closed it",
+                                 .Place = TCommandPlace::Answer};
+    Row(TVerb::ExpectBeep) = {.Verb = "expect-beep",
+                              .Syntax = "expect-beep",
+                              .Does = "the program beeped",
+                              .Recorded = "a beep",
+                              .Place = TCommandPlace::Answer};
+    Row(TVerb::AnswerFile) = {
+        .Verb = "answer-file",
+        .Syntax = "answer-file \"PATH\"|cancel",
+        .Does = "answer a file-open dialog; a relative PATH names a file in the project's "
+                "folder",
+        .Recorded = "a file dialog's answer, relative to the project's folder when inside it",
+        .Place = TCommandPlace::Answer};
+    Row(TVerb::Shift) = {.Verb = "shift",
+                         .Syntax = "shift on|off",
+                         .Takes = "on or off",
+                         .MinArgs = 1,
+                         .MaxArgs = 1,
+                         .Does = "hold the Shift key down, or let it go (what the program reads as the key's "
+                                 "state)",
+                         .Recorded = "Shift held while the program reads it",
+                         .Place = TCommandPlace::Driver,
+                         .Run = OnDriver(&D::RunShift)};
+    Row(TVerb::Window) = {.Verb = "window",
+                          .Syntax = "window [\"Caption\"]",
+                          .MaxArgs = Any,
+                          .Does =
+                              "address an open modeless window, or without a caption go back to the front "
+                              "modal form",
+                          .Recorded = "an action on a modeless window, or back on the modal form",
+                          .Place = TCommandPlace::Driver,
+                          .Run = OnDriver(&D::RunWindow)};
+    Row(TVerb::Shot) = {.Verb = "shot",
+                        .Syntax = "shot \"FILE.png\"",
+                        .Takes = "a file name",
+                        .MinArgs = 1,
+                        .MaxArgs = 1,
+                        .Does = "save a picture of the front form (path relative to the current folder)",
+                        .Recorded = "Ctrl+Alt+S",
+                        .Run = OnForm(&D::RunShot)};
+    for ([[maybe_unused]] const TScriptCommand &Command : Rows)
+      assert(!Command.Verb.isEmpty() && (Command.Place == TCommandPlace::Answer) == !Command.Run);
+    return Rows;
+  }();
+  return Table;
+}
+
+void TScriptDriver::Execute(const TLine &Line) {
+  if (QString E = Dispatch(Line.Words); !E.isEmpty())
     Fail(Line.Number, E);
 }
 
-QString TScriptDriver::ExecuteOn(QWidget *F, const TArgs &A) {
-  const QString &Cmd = A[0];
-  auto Need = [&A](std::size_t N) { return A.size() == N; };
-  auto Control = [F](const QString &Name, QString &Error) -> QWidget * {
-    QWidget *W = FindControlIn(F, Name);
-    if (!W)
-      Error = "no control " + Name + " on " + Quote(F->windowTitle());
-    return W;
-  };
-  QString Error;
-
-  if (Cmd == "form") {
-    if (!Need(2))
-      return "form takes a caption";
-    if (!GlobMatch(A[1], F->windowTitle()))
-      return "expected form " + Quote(A[1]) + " but the front form is " + Quote(F->windowTitle());
-    return {};
+QString TScriptDriver::Dispatch(const TArgs &Args) {
+  const TScriptCommand *Command = FindCommand(Args[0]);
+  if (Command && Command->Place == TCommandPlace::Answer)
+    return Args[0] + ": nothing of the kind was shown";
+  QWidget *F = nullptr;
+  if (!Command || Command->Place == TCommandPlace::Form) {
+    F = Front();
+    if (!F)
+      return "no form is open for " + Args[0];
   }
-  if (Cmd == "page" || Cmd == "expect-page") {
-    if (!Need(2))
-      return Cmd + " takes a page caption";
-    if (Cmd == "expect-page") {
-      QTabWidget *T = FirstTabs(F);
-      if (!T)
-        return Quote(F->windowTitle()) + " has no pages";
-      const QString Shown = T->tabText(T->currentIndex());
-      if (!GlobMatch(A[1], Shown))
-        return "expected page " + Quote(A[1]) + " but " + Quote(Shown) + " is shown";
-      return {};
-    }
-    std::vector<QTabWidget *> All;
-    CollectTabs(F, All);
-    for (QTabWidget *T : All)
-      for (int I = 0; I < T->count(); ++I)
-        if (CaptionIs(T->tabText(I), A[1])) {
-          T->setCurrentIndex(I);
-          return {};
-        }
-    return "no page " + Quote(A[1]) + " on " + Quote(F->windowTitle());
-  }
-  if (Cmd == "close") {
-    F->close();
-    return {};
-  }
-  if (Cmd == "key") {
-    if (A.size() < 2 || A.size() > 3)
-      return "key takes a key name (Esc, Enter, Up, Down, Home, End, PageUp, PageDown) and may name a "
-             "control";
-    static const std::pair<const char *, Qt::Key> Keys[] = {
-        {"Esc", Qt::Key_Escape},    {"Enter", Qt::Key_Return},     {"Up", Qt::Key_Up},
-        {"Down", Qt::Key_Down},     {"Home", Qt::Key_Home},        {"End", Qt::Key_End},
-        {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
-    int Key = 0;
-    for (const auto &[Name, Code] : Keys)
-      if (A[1] == Name)
-        Key = Code;
-    if (!Key)
-      return "unknown key " + A[1];
-    QWidget *Target = F->focusWidget() && F->isAncestorOf(F->focusWidget()) ? F->focusWidget() : F;
-    if (A.size() > 2) {
-      // A named control gets the focus first, as a user's click into it would.
-      Target = Control(A[2], Error);
-      if (!Target)
-        return Error;
-      Target->setFocus(Qt::OtherFocusReason);
-    }
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
-    QApplication::sendEvent(Target, &Press);
-    return {};
-  }
-  if (Cmd == "shot") {
-    if (!Need(2))
-      return "shot takes a file name";
-    if (!F->grab().save(A[1]))
-      return "cannot write " + A[1];
-    return {};
-  }
-  if (Cmd == "click") {
-    if (!Need(2))
-      return "click takes a control name";
-    QWidget *W = Control(A[1], Error);
-    auto *B = qobject_cast<QAbstractButton *>(W);
-    if (!W)
-      return Error;
-    if (!B)
-      return A[1] + " is not a button";
-    if (!B->isEnabled())
-      return A[1] + " is disabled";
-    B->click();
-    return {};
-  }
-  if (Cmd == "set") {
-    if (A.size() < 3)
-      return "set takes a control name and a text (a memo: one text per line)";
-    if (A.size() > 3 && !IsTextEditor(FindControlIn(F, A[1])) &&
-        !qobject_cast<TLargeMemo *>(FindControlIn(F, A[1])))
-      return "set takes one text for " + A[1] + "; only a memo takes lines";
-    QWidget *W = Control(A[1], Error);
-    if (!W)
-      return Error;
-    if (!W->isEnabled())
-      return A[1] + " is disabled";
-    if (auto *E = qobject_cast<QLineEdit *>(W)) {
-      if (E->isReadOnly())
-        return A[1] + " is read-only";
-      E->setText(A[2]);
-    } else if (IsTextEditor(W)) {
-      if (IsTextEditorReadOnly(W))
-        return A[1] + " is read-only";
-      // Each further text is a line of its own; an empty last one leaves the
-      // text ending in a line break.
-      QStringList Lines;
-      for (std::size_t I = 2; I < A.size(); ++I)
-        Lines << A[I];
-      SetTextEditorText(W, Lines.join('\n'));
-    } else if (qobject_cast<TLargeMemo *>(W)) {
-      // A memo for large texts only ever shows what the program gives it.
-      return A[1] + " is read-only";
-    } else if (auto *C = qobject_cast<QComboBox *>(W)) {
-      if (!C->isEditable())
-        return A[1] + " takes no typed text; pick an item";
-      C->setEditText(A[2]);
-    } else {
-      return A[1] + " takes no text";
-    }
-    return {};
-  }
-  if (Cmd == "check" || Cmd == "expect-checked") {
-    if (!Need(3) || (A[2] != "on" && A[2] != "off"))
-      return Cmd + " takes a control name and on or off";
-    QWidget *W = Control(A[1], Error);
-    auto *B = qobject_cast<QAbstractButton *>(W);
-    if (!W)
-      return Error;
-    if (!B || !B->isCheckable())
-      return A[1] + " is not a check box";
-    const bool On = A[2] == "on";
-    if (Cmd == "expect-checked") {
-      if (B->isChecked() != On)
-        return "expected " + A[1] + " " + A[2] + " but it is " + (B->isChecked() ? "on" : "off");
-      return {};
-    }
-    if (!B->isEnabled())
-      return A[1] + " is disabled";
-    if (B->isChecked() != On)
-      B->click();
-    return {};
-  }
-  if (Cmd == "pick" || Cmd == "double") {
-    int N = 0;
-    if (!Need(3) || !ParseIndex(A[2], N))
-      return Cmd + " takes a control name and a line number";
-    QWidget *W = Control(A[1], Error);
-    if (!W)
-      return Error;
-    if (!W->isEnabled())
-      return A[1] + " is disabled";
-    if (auto *C = qobject_cast<QComboBox *>(W); C && Cmd == "pick") {
-      if (N < 0 || N >= C->count())
-        return A[1] + " has no item " + A[2];
-      C->setCurrentIndex(N);
-      emit C->activated(N);
-      return {};
-    }
-    auto *L = qobject_cast<QListWidget *>(W);
-    if (!L)
-      return A[1] + " is not a list";
-    if (N < 0 || N >= L->count())
-      return A[1] + " has no line " + A[2];
-    L->setCurrentRow(N);
-    emit L->itemClicked(L->item(N));
-    if (Cmd == "double")
-      emit L->itemDoubleClicked(L->item(N));
-    return {};
-  }
-  if (Cmd == "expect" || Cmd == "expect-contains") {
-    if (!Need(3))
-      return Cmd + " takes a control name and a text";
-    QWidget *W = Control(A[1], Error);
-    if (!W)
-      return Error;
-    if (auto *Large = qobject_cast<TLargeMemo *>(W))
-      return ExpectLargeText(*Large, A);
-    QString Text;
-    if (!ControlText(W, Text))
-      return A[1] + " shows no text";
-    const bool Ok = Cmd == "expect" ? GlobMatch(A[2], Text) : Text.contains(A[2]);
-    if (!Ok)
-      return (Cmd == "expect" ? "expected " : "expected text containing ") + A[1] + " " + Quote(A[2]) +
-             " but found " + Quote(Text);
-    return {};
-  }
-  if (Cmd == "expect-line") {
-    int N = 0;
-    if (!Need(4) || !ParseIndex(A[2], N) || N < 0)
-      return "expect-line takes a control name, a line number and a text";
-    QWidget *W = Control(A[1], Error);
-    if (!W)
-      return Error;
-    QString Line;
-    if (!ControlLine(W, std::size_t(N), Line))
-      return A[1] + " has no line " + A[2];
-    if (!GlobMatch(A[3], Line))
-      return "expected line " + A[2] + " of " + A[1] + " " + Quote(A[3]) + " but found " + Quote(Line);
-    return {};
-  }
-  return "unknown command " + Cmd;
+  if (!Command)
+    return "unknown command " + Args[0];
+  const std::size_t Count = Args.size() - 1;
+  if (Count < Command->MinArgs || Count > Command->MaxArgs)
+    return Command->Verb + " takes " + Command->Takes;
+  return Command->Run(*this, F, Args);
 }
 
-} // namespace vcl
+namespace {
+
+QWidget *ControlOn(QWidget *Front, const QString &Name, QString &Error) {
+  QWidget *W = FindControlIn(Front, Name);
+  if (!W)
+    Error = "no control " + Name + " on " + Quote(Front->windowTitle());
+  return W;
+}
+
+// "on" or "off", or the command's own words for what it takes.
+bool OnOff(const QString &Word) { return Word == "on" || Word == "off"; }
+
+QString Takes(TVerb Which) {
+  const TScriptCommand &Command = TScriptDriver::BuiltInCommands()[std::size_t(Which)];
+  return Command.Verb + " takes " + Command.Takes;
+}
+
+} // namespace
+
+QString TScriptDriver::RunMenu(const TArgs &Args) { return ChooseMenu(Args[1]); }
+
+QString TScriptDriver::RunShift(const TArgs &Args) {
+  if (!OnOff(Args[1]))
+    return Takes(TVerb::Shift);
+  FShiftDown = Args[1] == "on";
+  return {};
+}
+
+QString TScriptDriver::RunWindow(const TArgs &Args) {
+  if (Args.size() == 1) {
+    FAddressed = nullptr;
+    return {};
+  }
+  // A modal form may carry the same caption (a log window takes its
+  // opener's); the modeless window is the one meant.
+  const auto IsModal = [this](QWidget *W) {
+    return std::any_of(FModal.begin(), FModal.end(), [W](const QPointer<TForm> &P) { return P.data() == W; });
+  };
+  for (QWidget *W : QApplication::topLevelWidgets())
+    if (W->isVisible() && W->windowTitle() == Args[1] && !IsModal(W)) {
+      FAddressed = W;
+      return {};
+    }
+  return "no open window " + Quote(Args[1]);
+}
+
+QString TScriptDriver::RunForm(QWidget *Front, const TArgs &Args) {
+  if (!GlobMatch(Args[1], Front->windowTitle()))
+    return "expected form " + Quote(Args[1]) + " but the front form is " + Quote(Front->windowTitle());
+  return {};
+}
+
+QString TScriptDriver::RunExpectPage(QWidget *Front, const TArgs &Args) {
+  QTabWidget *T = FirstTabs(Front);
+  if (!T)
+    return Quote(Front->windowTitle()) + " has no pages";
+  const QString Shown = T->tabText(T->currentIndex());
+  if (!GlobMatch(Args[1], Shown))
+    return "expected page " + Quote(Args[1]) + " but " + Quote(Shown) + " is shown";
+  return {};
+}
+
+QString TScriptDriver::RunPage(QWidget *Front, const TArgs &Args) {
+  std::vector<QTabWidget *> All;
+  CollectTabs(Front, All);
+  for (QTabWidget *T : All)
+    for (int I = 0; I < T->count(); ++I)
+      if (CaptionIs(T->tabText(I), Args[1])) {
+        T->setCurrentIndex(I);
+        return {};
+      }
+  return "no page " + Quote(Args[1]) + " on " + Quote(Front->windowTitle());
+}
+
+QString TScriptDriver::RunClose(QWidget *Front, const TArgs &) {
+  Front->close();
+  return {};
+}
+
+QString TScriptDriver::RunKey(QWidget *Front, const TArgs &Args) {
+  static const std::pair<const char *, Qt::Key> Keys[] = {
+      {"Esc", Qt::Key_Escape},    {"Enter", Qt::Key_Return},     {"Up", Qt::Key_Up},
+      {"Down", Qt::Key_Down},     {"Home", Qt::Key_Home},        {"End", Qt::Key_End},
+      {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
+  int Key = 0;
+  for (const auto &[Name, Code] : Keys)
+    if (Args[1] == Name)
+      Key = Code;
+  if (!Key)
+    return "unknown key " + Args[1];
+  QWidget *Target =
+      Front->focusWidget() && Front->isAncestorOf(Front->focusWidget()) ? Front->focusWidget() : Front;
+  if (Args.size() > 2) {
+    // A named control gets the focus first, as a user's click into it would.
+    QString Error;
+    Target = ControlOn(Front, Args[2], Error);
+    if (!Target)
+      return Error;
+    Target->setFocus(Qt::OtherFocusReason);
+  }
+  QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+  QApplication::sendEvent(Target, &Press);
+  return {};
+}
+
+QString TScriptDriver::RunShot(QWidget *Front, const TArgs &Args) {
+  if (!Front->grab().save(Args[1]))
+    return "cannot write " + Args[1];
+  return {};
+}
+
+QString TScriptDriver::RunClick(QWidget *Front, const TArgs &Args) {
+  QString Error;
+  QWidget *W = ControlOn(Front, Args[1], Error);
+  auto *B = qobject_cast<QAbstractButton *>(W);
+  if (!W)
+    return Error;
+  if (!B)
+    return Args[1] + " is not a button";
+  if (!B->isEnabled())
+    return Args[1] + " is disabled";
+  B->click();
+  return {};
+}
+
+QString TScriptDriver::RunSet(QWidget *Front, const TArgs &Args) {
+  if (Args.size() > 3 && !IsTextEditor(FindControlIn(Front, Args[1])) &&
+      !qobject_cast<TLargeMemo *>(FindControlIn(Front, Args[1])))
+    return "set takes one text for " + Args[1] + "; only a memo takes lines";
+  QString Error;
+  QWidget *W = ControlOn(Front, Args[1], Error);
+  if (!W)
+    return Error;
+  if (!W->isEnabled())
+    return Args[1] + " is disabled";
+  if (auto *E = qobject_cast<QLineEdit *>(W)) {
+    if (E->isReadOnly())
+      return Args[1] + " is read-only";
+    E->setText(Args[2]);
+  } else if (IsTextEditor(W)) {
+    if (IsTextEditorReadOnly(W))
+      return Args[1] + " is read-only";
+    // Each further text is a line of its own; an empty last one leaves the
+    // text ending in a line break.
+    QStringList Lines;
+    for (std::size_t I = 2; I < Args.size(); ++I)
+      Lines << Args[I];
+    SetTextEditorText(W, Lines.join('\n'));
+  } else if (qobject_cast<TLargeMemo *>(W)) {
+    // A memo for large texts only ever shows what the program gives it.
+    return Args[1] + " is read-only";
+  } else if (auto *C = qobject_cast<QComboBox *>(W)) {
+    if (!C->isEditable())
+      return Args[1] + " takes no typed text; pick an item";
+    C->setEditText(Args[2]);
+  } else {
+    return Args[1] + " takes no text";
+  }
+  return {};
+}
+
+QString TScriptDriver::RunCheck(QWidget *Front, const TArgs &Args) {
+  const bool Expecting = Args[0] == Verb(TVerb::ExpectChecked);
+  if (!OnOff(Args[2]))
+    return Takes(Expecting ? TVerb::ExpectChecked : TVerb::Check);
+  QString Error;
+  QWidget *W = ControlOn(Front, Args[1], Error);
+  auto *B = qobject_cast<QAbstractButton *>(W);
+  if (!W)
+    return Error;
+  if (!B || !B->isCheckable())
+    return Args[1] + " is not a check box";
+  const bool On = Args[2] == "on";
+  if (Expecting) {
+    if (B->isChecked() != On)
+      return "expected " + Args[1] + " " + Args[2] + " but it is " + (B->isChecked() ? "on" : "off");
+    return {};
+  }
+  if (!B->isEnabled())
+    return Args[1] + " is disabled";
+  if (B->isChecked() != On)
+    B->click();
+  return {};
+}
+
+QString TScriptDriver::RunPick(QWidget *Front, const TArgs &Args) {
+  const bool Double = Args[0] == Verb(TVerb::Double);
+  int N = 0;
+  if (!ParseIndex(Args[2], N))
+    return Takes(Double ? TVerb::Double : TVerb::Pick);
+  QString Error;
+  QWidget *W = ControlOn(Front, Args[1], Error);
+  if (!W)
+    return Error;
+  if (!W->isEnabled())
+    return Args[1] + " is disabled";
+  if (auto *C = qobject_cast<QComboBox *>(W); C && !Double) {
+    if (N < 0 || N >= C->count())
+      return Args[1] + " has no item " + Args[2];
+    C->setCurrentIndex(N);
+    emit C->activated(N);
+    return {};
+  }
+  auto *L = qobject_cast<QListWidget *>(W);
+  if (!L)
+    return Args[1] + " is not a list";
+  if (N < 0 || N >= L->count())
+    return Args[1] + " has no line " + Args[2];
+  L->setCurrentRow(N);
+  emit L->itemClicked(L->item(N));
+  if (Double)
+    emit L->itemDoubleClicked(L->item(N));
+  return {};
+}
+
+QString TScriptDriver::RunExpect(QWidget *Front, const TArgs &Args) {
+  const bool Whole = Args[0] == Verb(TVerb::Expect);
+  QString Error;
+  QWidget *W = ControlOn(Front, Args[1], Error);
+  if (!W)
+    return Error;
+  if (auto *Large = qobject_cast<TLargeMemo *>(W))
+    return ExpectLargeText(*Large, Args);
+  QString Text;
+  if (!ControlText(W, Text))
+    return Args[1] + " shows no text";
+  const bool Ok = Whole ? GlobMatch(Args[2], Text) : Text.contains(Args[2]);
+  if (!Ok)
+    return (Whole ? "expected " : "expected text containing ") + Args[1] + " " + Quote(Args[2]) +
+           " but found " + Quote(Text);
+  return {};
+}
+
+QString TScriptDriver::RunExpectLine(QWidget *Front, const TArgs &Args) {
+  int N = 0;
+  if (!ParseIndex(Args[2], N) || N < 0)
+    return Takes(TVerb::ExpectLine);
+  QString Error;
+  QWidget *W = ControlOn(Front, Args[1], Error);
+  if (!W)
+    return Error;
+  QString Line;
+  if (!ControlLine(W, std::size_t(N), Line))
+    return Args[1] + " has no line " + Args[2];
+  if (!GlobMatch(Args[3], Line))
+    return "expected line " + Args[2] + " of " + Args[1] + " " + Quote(Args[3]) + " but found " + Quote(Line);
+  return {};
+}
+
+} // namespace script

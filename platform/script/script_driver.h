@@ -19,22 +19,90 @@
 class QTabWidget;
 
 namespace vcl {
-
 class TForm;
+}
 
-class TScriptDriver : public TApplicationDriver {
+namespace script {
+
+class TScriptDriver;
+
+// Words of a command line, quotes removed; Args[0] is the command.
+using TArgs = std::vector<QString>;
+
+// The commands the driver itself knows, in the order of its command table.
+enum class TVerb {
+  Menu,
+  Form,
+  Page,
+  Set,
+  Check,
+  Pick,
+  Double,
+  Click,
+  Key,
+  Close,
+  Expect,
+  ExpectContains,
+  ExpectLine,
+  ExpectChecked,
+  ExpectPage,
+  ExpectMessage,
+  ExpectBeep,
+  AnswerFile,
+  Shift,
+  Window,
+  Shot,
+  Count
+};
+
+// What a command line needs before it can act.
+enum class TCommandPlace {
+  Driver, // nothing: it acts on the driver or the program
+  Form,   // an open form: the front one, or the window addressed
+  Answer, // the action on the line before it: it answers what that showed
+};
+
+// One row of the command table: the runner plays it, the recorder writes its
+// verb, and the README's table of commands is made from it.
+struct TScriptCommand {
+  static constexpr std::size_t AnyCount = std::size_t(-1);
+  QString Verb{};
+  QString Syntax{}; // how a line reads: "check NAME on|off"
+  QString Takes{};  // its arguments in words, for "check takes ..."
+  std::size_t MinArgs = 0;
+  std::size_t MaxArgs = 0;
+  QString Does{};     // what it does
+  QString Recorded{}; // what a person does that the recorder writes as it
+  TCommandPlace Place = TCommandPlace::Form;
+  // Answers an error text, empty on success. Front is null for a command
+  // that acts on the driver. An answer has none: the driver plays it.
+  std::function<QString(TScriptDriver &Driver, QWidget *Front, const TArgs &Args)> Run{};
+};
+
+// The README's table of those commands: a header and a row each.
+QString CommandTableMarkdown(const std::vector<TScriptCommand> &Commands);
+
+class TScriptDriver : public vcl::TApplicationDriver {
 public:
-  // Words of a command line, quotes removed; Args[0] is the command.
-  using TArgs = std::vector<QString>;
+  using TArgs = script::TArgs;
   // Answers an error text, empty on success.
   using TCommand = std::function<QString(const TArgs &Args)>;
+
+  // The commands every driver knows, indexed by their verb.
+  static const std::vector<TScriptCommand> &BuiltInCommands();
+  static const QString &Verb(TVerb Which);
 
   TScriptDriver(QString ScriptName, const QString &Text);
 
   // The window that menus and the top-level form commands address.
   void SetMainWindow(QWidget *Window) { FMainWindow = Window; }
-  // A command of the embedding program's own (the host's "fail", say).
+  // A command of the embedding program's own (the host's "fail", say), a row
+  // of the command table like the driver's own.
+  void AddCommand(TScriptCommand Command);
+  // A command of a test's own, which checks its arguments itself.
   void AddCommand(const QString &Name, TCommand Command);
+  // The built-in commands, then those added.
+  std::vector<TScriptCommand> Commands() const;
 
   // Plays the script until its end or the first failure.
   bool Run();
@@ -50,11 +118,11 @@ public:
   // project's), so that a script plays on any copy of the project.
   void SetFileFolder(const QString &Folder) { FFileFolder = Folder; }
 
-  int RunModal(TForm *Form) override;
+  int RunModal(vcl::TForm *Form) override;
   int MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) override;
   void ShowException(const std::string &Title, const std::string &Message) override;
   void Beep(unsigned Type) override;
-  std::optional<std::string> OpenFile(const TOpenDialogRequest &Request) override;
+  std::optional<std::string> OpenFile(const vcl::TOpenDialogRequest &Request) override;
   bool IsKeyDown(int VirtualKey) override;
   unsigned short UserDefaultLangID() override;
 
@@ -78,9 +146,26 @@ private:
     int Number;
     TArgs Words;
   };
-  void RunLines(TForm *Modal);
+  void RunLines(vcl::TForm *Modal);
   void Execute(const TLine &Line);
-  QString ExecuteOn(QWidget *Front, const TArgs &A);
+  QString Dispatch(const TArgs &Args);
+  const TScriptCommand *FindCommand(const QString &Verb) const;
+  // The actions of the built-in commands; Args[0] is the verb.
+  QString RunMenu(const TArgs &Args);
+  QString RunShift(const TArgs &Args);
+  QString RunWindow(const TArgs &Args);
+  static QString RunForm(QWidget *Front, const TArgs &Args);
+  static QString RunPage(QWidget *Front, const TArgs &Args);
+  static QString RunExpectPage(QWidget *Front, const TArgs &Args);
+  static QString RunClose(QWidget *Front, const TArgs &Args);
+  static QString RunKey(QWidget *Front, const TArgs &Args);
+  static QString RunShot(QWidget *Front, const TArgs &Args);
+  static QString RunClick(QWidget *Front, const TArgs &Args);
+  static QString RunSet(QWidget *Front, const TArgs &Args);
+  static QString RunCheck(QWidget *Front, const TArgs &Args);
+  static QString RunPick(QWidget *Front, const TArgs &Args);
+  static QString RunExpect(QWidget *Front, const TArgs &Args);
+  static QString RunExpectLine(QWidget *Front, const TArgs &Args);
   // The next command line, if it is an answer of the given kind; else fails.
   bool TakeAnswer(const QString &Kind, const QString &What, TArgs &Words);
   void Fail(int Line, const QString &Message);
@@ -94,11 +179,11 @@ private:
   int FCurrentLine = 0;
   QString FError;
   QPointer<QWidget> FMainWindow;
-  std::vector<QPointer<TForm>> FModal;
+  std::vector<QPointer<vcl::TForm>> FModal;
   QPointer<QWidget> FAddressed;
-  std::vector<std::pair<QString, TCommand>> FCommands;
+  std::vector<TScriptCommand> FCommands;
   bool FShiftDown = false;
   unsigned short FLangId = 0x0409;
 };
 
-} // namespace vcl
+} // namespace script

@@ -3,7 +3,7 @@
 #include <QMetaProperty>
 #include <QTextEdit>
 
-namespace vcl {
+namespace script {
 
 namespace {
 
@@ -34,4 +34,4 @@ void SetTextEditorText(QWidget *W, const QString &Text) {
   PlainTextProperty(W).write(W, Text);
 }
 
-} // namespace vcl
+} // namespace script

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace vcl {
+namespace script {
 
 bool IsTextEditor(const QWidget *W);
 // Both only for a text editor.
@@ -16,4 +16,4 @@ bool IsTextEditorReadOnly(const QWidget *W);
 // Replaces the whole text, as a user's select-all and typing would.
 void SetTextEditorText(QWidget *W, const QString &Text);
 
-} // namespace vcl
+} // namespace script

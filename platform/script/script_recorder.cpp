@@ -31,9 +31,14 @@
 
 #include <algorithm>
 
-namespace vcl {
+namespace script {
+
+using namespace vcl;
 
 namespace {
+
+// A command's verb as the runner reads it.
+const QString &V(TVerb Which) { return TScriptDriver::Verb(Which); }
 
 // The line a navigation key moves a list's choice to, or -1 for another key. A library list box
 // with no chosen line starts from none; a plain list from its current line, paging as Qt's does.
@@ -207,11 +212,11 @@ bool TScriptRecorder::Address(QWidget *Window) {
   QWidget *Top = FModal.empty() ? nullptr : FModal.back().data();
   if (Window == Top || (!Top && Window == FMainWindow)) {
     if (FAddressed) {
-      Append("window");
+      Append(V(TVerb::Window));
       FAddressed = nullptr;
     }
     if (FAsserted != Window || FAssertedCaption != Window->windowTitle()) {
-      Append("form " + Pattern(Window->windowTitle()));
+      Append(V(TVerb::Form) + " " + Pattern(Window->windowTitle()));
       FAsserted = Window;
       FAssertedCaption = Window->windowTitle();
     }
@@ -235,7 +240,7 @@ bool TScriptRecorder::Address(QWidget *Window) {
     if (W == Window)
       break;
   }
-  Append("window " + *Caption);
+  Append(V(TVerb::Window) + " " + *Caption);
   FAddressed = Window;
   return true;
 }
@@ -243,7 +248,7 @@ bool TScriptRecorder::Address(QWidget *Window) {
 void TScriptRecorder::Action(QWidget *Window, const QString &Line) {
   FlushPending();
   if (FShiftOn) {
-    Append("shift off");
+    Append(V(TVerb::Shift) + " off");
     FShiftOn = false;
   }
   if (!Window || !Address(Window)) {
@@ -289,7 +294,7 @@ void TScriptRecorder::FlushPending() {
     }
     if (auto *C = qobject_cast<QComboBox *>(W); (C && !C->isEditable()) || qobject_cast<QListWidget *>(W)) {
       if (Now != "-1")
-        ControlAction(W, "pick", Now);
+        ControlAction(W, V(TVerb::Pick), Now);
       continue;
     }
     // A memo takes one word per line; an empty last one ends it with a break.
@@ -305,7 +310,7 @@ void TScriptRecorder::FlushPending() {
       Note("a text typed into " + W->objectName() + " that a script line cannot hold");
       continue;
     }
-    ControlAction(W, "set", Words.mid(1));
+    ControlAction(W, V(TVerb::Set), Words.mid(1));
   }
 }
 
@@ -321,7 +326,7 @@ void TScriptRecorder::RecordMenu(const QAction *Item) {
     Note("the menu item " + Path->join(" > ") + ", whose caption a script cannot name");
     return;
   }
-  Action(FMainWindow, "menu " + *Word);
+  Action(FMainWindow, V(TVerb::Menu) + " " + *Word);
 }
 
 void TScriptRecorder::RecordPage(QTabWidget *Tabs, int Index) {
@@ -331,7 +336,7 @@ void TScriptRecorder::RecordPage(QTabWidget *Tabs, int Index) {
   int FoundIndex = -1;
   const std::optional<QString> Word = QuotedWord(Caption);
   if (Word && FirstPageNamed(Window, Caption, Found, FoundIndex) && Found == Tabs && FoundIndex == Index) {
-    Action(Window, "page " + *Word);
+    Action(Window, V(TVerb::Page) + " " + *Word);
     return;
   }
   FlushPending();
@@ -343,7 +348,7 @@ void TScriptRecorder::RecordAssertion(QWidget *W) {
   if (auto *Bar = qobject_cast<QTabBar *>(W)) {
     QTabWidget *Tabs = TabsOf(Bar);
     if (Tabs && Tabs == TScriptDriver::FirstTabs(Window)) {
-      Action(Window, "expect-page " + Pattern(Tabs->tabText(Tabs->currentIndex())));
+      Action(Window, V(TVerb::ExpectPage) + " " + Pattern(Tabs->tabText(Tabs->currentIndex())));
       return;
     }
   }
@@ -353,12 +358,12 @@ void TScriptRecorder::RecordAssertion(QWidget *W) {
     if (!ScriptName(Window, C))
       continue;
     if (auto *B = qobject_cast<QAbstractButton *>(C); B && B->isCheckable()) {
-      ControlAction(C, "expect-checked", B->isChecked() ? "on" : "off");
+      ControlAction(C, V(TVerb::ExpectChecked), B->isChecked() ? "on" : "off");
       return;
     }
     QString Text;
     if (TScriptDriver::ControlText(C, Text)) {
-      ControlAction(C, "expect", Pattern(Text));
+      ControlAction(C, V(TVerb::Expect), Pattern(Text));
       return;
     }
   }
@@ -384,7 +389,7 @@ int TScriptRecorder::MessageBox(const std::string &Text, const std::string &Capt
   const int Result = FInner->MessageBox(Text, Caption, Flags);
   --FInDialog;
   const bool Asks = (Flags & 0x0F) != MB_OK;
-  Answer("expect-message " + Pattern(FromAnsi(Caption)) + " " + Pattern(FromAnsi(Text)) +
+  Answer(V(TVerb::ExpectMessage) + " " + Pattern(FromAnsi(Caption)) + " " + Pattern(FromAnsi(Text)) +
          (Asks ? " " + ButtonName(Result) : QString()));
   return Result;
 }
@@ -393,12 +398,12 @@ void TScriptRecorder::ShowException(const std::string &Title, const std::string 
   ++FInDialog;
   FInner->ShowException(Title, Message);
   --FInDialog;
-  Answer("expect-message " + Pattern(FromAnsi(Title)) + " " + Pattern(FromAnsi(Message)));
+  Answer(V(TVerb::ExpectMessage) + " " + Pattern(FromAnsi(Title)) + " " + Pattern(FromAnsi(Message)));
 }
 
 void TScriptRecorder::Beep(unsigned Type) {
   FInner->Beep(Type);
-  Answer("expect-beep");
+  Answer(V(TVerb::ExpectBeep));
 }
 
 std::optional<std::string> TScriptRecorder::OpenFile(const TOpenDialogRequest &Request) {
@@ -406,7 +411,7 @@ std::optional<std::string> TScriptRecorder::OpenFile(const TOpenDialogRequest &R
   std::optional<std::string> Chosen = FInner->OpenFile(Request);
   --FInDialog;
   if (!Chosen) {
-    Answer("answer-file cancel");
+    Answer(V(TVerb::AnswerFile) + " cancel");
     return Chosen;
   }
   QString Path = QFileInfo(FromAnsi(*Chosen)).absoluteFilePath();
@@ -420,7 +425,7 @@ std::optional<std::string> TScriptRecorder::OpenFile(const TOpenDialogRequest &R
   if (!Word)
     Note("the file " + Path + " chosen, whose name a script line cannot hold");
   else
-    Answer("answer-file " + *Word);
+    Answer(V(TVerb::AnswerFile) + " " + *Word);
   return Chosen;
 }
 
@@ -436,7 +441,7 @@ bool TScriptRecorder::IsKeyDown(int VirtualKey) {
   // The action that reads Shift is already written: Shift goes down before it
   // and comes up before the next one.
   if (!FShiftOn && FLastAction >= 0) {
-    FLines.insert(FLastAction, "shift on");
+    FLines.insert(FLastAction, V(TVerb::Shift) + " on");
     ++FLastAction;
     FShiftOn = true;
     WriteQuietly();
@@ -541,12 +546,12 @@ bool TScriptRecorder::FilterPopupList(QWidget *W, QEvent *Event) {
   if (Event->type() == QEvent::MouseButtonRelease && View && View->viewport() == W) {
     const QModelIndex I = View->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
     if (I.isValid() && (I.flags() & Qt::ItemIsEnabled))
-      ControlAction(Combo, "pick", QString::number(I.row()));
+      ControlAction(Combo, V(TVerb::Pick), QString::number(I.row()));
   } else if (Event->type() == QEvent::KeyPress) {
     const int Key = static_cast<QKeyEvent *>(Event)->key();
     auto *Keyed = qobject_cast<QAbstractItemView *>(W);
     if (Keyed && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && Keyed->currentIndex().isValid())
-      ControlAction(Combo, "pick", QString::number(Keyed->currentIndex().row()));
+      ControlAction(Combo, V(TVerb::Pick), QString::number(Keyed->currentIndex().row()));
   }
   return true;
 }
@@ -587,14 +592,14 @@ bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
   case QEvent::MouseButtonRelease:
     if (auto *B = qobject_cast<QAbstractButton *>(W); B && B->isDown() && B->rect().contains(Pos)) {
       if (B->isCheckable())
-        ControlAction(B, "check", !B->isChecked() || B->autoExclusive() ? "on" : "off");
+        ControlAction(B, V(TVerb::Check), !B->isChecked() || B->autoExclusive() ? "on" : "off");
       else
-        ControlAction(B, "click");
+        ControlAction(B, V(TVerb::Click));
     } else if (List && FPressedOn == W) {
       // A list clicks only when the button comes up on the line it went down on.
       QListWidgetItem *Item = List->itemAt(Pos);
       if (Item && Item == List->itemAt(W->mapFromGlobal(FPressedAt)))
-        ControlAction(List, "pick", QString::number(List->row(Item)));
+        ControlAction(List, V(TVerb::Pick), QString::number(List->row(Item)));
     }
     FPressedOn = nullptr;
     return false;
@@ -610,7 +615,7 @@ bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
         FLines.removeLast();
         FLastAction = -1;
       }
-      ControlAction(List, "double", Row);
+      ControlAction(List, V(TVerb::Double), Row);
       // The button coming up after a double click clicks nothing.
       FPressedOn = nullptr;
     }
@@ -650,7 +655,7 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
   if (Event->type() == QEvent::KeyRelease) {
     auto *B = qobject_cast<QAbstractButton *>(W);
     if (B && Key == Qt::Key_Space && !Event->isAutoRepeat() && B->isDown())
-      ControlAction(B, B->isCheckable() ? "check" : "click",
+      ControlAction(B, B->isCheckable() ? V(TVerb::Check) : V(TVerb::Click),
                     B->isCheckable() ? (!B->isChecked() || B->autoExclusive() ? "on" : "off") : QString());
     return false;
   }
@@ -658,8 +663,9 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
     // Named after the recording; a name no script line can hold (it ends in a
     // backslash) gives way to a plain one.
     const QString Number = QString::number(++FShots);
-    Action(Window, "shot " + QuotedWord(QFileInfo(FFileName).completeBaseName() + "-" + Number + ".png")
-                                 .value_or("\"shot-" + Number + ".png\""));
+    Action(Window, V(TVerb::Shot) + " " +
+                       QuotedWord(QFileInfo(FFileName).completeBaseName() + "-" + Number + ".png")
+                           .value_or("\"shot-" + Number + ".png\""));
     return true;
   }
   const bool Enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
@@ -671,21 +677,21 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
   }
   if (Key == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
     if (Window != FMainWindow)
-      Action(Window, "key Esc");
+      Action(Window, V(TVerb::Key) + " Esc");
     return false;
   }
   if (Enter && !IsMultiLine(W)) {
     // A push button that Enter presses is clicked; any other passes the key on
     // to its form.
     if (auto *B = qobject_cast<QPushButton *>(W); B && (B->autoDefault() || B->isDefault())) {
-      ControlAction(B, "click");
+      ControlAction(B, V(TVerb::Click));
       return false;
     }
     // A combo box's text is set before the key that may act on it.
     if (auto *C = qobject_cast<QComboBox *>(Named(W)))
       MarkPending(C);
     if (Window != FMainWindow)
-      Action(Window, "key Enter");
+      Action(Window, V(TVerb::Key) + " Enter");
     return false;
   }
   if (auto *Bar = qobject_cast<QTabBar *>(W)) {
@@ -699,7 +705,7 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
     // when the next action comes.
     const int Line = LineAfterKey(List, Key);
     if (Line >= 0 && Line != ItemIndex(List))
-      ControlAction(List, "pick", QString::number(Line));
+      ControlAction(List, V(TVerb::Pick), QString::number(Line));
     else if (Line < 0)
       MarkPending(List);
     return false;
@@ -721,7 +727,7 @@ void TScriptRecorder::FilterOther(QWidget *W, QEvent *Event) {
     // The main window's close box too: a script closes it the same way, and
     // its question about unsaved files follows.
     if (W->isWindow() && Event->spontaneous())
-      Action(W, "close");
+      Action(W, V(TVerb::Close));
     return;
   case QEvent::Wheel:
   case QEvent::InputMethod:
@@ -745,4 +751,4 @@ void TScriptRecorder::FilterOther(QWidget *W, QEvent *Event) {
   }
 }
 
-} // namespace vcl
+} // namespace script

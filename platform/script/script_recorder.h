@@ -22,9 +22,9 @@ class QKeyEvent;
 class QMouseEvent;
 class QTabWidget;
 
-namespace vcl {
+namespace script {
 
-class TScriptRecorder : public QObject, public TApplicationDriver {
+class TScriptRecorder : public QObject, public vcl::TApplicationDriver {
   Q_OBJECT
 public:
   explicit TScriptRecorder(QString FileName);
@@ -48,11 +48,11 @@ public:
   // The script so far, pending texts included.
   QStringList Lines();
 
-  int RunModal(TForm *Form) override;
+  int RunModal(vcl::TForm *Form) override;
   int MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) override;
   void ShowException(const std::string &Title, const std::string &Message) override;
   void Beep(unsigned Type) override;
-  std::optional<std::string> OpenFile(const TOpenDialogRequest &Request) override;
+  std::optional<std::string> OpenFile(const vcl::TOpenDialogRequest &Request) override;
   bool IsKeyDown(int VirtualKey) override;
   unsigned short UserDefaultLangID() override;
 
@@ -101,7 +101,7 @@ private:
   QString FProjectFolder;
   QPointer<QWidget> FMainWindow;
   QPointer<QAction> FIgnored;
-  TApplicationDriver *FInner = nullptr;
+  vcl::TApplicationDriver *FInner = nullptr;
   QStringList FLines;
   // Where the last action's line is, so that a Shift read during it goes in
   // front of it.
@@ -125,4 +125,4 @@ private:
   QString FAssertedCaption;
 };
 
-} // namespace vcl
+} // namespace script

@@ -7,7 +7,9 @@
 #include <QMenuBar>
 #include <QWidget>
 
-namespace vcl {
+namespace script {
+
+using namespace vcl;
 
 std::optional<QString> QuotedWord(const QString &S) {
   // Inside quotes only \" is an escape, so a backslash at the end would escape
@@ -85,4 +87,4 @@ std::optional<QString> ScriptName(const QWidget *Window, const QWidget *Control)
   return Name;
 }
 
-} // namespace vcl
+} // namespace script

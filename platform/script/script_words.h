@@ -10,7 +10,7 @@
 class QAction;
 class QWidget;
 
-namespace vcl {
+namespace script {
 
 // S as a quoted word that reads back as S, or nothing when the language cannot
 // say it (a line break, or a backslash that would read as an escape).
@@ -29,4 +29,4 @@ std::optional<QStringList> MenuPath(const QAction *Item);
 // it has none or another control answers to it first.
 std::optional<QString> ScriptName(const QWidget *Window, const QWidget *Control);
 
-} // namespace vcl
+} // namespace script

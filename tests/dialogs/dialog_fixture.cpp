@@ -271,21 +271,21 @@ void DialogTest::Play(const std::string &Script, testing_support::TRecordingDriv
   auto Module = [this](const QString &File) {
     return Services.ByFileName.count(File.toStdString()) ? Services.ByFileName[File.toStdString()] : nullptr;
   };
-  D.AddCommand("notify", [Module](const vcl::TScriptDriver::TArgs &A) -> QString {
+  D.AddCommand("notify", [Module](const script::TScriptDriver::TArgs &A) -> QString {
     TFakeModule *M = A.size() == 3 ? Module(A[1]) : nullptr;
     if (!M)
       return "notify takes a known module's file name and a code";
     M->Notify(ota::TNotifyCode(A[2].toInt()));
     return {};
   });
-  D.AddCommand("rename", [Module](const vcl::TScriptDriver::TArgs &A) -> QString {
+  D.AddCommand("rename", [Module](const script::TScriptDriver::TArgs &A) -> QString {
     TFakeModule *M = A.size() == 4 ? Module(A[1]) : nullptr;
     if (!M)
       return "rename takes a known module's file name, the old name and the new";
     M->NameChanged(A[2].toStdString(), A[3].toStdString());
     return {};
   });
-  D.AddCommand("expect-refs", [Module](const vcl::TScriptDriver::TArgs &A) -> QString {
+  D.AddCommand("expect-refs", [Module](const script::TScriptDriver::TArgs &A) -> QString {
     TFakeModule *M = A.size() == 3 ? Module(A[1]) : nullptr;
     if (!M)
       return "expect-refs takes a known module's file name and a count";
@@ -304,7 +304,7 @@ void DialogTest::Play(const std::string &Script, testing_support::TRecordingDriv
             return Found;
     return nullptr;
   };
-  D.AddCommand("expect-lines", [Find](const vcl::TScriptDriver::TArgs &A) -> QString {
+  D.AddCommand("expect-lines", [Find](const script::TScriptDriver::TArgs &A) -> QString {
     QWidget *W = A.size() >= 2 ? Find(A[1]) : nullptr;
     if (!W)
       return "expect-lines takes a list or memo and its lines";

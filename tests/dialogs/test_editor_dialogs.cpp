@@ -119,7 +119,7 @@ TEST_F(DialogTest, ReaderMemoReadsBackEveryLineBreakOnce) {
                                                              "set Count \"100000\"\n"
                                                              "click GetText\ncheck-memo\n" +
                                                              CloseAll));
-  D.AddCommand("check-memo", [&Shown, &Text](const vcl::TScriptDriver::TArgs &) {
+  D.AddCommand("check-memo", [&Shown, &Text](const script::TScriptDriver::TArgs &) {
     for (QWidget *W : QApplication::topLevelWidgets())
       if (auto *Memo = W->findChild<vcl::TLargeMemo *>("mBuffer")) {
         // Shown with one line feed a break; read back as the reader gave it.
@@ -161,12 +161,12 @@ TEST_F(DialogTest, ReaderReportsACountTooLargeToAllocate) {
                              "limit\nset Count \"2147483647\"\nclick GetText\nexpect-message \"IDE\" \"*\"\n"
                              "unlimit\nexpect rGetText \"<result>\"\n" +
                              CloseAll));
-  D.AddCommand("limit", [&](const vcl::TScriptDriver::TArgs &) {
+  D.AddCommand("limit", [&](const script::TScriptDriver::TArgs &) {
     rlimit Tight = Old;
     Tight.rlim_cur = InUse + (rlim_t(512) << 20);
     return setrlimit(RLIMIT_AS, &Tight) == 0 ? QString() : QString("cannot limit the address space");
   });
-  D.AddCommand("unlimit", [&](const vcl::TScriptDriver::TArgs &) {
+  D.AddCommand("unlimit", [&](const script::TScriptDriver::TArgs &) {
     return setrlimit(RLIMIT_AS, &Old) == 0 ? QString() : QString("cannot restore the address space");
   });
   Play("", &D);

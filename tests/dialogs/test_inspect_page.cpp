@@ -96,7 +96,7 @@ TEST_F(DialogTest, ReplacingTheLinesSelectsNoneAndCopiesNothing) {
                                       "key Esc\n");
   // The list's click event with nothing selected, as a click on the empty
   // area under the lines gives it.
-  D.AddCommand("list-click", [](const vcl::TScriptDriver::TArgs &A) -> QString {
+  D.AddCommand("list-click", [](const script::TScriptDriver::TArgs &A) -> QString {
     for (QWidget *W : QApplication::topLevelWidgets())
       if (auto *L = W->findChild<QListWidget *>(A.at(1))) {
         emit vcl::TListBoxEvents::Of(L)->Click();
@@ -179,7 +179,7 @@ TEST_F(DialogTest, NavigationKeysChooseUnitsAsThePlatformsListFromNoneAndFromALi
             "key Esc\n";
   testing_support::TRecordingDriver D(QString::fromStdString(Script));
   // The unit of line Line + Pages pages on, as the click put it into the file edit.
-  D.AddCommand("expect-paged", [](const vcl::TScriptDriver::TArgs &A) -> QString {
+  D.AddCommand("expect-paged", [](const script::TScriptDriver::TArgs &A) -> QString {
     QListWidget *List = nullptr;
     QLineEdit *File = nullptr;
     for (QWidget *W : QApplication::topLevelWidgets())

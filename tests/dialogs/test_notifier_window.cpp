@@ -95,7 +95,7 @@ TEST_F(DialogTest, ClearLogKeepsListeningAndRemoveNotifierCloses) {
                                                              "window\n"
                                                              "notify C:\\P\\Unit1.cpp 4\n"
                                                              "key Esc\nkey Esc\n"));
-  D.AddCommand("remember", [&Window](const vcl::TScriptDriver::TArgs &) {
+  D.AddCommand("remember", [&Window](const script::TScriptDriver::TArgs &) {
     Window = NotifierWindows().at(0);
     return QString();
   });
@@ -117,7 +117,7 @@ TEST_F(DialogTest, EscClosesTheWindowAndItHasNoCloseBox) {
                                                              "form \"C:\\P\\Unit1.cpp\"\n"
                                                              "expect-refs C:\\P\\Unit1.cpp 1\n"
                                                              "key Esc\nkey Esc\n"));
-  D.AddCommand("check-frame", [](const vcl::TScriptDriver::TArgs &) {
+  D.AddCommand("check-frame", [](const script::TScriptDriver::TArgs &) {
     QWidget *W = NotifierWindows().at(0);
     const Qt::WindowFlags F = W->windowFlags();
     if (F & Qt::WindowCloseButtonHint)
@@ -141,7 +141,7 @@ TEST_F(DialogTest, ModuleDeletedUnregistersReleasesThenLogsAndCloses) {
                                                              "delete-module\n"
                                                              "expect-refs C:\\P\\Unit1.cpp 1\n"
                                                              "key Esc\nkey Esc\n"));
-  D.AddCommand("watch", [&](const vcl::TScriptDriver::TArgs &) {
+  D.AddCommand("watch", [&](const script::TScriptDriver::TArgs &) {
     Window = NotifierWindows().at(0);
     Unit1->OnRelease = [&] {
       if (Window) {
@@ -152,7 +152,7 @@ TEST_F(DialogTest, ModuleDeletedUnregistersReleasesThenLogsAndCloses) {
     return QString();
   });
   // Looks at the window right after the call: it is freed once events run.
-  D.AddCommand("delete-module", [&](const vcl::TScriptDriver::TArgs &) {
+  D.AddCommand("delete-module", [&](const script::TScriptDriver::TArgs &) {
     Unit1->Notify(ota::ncModuleDeleted);
     if (!Window)
       return QString("the window went before its last line could be seen");
@@ -184,7 +184,7 @@ TEST_F(DialogTest, TwoWindowsOnOneModuleEachLogEveryNotification) {
                                                              "notify C:\\P\\Unit1.cpp 0\n"
                                                              "expect-refs C:\\P\\Unit1.cpp 1\n"
                                                              "key Esc\nkey Esc\n"));
-  D.AddCommand("two-logs", [](const vcl::TScriptDriver::TArgs &) {
+  D.AddCommand("two-logs", [](const script::TScriptDriver::TArgs &) {
     const auto Windows = NotifierWindows();
     if (Windows.size() != 2)
       return "expected two windows but found " + QString::number(Windows.size());

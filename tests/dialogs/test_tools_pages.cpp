@@ -129,7 +129,7 @@ TEST_F(DialogTest, UpDownsStepTheirEditsFromZero) {
                                       "expect tGetFormName \"1\"\n"
                                       "key Esc\n");
   for (const bool Up : {true, false})
-    D.AddCommand(Up ? "step-up" : "step-down", [Up](const vcl::TScriptDriver::TArgs &A) -> QString {
+    D.AddCommand(Up ? "step-up" : "step-down", [Up](const script::TScriptDriver::TArgs &A) -> QString {
       for (QWidget *W : QApplication::topLevelWidgets())
         if (auto *U = W->findChild<vcl::TUpDown *>(A.at(1))) {
           Up ? U->StepUp() : U->StepDown();

@@ -1,5 +1,6 @@
 #include "menudlg_fixture.h"
 
+#include "ide_failcommand.h"
 #include "ide_ledger.h"
 
 #include "vcl_forms.h"
@@ -90,13 +91,8 @@ void SessionTest::Play(const std::string &Script) {
   testing_support::TRecordingDriver D(QString::fromStdString(Script));
   D.SetMainWindow(Session->Window.get());
   ide::TIdeSession &S = *Session;
-  using TArgs = vcl::TScriptDriver::TArgs;
-  D.AddCommand("fail", [&S](const TArgs &A) -> QString {
-    if (A.size() != 2 && !(A.size() == 3 && A[2] == "off"))
-      return "fail takes an operation and, to stop it failing, off";
-    S.Api.Faults.Set(A[1].toStdString(), A.size() == 2);
-    return {};
-  });
+  using TArgs = script::TScriptDriver::TArgs;
+  D.AddCommand(ide::FailCommand(S.Api.Faults));
   D.AddCommand("remove-file", [this](const TArgs &A) -> QString {
     if (A.size() != 2 || !std::filesystem::remove(Project.Path(A[1].toStdString())))
       return "remove-file takes a file of the project";
@@ -159,7 +155,7 @@ void SessionTest::Play(const std::string &Script) {
     const QString &Pattern = A.back();
     const auto &Lines = S.Api.Tracer.Lines();
     const bool Found = std::any_of(Lines.begin(), Lines.end(), [&Pattern](const std::string &L) {
-      return vcl::TScriptDriver::GlobMatch(Pattern, QString::fromStdString(L));
+      return script::TScriptDriver::GlobMatch(Pattern, QString::fromStdString(L));
     });
     if (Found == (A.size() == 3))
       return (Found ? "the trace has \"" : "the trace has no \"") + Pattern + "\"";

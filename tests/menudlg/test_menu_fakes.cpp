@@ -147,7 +147,7 @@ struct FakeMenuTest : ::testing::Test {
     testing_support::TRecordingDriver D(QString::fromStdString(Script));
     // The front form shows sub-item Pages pages on from line 0 of the list it was navigated from;
     // a page is the lines wholly in view, less one.
-    D.AddCommand("expect-paged-form", [](const vcl::TScriptDriver::TArgs &A) -> QString {
+    D.AddCommand("expect-paged-form", [](const script::TScriptDriver::TArgs &A) -> QString {
       QWidget *Front = QApplication::activeModalWidget();
       auto *List = Front ? Front->findChild<QListWidget *>("ListBox") : nullptr;
       if (!List || List->count() == 0 || A.size() != 3)

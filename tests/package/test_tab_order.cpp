@@ -66,7 +66,7 @@ TEST_F(PackageTest, TabGoesFromCancelToThePageTabsThenDownTheShownPage) {
     SCOPED_TRACE(P.Page);
     QStringList Chain;
     testing_support::TRecordingDriver D(QString("page \"%1\"\nexpect-tab-order\nkey Esc\n").arg(P.Page));
-    D.AddCommand("expect-tab-order", [&](const vcl::TScriptDriver::TArgs &) {
+    D.AddCommand("expect-tab-order", [&](const script::TScriptDriver::TArgs &) {
       if (QWidget *Form = ToolsForm())
         Chain = TabChain(Form);
       return QString();

@@ -165,7 +165,7 @@ void RecorderTest::WaitFor(const QString &Caption) {
   QWidget *Main = Session->Window.get();
   Add("wait for " + Caption.toStdString(), [Main, Caption] {
     QWidget *F = Front(Main);
-    return vcl::TScriptDriver::GlobMatch(Caption, F->windowTitle()) && Active(F);
+    return script::TScriptDriver::GlobMatch(Caption, F->windowTitle()) && Active(F);
   });
 }
 
@@ -177,7 +177,7 @@ void RecorderTest::Page(const QString &Caption) {
       return false;
     for (QTabWidget *T : F->findChildren<QTabWidget *>())
       for (int I = 0; I < T->count(); ++I)
-        if (vcl::TScriptDriver::CaptionIs(T->tabText(I), Caption) && T->tabBar()->isVisible()) {
+        if (script::TScriptDriver::CaptionIs(T->tabText(I), Caption) && T->tabBar()->isVisible()) {
           QTest::mouseClick(T->tabBar(), Qt::LeftButton, {}, T->tabBar()->tabRect(I).center());
           return true;
         }

@@ -77,7 +77,7 @@ protected:
   void TearDown() override { std::filesystem::remove(File.toStdString()); }
 
   void Record() {
-    Recorder = std::make_unique<vcl::TScriptRecorder>(File);
+    Recorder = std::make_unique<script::TScriptRecorder>(File);
     Recorder->SetMainWindow(&Main);
     QString Error;
     ASSERT_TRUE(Recorder->Start("/the/project", Error)) << Error.toStdString();
@@ -94,7 +94,7 @@ protected:
   QListWidget *List = nullptr;
   QPlainTextEdit *Editor = nullptr;
   QString File;
-  std::unique_ptr<vcl::TScriptRecorder> Recorder;
+  std::unique_ptr<script::TScriptRecorder> Recorder;
 };
 
 TEST_F(RecorderWidgets, ShiftReadDuringAnActionIsHeldAroundItAndABeepIsExpected) {
@@ -228,7 +228,7 @@ TEST_F(RecorderWidgets, EnterInAComboBoxOfAFormComesAfterTheTextTypedIntoIt) {
 
 TEST_F(RecorderWidgets, AssertionsAndShotsOnDemandAndWhatCannotBeRecorded) {
   Record();
-  const Qt::KeyboardModifiers Assert = vcl::TScriptRecorder::AssertModifiers;
+  const Qt::KeyboardModifiers Assert = script::TScriptRecorder::AssertModifiers;
   Box->setChecked(true);
   QTest::mouseClick(Box, Qt::LeftButton, Assert, QPoint(6, Box->height() / 2));
   EXPECT_TRUE(Box->isChecked()) << "the asserting click reached the box";
@@ -274,26 +274,26 @@ TEST(ScriptWords, WhatIsWrittenReadsBackAsTheTextOrAPatternMatchingIt) {
                            "\\*",   "two\nlines",      "crlf\r\nx", "trailing\\\n", ""};
   for (const QString &T : Texts) {
     SCOPED_TRACE(T.toStdString());
-    const QString Pattern = vcl::QuotedPattern(T);
-    vcl::TScriptDriver::TArgs Words;
+    const QString Pattern = script::QuotedPattern(T);
+    script::TScriptDriver::TArgs Words;
     QString Error;
-    ASSERT_TRUE(vcl::TScriptDriver::SplitLine("expect X " + Pattern, Words, Error)) << Error.toStdString();
+    ASSERT_TRUE(script::TScriptDriver::SplitLine("expect X " + Pattern, Words, Error)) << Error.toStdString();
     ASSERT_EQ(Words.size(), 3u) << Pattern.toStdString();
-    EXPECT_TRUE(vcl::TScriptDriver::GlobMatch(Words[2], T)) << Pattern.toStdString();
+    EXPECT_TRUE(script::TScriptDriver::GlobMatch(Words[2], T)) << Pattern.toStdString();
     // A pattern is as strict as the text lets it be.
     if (!T.contains('\n') && !T.endsWith('\\')) {
-      EXPECT_FALSE(vcl::TScriptDriver::GlobMatch(Words[2], T + "x")) << Pattern.toStdString();
+      EXPECT_FALSE(script::TScriptDriver::GlobMatch(Words[2], T + "x")) << Pattern.toStdString();
     }
-    const std::optional<QString> Word = vcl::QuotedWord(T);
+    const std::optional<QString> Word = script::QuotedWord(T);
     EXPECT_EQ(Word.has_value(), !T.contains('\n') && !T.endsWith('\\'));
     if (!Word)
       continue;
-    ASSERT_TRUE(vcl::TScriptDriver::SplitLine("set X " + *Word, Words, Error)) << Error.toStdString();
+    ASSERT_TRUE(script::TScriptDriver::SplitLine("set X " + *Word, Words, Error)) << Error.toStdString();
     ASSERT_EQ(Words.size(), 3u);
     EXPECT_EQ(Words[2], T);
   }
   // A folder that differs between copies of a project matches by a star.
-  EXPECT_EQ(vcl::QuotedPattern("/p/q/Unit1.cpp and /p/q", "/p/q"), "\"*/Unit1.cpp and *\"");
+  EXPECT_EQ(script::QuotedPattern("/p/q/Unit1.cpp and /p/q", "/p/q"), "\"*/Unit1.cpp and *\"");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "resdlg_fixture.h"
 
+#include "ide_failcommand.h"
 #include "ide_ledger.h"
 
 #include <QApplication>
@@ -27,13 +28,8 @@ void ResDlgTest::Play(const std::string &Script, TDriver *Driver) {
   TDriver Own(QString::fromStdString(Script));
   TDriver &D = Driver ? *Driver : Own;
   D.SetMainWindow(Session->Window.get());
-  D.AddCommand("fail", [this](const vcl::TScriptDriver::TArgs &A) -> QString {
-    if (A.size() < 2 || A.size() > 3)
-      return "fail takes an operation and, to stop it failing, off";
-    Session->Api.Faults.Set(A[1].toStdString(), A.size() == 2);
-    return {};
-  });
-  D.AddCommand("probe", [this](const vcl::TScriptDriver::TArgs &A) -> QString {
+  D.AddCommand(ide::FailCommand(Session->Api.Faults));
+  D.AddCommand("probe", [this](const script::TScriptDriver::TArgs &A) -> QString {
     const auto It = A.size() == 2 ? Probes.find(A[1].toStdString()) : Probes.end();
     if (It == Probes.end())
       return "probe takes the key of a registered check";

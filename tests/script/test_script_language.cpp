@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using vcl::TScriptDriver;
+using script::TScriptDriver;
 
 TEST(ScriptGlob, StarsAndEscapedStars) {
   struct {

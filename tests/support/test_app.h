@@ -31,7 +31,7 @@ private:
 };
 
 // A scripted driver that also records what it was asked to show.
-class TRecordingDriver : public vcl::TScriptDriver {
+class TRecordingDriver : public script::TScriptDriver {
 public:
   explicit TRecordingDriver(const QString &Script) : TScriptDriver("test", Script) {}
   int MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) override {
