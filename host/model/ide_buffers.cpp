@@ -187,7 +187,9 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
   FBuffers.push_back(std::move(B));
   if (Show)
     FFront = Raw;
-  emit BuffersChanged();
+  // A desktop's files are shown together once all of them are open.
+  if (!FLoadingDesktop)
+    emit BuffersChanged();
   FileNotify(ota::fnFileOpened, Path);
   // A notifier may have closed it, or brought another file forward.
   if (TBuffer *Opened = FindBuffer(Path); Show && Opened && Opened == FFront)

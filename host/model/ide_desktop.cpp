@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace ide {
 
@@ -131,6 +132,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
   const TDesktop D = ParseDesktop(Text);
   // The files come back in their tabs; only the front one is brought forward.
   std::string Last;
+  const bool Loading = std::exchange(FLoadingDesktop, true);
   for (const std::string &Entry : D.Files) {
     std::string Why;
     const std::string Path = DesktopPath(Entry, ForProject, Why);
@@ -145,6 +147,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
       Last = Path;
     }
   }
+  FLoadingDesktop = Loading;
   std::string Why;
   TBuffer *Front = FindBuffer(DesktopPath(D.Front, ForProject, Why));
   if (!Front)

@@ -230,6 +230,7 @@ private:
   std::string FShownForm;
   std::vector<std::string> FMessages;
   int FOwnEdits = 0;
+  bool FLoadingDesktop = false;
 };
 
 } // namespace ide

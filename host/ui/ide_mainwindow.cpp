@@ -39,6 +39,8 @@
 #include <map>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace ide {
 
@@ -84,7 +86,7 @@ TMainWindow::TMainWindow(TIdeModel &Model)
   statusBar()->addPermanentWidget(FStatusModified);
   BuildMenus();
 
-  connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::RebuildTabs);
+  connect(&FModel, &TIdeModel::BuffersChanged, this, &TMainWindow::SyncTabs);
   connect(&FModel, &TIdeModel::ProjectChanged, this, &TMainWindow::UpdateTitle);
   connect(&FModel, &TIdeModel::MessageAdded, FMessages, &QPlainTextEdit::appendPlainText);
   connect(&FModel, &TIdeModel::FormShown, this, &TMainWindow::ShowFormText);
@@ -103,7 +105,7 @@ TMainWindow::TMainWindow(TIdeModel &Model)
   for (const std::string &Line : FModel.MessageLines())
     FMessages->appendPlainText(QString::fromStdString(Line));
   UpdateTitle();
-  RebuildTabs();
+  SyncTabs();
   FRecordLabel = new QLabel;
   FRecordLabel->setObjectName("RecordingLabel");
   statusBar()->addPermanentWidget(FRecordLabel);
@@ -569,48 +571,62 @@ void TMainWindow::closeEvent(QCloseEvent *Event) {
   Event->ignore();
 }
 
-void TMainWindow::RebuildTabs() {
+void TMainWindow::SyncTabs() {
   FRebuilding = true;
   const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
-  // Views are kept across rebuilds, so the cursor and the scrolling survive
-  // changes elsewhere; a view whose buffer is no longer shown goes. A view
-  // shows its buffer's document, so nothing of the text is handed over.
-  std::map<const TDocument *, TCodeEditor *> Views;
-  while (FTabs->count() > 0) {
-    auto *W = qobject_cast<TCodeEditor *>(FTabs->widget(0));
-    FTabs->removeTab(0);
-    if (W)
-      Views[&W->Document()] = W;
+  // Only the tabs concerned change: a view whose buffer is no longer shown
+  // goes, a new one comes in its place, one out of place moves; the others
+  // stay as they are, their cursors and scrolling with them.
+  std::unordered_set<const TDocument *> Wanted;
+  std::unordered_map<QString, int> Names;
+  for (const TBuffer *B : Shown) {
+    Wanted.insert(&B->Doc);
+    ++Names[QFileInfo(QString::fromStdString(B->FileName)).fileName()];
   }
-  int Front = -1;
-  for (std::size_t I = 0; I < Shown.size(); ++I) {
-    TBuffer &B = *Shown[I];
-    const QString File = QString::fromStdString(B.FileName);
-    TCodeEditor *View = nullptr;
-    if (auto It = Views.find(&B.Doc); It != Views.end()) {
-      View = It->second;
-      Views.erase(It);
-    } else {
-      View = NewEditorView(B);
+  const auto ViewAt = [this](int Index) { return qobject_cast<TCodeEditor *>(FTabs->widget(Index)); };
+  for (int I = FTabs->count() - 1; I >= 0; --I)
+    if (TCodeEditor *View = ViewAt(I); !View || !Wanted.count(&View->Document())) {
+      FTabs->removeTab(I);
+      delete View;
     }
-    View->setProperty("file", File);
-    const QFileInfo Info(File);
-    QString Name = Info.fileName();
-    // Two open files of one name (from two projects) show their folders.
-    for (const TBuffer *Other : Shown)
-      if (Other != &B && QFileInfo(QString::fromStdString(Other->FileName)).fileName() == Name) {
-        Name += " (" + Info.dir().dirName() + ")";
-        break;
+  // Many tabs coming at once (a desktop) are laid out once, not at each: a
+  // tab bar out of sight only notes that it is to be laid out.
+  const bool Many = int(Shown.size()) - FTabs->count() > 8 && FTabs->tabBar()->isVisible();
+  if (Many)
+    FTabs->tabBar()->hide();
+  int Front = -1;
+  for (int I = 0; I < int(Shown.size()); ++I) {
+    TBuffer &B = *Shown[std::size_t(I)];
+    TCodeEditor *View = I < FTabs->count() && &ViewAt(I)->Document() == &B.Doc ? ViewAt(I) : nullptr;
+    for (int J = I + 1; !View && J < FTabs->count(); ++J)
+      if (&ViewAt(J)->Document() == &B.Doc) {
+        FTabs->tabBar()->moveTab(J, I);
+        View = ViewAt(I);
       }
+    const QString File = QString::fromStdString(B.FileName);
+    const QFileInfo Info(File);
+    // Two open files of one name (from two projects) show their folders.
+    QString Name = Info.fileName();
+    if (Names[Name] > 1)
+      Name += " (" + Info.dir().dirName() + ")";
+    const QString Label = B.Modified ? Name + " *" : Name;
+    if (!View) {
+      View = NewEditorView(B);
+      FTabs->insertTab(I, View, Label);
+    } else if (FTabs->tabText(I) != Label) {
+      FTabs->setTabText(I, Label);
+    }
+    if (View->property("file").toString() != File) {
+      View->setProperty("file", File);
+      FTabs->setTabToolTip(I, File);
+    }
     View->setProperty("tabName", Name);
-    FTabs->addTab(View, B.Modified ? Name + " *" : Name);
-    FTabs->setTabToolTip(int(I), File);
     if (&B == FModel.FrontBuffer())
-      Front = int(I);
+      Front = I;
   }
-  for (auto &[Doc, View] : Views)
-    delete View;
-  if (Front >= 0)
+  if (Many)
+    FTabs->tabBar()->show();
+  if (Front >= 0 && FTabs->currentIndex() != Front)
     FTabs->setCurrentIndex(Front);
   FRebuilding = false;
   UpdateStatus();

@@ -77,7 +77,8 @@ private:
   void BuildMenus();
   QAction *AddItem(QMenu *Menu, const QString &Name, const QString &Caption, const QString &Hint,
                    const QKeySequence &Shortcut = {});
-  void RebuildTabs();
+  // The editor tabs made to show the model's shown buffers, in their order.
+  void SyncTabs();
   TCodeEditor *NewEditorView(TBuffer &Buffer);
   void UpdateTitle();
   void FileOpenClick();

@@ -264,3 +264,28 @@ TEST_F(MainWindow, TheTraceShowsTheCallsSoFarTheMomentItOpens) {
   Choose("ViewTraceItem");
   EXPECT_TRUE(Text->toPlainText().contains("ToolServices.GetUnitName(1)")) << "shown again, up to date";
 }
+
+TEST_F(MainWindow, OpeningAndClosingFilesChangesOnlyTheirTabs) {
+  // The views of the other files stay the same widgets, with their cursors.
+  QTabWidget *Tabs = S->Window->EditorTabs();
+  ide::TCodeEditor *Unit2 = Front();
+  Unit2->SetCursorPosition(12);
+  const int Open = Tabs->count();
+  ASSERT_TRUE(S->Model.OpenFile("Unit1.cpp"));
+  ASSERT_TRUE(S->Model.OpenFile("Unit1.h"));
+  std::vector<QWidget *> Before;
+  for (int I = 0; I < Tabs->count(); ++I)
+    Before.push_back(Tabs->widget(I));
+  ASSERT_EQ(Tabs->count(), Open + 2);
+  EXPECT_EQ(Tabs->tabText(Open + 1), "Unit1.h");
+  ASSERT_TRUE(S->Model.CloseFile("Unit1.cpp"));
+  ASSERT_EQ(Tabs->count(), Open + 1);
+  for (int I = 0; I < Open; ++I)
+    EXPECT_EQ(Tabs->widget(I), Before[std::size_t(I)]);
+  EXPECT_EQ(Tabs->widget(Open), Before[std::size_t(Open) + 1]);
+  EXPECT_EQ(Unit2->CursorPosition(), 12);
+  ASSERT_TRUE(S->Model.OpenFile("Unit1.cpp"));
+  EXPECT_EQ(Tabs->widget(Open), Before[std::size_t(Open) + 1]);
+  EXPECT_EQ(Tabs->tabText(Open + 1), "Unit1.cpp");
+  EXPECT_EQ(FrontTab(), "Unit1.cpp");
+}
