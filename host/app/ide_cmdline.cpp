@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace ide {
 
@@ -28,6 +30,22 @@ std::string Sentence(QString Text) {
   return Text.toStdString();
 }
 
+// The options every Qt program takes, which the application object reads.
+// Those of the first list take a value, the next argument.
+const char *const QtOptionsWithValue[] = {"platform",      "platformpluginpath",
+                                          "platformtheme", "plugin",
+                                          "qmljsdebugger", "qwindowgeometry",
+                                          "qwindowicon",   "qwindowtitle",
+                                          "session",       "style",
+                                          "stylesheet",    "display",
+                                          "geometry",      "title"};
+const char *const QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+template <std::size_t N> bool Among(const QString &Name, const char *const (&Names)[N]) {
+  return std::any_of(std::begin(Names), std::end(Names),
+                     [&Name](const char *Known) { return Name == Known; });
+}
+
 int Fail(const std::string &Reason) {
   std::fprintf(stderr, "ide: %s (ide --help lists the options)\n", Reason.c_str());
   return 2;
@@ -36,16 +54,50 @@ int Fail(const std::string &Reason) {
 } // namespace
 
 TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
+  // Qt's options are taken apart first, as the application object takes them
+  // (one dash or two): our parser would read -platform as -p -l -a ...
+  TParsedCommandLine Result;
+  TCommandLine Options;
   QStringList Args;
-  for (int I = 0; I < Argc; ++I)
-    Args << QString::fromLocal8Bit(Argv[I]);
+  for (int I = 0; I < Argc; ++I) {
+    const QString Arg = QString::fromLocal8Bit(Argv[I]);
+    if (I == 0 || !Arg.startsWith('-') || Arg == "--" || Args.contains("--")) {
+      Args << Arg;
+      continue;
+    }
+    const QString Bare = Arg.mid(Arg.startsWith("--") ? 2 : 1);
+    const QString Name = Bare.section('=', 0, 0);
+    if (Among(Name, QtFlags) && !Bare.contains('=')) {
+      Options.QtArguments.push_back(Argv[I]);
+      continue;
+    }
+    // Qt reads a value after '=' for the style options only.
+    if (!Among(Name, QtOptionsWithValue) || (Bare.contains('=') && Name != "style" && Name != "stylesheet")) {
+      Args << Arg;
+      continue;
+    }
+    QString Value = Bare.section('=', 1);
+    Options.QtArguments.push_back(Argv[I]);
+    if (!Bare.contains('=')) {
+      if (I + 1 == Argc) {
+        Result.ExitStatus = Fail("missing value after '" + Arg.toStdString() + "'");
+        return Result;
+      }
+      Value = QString::fromLocal8Bit(Argv[++I]);
+      Options.QtArguments.push_back(Argv[I]);
+    }
+    if (Name == "platform")
+      Options.Platform = Value.toStdString();
+    if (Name == "display")
+      Options.DisplayGiven = true;
+  }
 
   QCommandLineParser Parser;
-  Parser.setApplicationDescription(
-      "An IDE host for design-time packages: it loads add-ins and implements the "
-      "Open Tools API over a project folder on disk.");
-  // Not addHelpOption: its --help-all lists Qt's own options, which this
-  // command line, read before Qt starts, does not take.
+  // Qt's parser wraps the options' descriptions but not this one.
+  Parser.setApplicationDescription("An IDE host for design-time packages: it loads add-ins and implements\n"
+                                   "the Open Tools API over a project folder on disk.");
+  // Not addHelpOption: its --help-all lists Qt's own options, which are taken
+  // apart before this parser sees the command line.
   const QCommandLineOption Help(QStringList{"h", "help"}, "Show this help and exit.");
   const QCommandLineOption Version(QStringList{"v", "version"}, "Show the version and exit.");
   Parser.addOption(Help);
@@ -63,7 +115,6 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
   Parser.addPositionalArgument(
       "PROJECT", "A project folder or its main source (default: the example project).", "[PROJECT]");
 
-  TParsedCommandLine Result;
   if (!Parser.parse(Args)) {
     const QStringList Unknown = Parser.unknownOptionNames();
     if (!Unknown.isEmpty())
@@ -79,7 +130,12 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
     QCoreApplication::setApplicationName("ide");
     QCoreApplication::setApplicationVersion(QString::fromStdString(ide::Version()));
     QCoreApplication Core(Argc, Argv);
-    const QString Text = Parser.isSet(Help) ? Parser.helpText() : "ide " + Core.applicationVersion() + "\n";
+    const QString QtOptions = "\nQt's own options are taken as every Qt program takes them: -platform NAME,\n"
+                              "-style NAME, -display DISPLAY, -reverse, -qwindowgeometry WxH+X+Y, ...\n"
+                              "Without a display, play a script (--script FILE), or run offscreen\n"
+                              "(-platform offscreen) or under xvfb-run.\n";
+    const QString Text =
+        Parser.isSet(Help) ? Parser.helpText() + QtOptions : "ide " + Core.applicationVersion() + "\n";
     std::fputs(Text.toLocal8Bit().constData(), stdout);
     return Result;
   }
@@ -93,7 +149,6 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
     Result.ExitStatus = Fail("--script and --record exclude each other");
     return Result;
   }
-  TCommandLine Options;
   Options.Script = Parser.value(Script).toStdString();
   Options.Record = Parser.value(Record).toStdString();
   Options.Trace = Parser.value(Trace).toStdString();

@@ -9,6 +9,13 @@
 namespace ide {
 
 struct TCommandLine {
+  // Qt's own options (-platform NAME, -style NAME, -reverse, ...), as given,
+  // after the program's name: what the application object is made with.
+  std::vector<std::string> QtArguments;
+  // The value of -platform, when given.
+  std::string Platform;
+  // True when -display names an X display.
+  bool DisplayGiven = false;
   std::string Script;
   std::string Record;
   std::string Trace;

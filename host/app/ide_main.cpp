@@ -1,5 +1,6 @@
 // ide [--script FILE | --record FILE] [--package FILE]... [--trace FILE] [PROJECT]
 #include "ide_cmdline.h"
+#include "ide_display.h"
 #include "ide_failcommand.h"
 #include "ide_install.h"
 #include "ide_ledger.h"
@@ -15,13 +16,19 @@
 
 #include <cstdio>
 #include <future>
+#include <optional>
 #include <string>
+#include <vector>
 
 int main(int Argc, char **Argv) {
   ide::TParsedCommandLine Parsed = ide::ParseCommandLine(Argc, Argv);
   if (!Parsed.Options)
     return Parsed.ExitStatus;
   ide::TCommandLine &Options = *Parsed.Options;
+  if (const std::string Missing = ide::MissingDisplay(Options); !Missing.empty()) {
+    std::fprintf(stderr, "%s\n", Missing.c_str());
+    return 2;
+  }
   // The project's folder and main source are read on a thread of their own
   // while the application and its window are made: a pure read, whose result
   // the model takes over when it opens the same project. A named project is
@@ -35,13 +42,26 @@ int main(int Argc, char **Argv) {
   };
   if (NamedProject)
     ReadAheadFrom(Options.Project);
-  // A script plays the user, so it needs no screen.
-  if (!Options.Script.empty())
+  // A script plays the user, so it needs no screen: the last -platform is
+  // the one Qt takes.
+  if (!Options.Script.empty()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Options.QtArguments.insert(Options.QtArguments.end(), {"-platform", "offscreen"});
+  }
+  std::vector<char *> QtArgv{Argv[0]};
+  for (std::string &Arg : Options.QtArguments)
+    QtArgv.push_back(Arg.data());
+  QtArgv.push_back(nullptr);
+  int QtArgc = int(QtArgv.size()) - 1;
   QApplication::setApplicationName("ide");
   QApplication::setApplicationVersion(QString::fromStdString(ide::Version()));
-  QApplication App(Argc, Argv);
+  std::optional<ide::TPlatformStartGuard> Starting(std::in_place);
+  QApplication App(QtArgc, QtArgv.data());
+  Starting.reset();
   ide::QuietOffscreenPlatform();
+  // Offscreen, nobody sees a message box: a failure at the start is said on
+  // standard error only, and ends the run.
+  const bool Unseen = !Options.Script.empty() || QGuiApplication::platformName() == "offscreen";
   vcl::TApplication VclApp;
 
   QString ScriptText;
@@ -71,13 +91,13 @@ int main(int Argc, char **Argv) {
     }
     // A script run echoes the message pane on standard error; otherwise what
     // goes wrong at the start is printed there by itself.
-    const bool EchoMessages = !Options.Script.empty();
+    const bool EchoMessages = Unseen;
     if (EchoMessages)
       QObject::connect(&Session.Model, &ide::TIdeModel::MessageAdded, [](const QString &Line) {
         std::fprintf(stderr, "ide: %s\n", Line.toLocal8Bit().constData());
       });
     ide::TProjectRead Read = ReadAhead.get();
-    if (!ide::OpenStartupProject(Session.Model, Project, Options.Script.empty(), &Read) && NamedProject)
+    if (!ide::OpenStartupProject(Session.Model, Project, !Unseen, &Read) && (NamedProject || Unseen))
       return 2;
     const bool NamedPackages = !Options.Packages.empty();
     if (!NamedPackages)

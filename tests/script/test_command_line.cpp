@@ -1,4 +1,6 @@
 // The host's command line, run as a separate program without a display.
+#include "test_app.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,14 +21,15 @@ struct TOutcome {
 };
 
 // Runs the host with no display at all: --help, --version and a wrong command
-// line must not need one.
+// line must not need one. Bounded, so that a host waiting on a box nobody can
+// see fails the test instead of hanging it.
 TOutcome RunHost(const std::string &Args) {
   // One test at a time runs in a process, so the process id names the file.
   const std::string ErrFile =
       (std::filesystem::temp_directory_path() / ("ide-cmdline-" + std::to_string(getpid()) + ".err"))
           .string();
   const std::string Command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM OMBREX_IDE_CONFIG=/nonexistent " +
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM OMBREX_IDE_CONFIG=/nonexistent timeout 120 " +
       std::string(OMBREX_IDE_PATH) + " " + Args + " 2>" + ErrFile;
   TOutcome R;
   FILE *P = popen(Command.c_str(), "r");
@@ -52,10 +55,57 @@ TEST(CommandLine, HelpGoesToStandardOutputAndSucceeds) {
     const TOutcome R = RunHost(Args);
     EXPECT_EQ(R.Status, 0) << Args << R.Err;
     EXPECT_EQ(R.Err, "") << Args;
-    for (const char *Says :
-         {"Usage:", "[PROJECT]", "--script <FILE>", "--package <FILE>", "--trace <FILE>", "--version"})
+    for (const char *Says : {"Usage:", "[PROJECT]", "--script <FILE>", "--package <FILE>", "--trace <FILE>",
+                             "--version", "-platform NAME", "xvfb-run"})
       EXPECT_NE(R.Out.find(Says), std::string::npos) << Args << ": " << Says << "\n" << R.Out;
+    std::istringstream Lines(R.Out);
+    for (std::string Line; std::getline(Lines, Line);)
+      EXPECT_LE(Line.size(), 80u) << "a line of the help wider than a terminal: " << Line;
   }
+}
+
+TEST(CommandLine, WithNoDisplayAndNoScriptOneLineSaysHowToRunAndTheExitIsTwo) {
+  for (const char *Args : {"", "/nonexistent", "-platform xcb", "-style fusion -reverse"}) {
+    const TOutcome R = RunHost(Args);
+    EXPECT_EQ(R.Status, 2) << Args << ": " << R.Err;
+    EXPECT_EQ(R.Out, "") << Args;
+    EXPECT_EQ(R.Err.rfind("ide: no display to open a window on", 0), 0u) << Args << ": " << R.Err;
+    for (const char *Says : {"--script FILE", "-platform offscreen", "xvfb-run"})
+      EXPECT_NE(R.Err.find(Says), std::string::npos) << Args << ": " << Says << " in " << R.Err;
+    EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << Args << ": " << R.Err;
+  }
+}
+
+TEST(CommandLine, APlatformThatDoesNotStartIsOneLineAndExitTwoNotAnAbort) {
+  const TOutcome R = RunHost("-platform nosuchplatform");
+  EXPECT_EQ(R.Status, 2) << R.Err;
+  EXPECT_EQ(R.Err.rfind("ide: cannot open a window (", 0), 0u) << R.Err;
+  EXPECT_NE(R.Err.find("nosuchplatform"), std::string::npos) << R.Err;
+  EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
+}
+
+TEST(CommandLine, OffscreenWithoutAScriptAProjectThatDoesNotOpenIsSaidAndEndsTheRun) {
+  for (const char *Args : {"-platform offscreen /nonexistent", "--platform offscreen /nonexistent"}) {
+    const TOutcome R = RunHost(Args);
+    EXPECT_EQ(R.Status, 2) << Args << ": " << R.Err;
+    EXPECT_NE(R.Err.find("ide: /nonexistent: cannot open the project"), std::string::npos)
+        << Args << ": " << R.Err;
+  }
+}
+
+TEST(CommandLine, QtsOwnOptionsAreTakenWithTheHostsOwn) {
+  const std::filesystem::path Script =
+      std::filesystem::temp_directory_path() / ("ide-qt-options-" + std::to_string(getpid()) + ".ombx");
+  std::ofstream(Script) << "# nothing to do but start and leave\n";
+  const testing_support::TTempProject Project;
+  for (const std::string Args : {"-platform offscreen -style fusion -reverse",
+                                 "-style=fusion -qwindowgeometry 640x480+10+10 --reverse",
+                                 "-platform xcb -display :0 -stylesheet /nonexistent.qss"}) {
+    const TOutcome R = RunHost(Args + " --script " + Script.string() + " " + Project.Dir().string());
+    EXPECT_EQ(R.Status, 0) << Args << ": " << R.Err;
+    EXPECT_EQ(R.Err.find("unknown option"), std::string::npos) << Args << ": " << R.Err;
+  }
+  std::filesystem::remove(Script);
 }
 
 TEST(CommandLine, VersionPrintsTheProjectsVersion) {
@@ -74,6 +124,8 @@ TEST(CommandLine, AWrongCommandLineExitsTwoWithOneLineOfReason) {
       {"--bogus", "ide: unknown option --bogus"},
       {"-x", "ide: unknown option -x"},
       {"--help-all", "ide: unknown option --help-all"},
+      {"-platform=offscreen", "ide: unknown option -p"},
+      {"-style", "ide: missing value after '-style'"},
       {"--script", "ide: missing value after '--script'"},
       {"--trace", "ide: missing value after '--trace'"},
       {"one two", "ide: more than one project given (two)"},
