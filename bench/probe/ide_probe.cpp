@@ -16,6 +16,8 @@
 // (comma-separated), a scroll area's viewport counting as its area. With
 // OMBREX_PROBE_PEAK set, each press starts the peak resident size afresh, so
 // that a later mark's peak is the peak since that press.
+#include "ota_package.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -147,7 +149,7 @@ private:
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void Register() {
+OTA_EXPORT_REGISTER void Register() {
   const char *File = std::getenv("OMBREX_PROBE");
   if (!File || !*File || !qApp)
     return;

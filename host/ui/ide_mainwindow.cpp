@@ -589,11 +589,11 @@ void TMainWindow::SyncTabs() {
       FTabs->removeTab(I);
       delete View;
     }
-  // Many tabs coming at once (a desktop) are laid out once, not at each: a
-  // tab bar out of sight only notes that it is to be laid out.
-  const bool Many = int(Shown.size()) - FTabs->count() > 8 && FTabs->tabBar()->isVisible();
+  // Many tabs coming at once (a desktop) are laid out once, not at each: tabs
+  // out of sight only note that they are to be laid out.
+  const bool Many = int(Shown.size()) - FTabs->count() > 8 && FTabs->isVisible();
   if (Many)
-    FTabs->tabBar()->hide();
+    FTabs->hide();
   int Front = -1;
   for (int I = 0; I < int(Shown.size()); ++I) {
     TBuffer &B = *Shown[std::size_t(I)];
@@ -625,7 +625,7 @@ void TMainWindow::SyncTabs() {
       Front = I;
   }
   if (Many)
-    FTabs->tabBar()->show();
+    FTabs->show();
   if (Front >= 0 && FTabs->currentIndex() != Front)
     FTabs->setCurrentIndex(Front);
   FRebuilding = false;

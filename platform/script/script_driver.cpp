@@ -548,10 +548,10 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                          .Recorded = "a button clicked, or pressed with Space or Enter",
                          .Run = OnForm(&D::RunClick)};
     Row(TVerb::Key) = {.Verb = "key",
-                       .Syntax = "key Esc|Enter|Up|Down|Home|End|PageUp|PageDown [NAME]",
-                       .Takes =
-                           "a key name (Esc, Enter, Up, Down, Home, End, PageUp, PageDown) and may name a "
-                           "control",
+                       .Syntax =
+                           "key Esc|Enter|Up|Down|Home|End|PageUp|PageDown|Ctrl+Home|Ctrl+End|\"c\" [NAME]",
+                       .Takes = "a key name (Esc, Enter, Up, Down, Home, End, PageUp, PageDown, Ctrl+Home, "
+                                "Ctrl+End) or one character to type, and may name a control",
                        .MinArgs = 1,
                        .MaxArgs = 2,
                        .Does = "press a key on the named control (which takes the focus first) or on the one "
@@ -766,9 +766,20 @@ QString TScriptDriver::RunKey(QWidget *Front, const TArgs &Args) {
       {"Down", Qt::Key_Down},     {"Home", Qt::Key_Home},        {"End", Qt::Key_End},
       {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
   int Key = 0;
-  for (const auto &[Name, Code] : Keys)
-    if (Args[1] == Name)
+  Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+  QString Typed;
+  const QString Ctrl = "Ctrl+";
+  const QString Name = Args[1].startsWith(Ctrl) ? Args[1].mid(Ctrl.size()) : Args[1];
+  if (Name != Args[1])
+    Modifiers = Qt::ControlModifier;
+  for (const auto &[Known, Code] : Keys)
+    if (Name == Known)
       Key = Code;
+  // One printable character is typed as such.
+  if (!Key && Modifiers == Qt::NoModifier && Args[1].size() == 1 && Args[1][0].isPrint()) {
+    Typed = Args[1];
+    Key = Typed[0].isLetterOrNumber() ? int(Typed[0].toUpper().unicode()) : Qt::Key_unknown;
+  }
   if (!Key)
     return "unknown key " + Args[1];
   QWidget *Target =
@@ -781,7 +792,7 @@ QString TScriptDriver::RunKey(QWidget *Front, const TArgs &Args) {
       return Error;
     Target->setFocus(Qt::OtherFocusReason);
   }
-  QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+  QKeyEvent Press(QEvent::KeyPress, Key, Modifiers, Typed);
   QApplication::sendEvent(Target, &Press);
   return {};
 }

@@ -1,0 +1,128 @@
+// A large source in the real host, at 10,000, 100,000 and 1,000,000 lines of
+// 100 bytes (1 MB to 100 MB), each run a whole process of the installed host
+// started afresh with the source on its desktop:
+// - opening it (the process from its start to leaving), against vim -es
+//   opening the same file, going to its end and inserting a line;
+// - the memory it costs: the host's peak above the same host with a source of
+//   one line, against the file's size;
+// - a key typed at the top, and Ctrl+End, each from the key to the end of the
+//   editor's paint after it, against the same in a source of one line;
+// - ten keys typed, each followed by a pause: what the process holds more.
+#include "bench_project.h"
+#include "bench_table.h"
+#include "host_run.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bench::fs::path ProjectWithSource(const bench::fs::path &Root, int Lines) {
+  const bench::fs::path Dir = bench::MakeProject(Root / ("s" + std::to_string(Lines)), 1);
+  std::string Source;
+  Source.reserve(std::size_t(Lines) * 100);
+  for (int I = 0; I < Lines; ++I) {
+    std::string Line =
+        "    Value" + std::to_string(I) + " = Compute(Value" + std::to_string(I) + ", 42); // a line";
+    Line.resize(98, ' ');
+    Source += Line + "\r\n";
+  }
+  bench::WriteFile(Dir / "Unit1.cpp", Source);
+  bench::WriteFile(Dir / "Project1.dsk", "[Desktop]\nFile=Unit1.cpp\nFront=Unit1.cpp\n");
+  return Dir;
+}
+
+// Keys on the editor, each let paint before the next; the file is saved at
+// the end, so that leaving asks nothing.
+const char *const Script = "key Ctrl+Home EditorView\n"
+                           "form \"IDE*\"\n"
+                           "key x EditorView\n"
+                           "form \"IDE*\"\n"
+                           "form \"IDE*\"\n"
+                           "key Ctrl+End EditorView\n"
+                           "form \"IDE*\"\n"
+                           "form \"IDE*\"\n";
+
+std::string EditsScript() {
+  std::string S = Script;
+  for (int I = 0; I < 10; ++I)
+    S += "key y EditorView\nform \"IDE*\"\nform \"IDE*\"\n";
+  return S + "menu \"&File|&Save\"\n";
+}
+
+struct TKeys {
+  double TopKey = 0, End = 0, EditsGrowth = 0;
+};
+
+TKeys Keys(const bench::THost &Host, const bench::fs::path &Project) {
+  const bench::THostRun Run = Host.Play(EditsScript(), Project, {"EditorView"});
+  const bench::TMark &Key = Run.Need("key-begin", "EditorView X");
+  const bench::TMark &KeyPaint = Run.Need("paint-end", "EditorView", Key.At);
+  const bench::TMark &End = Run.Need("key-begin", "EditorView Ctrl+End");
+  const bench::TMark &EndPaint = Run.Need("paint-end", "EditorView", End.At);
+  const bench::TMark &FirstEdit = Run.Need("key-begin", "EditorView Y", End.At);
+  double Last = FirstEdit.Resident;
+  for (const bench::TMark &M : Run.Marks)
+    if (M.At >= FirstEdit.At && M.Kind == "paint-end")
+      Last = M.Resident;
+  return {KeyPaint.At - Key.At, EndPaint.At - End.At, Last - FirstEdit.Resident};
+}
+
+bench::THostRun Vim(const bench::fs::path &File) {
+  return bench::RunProcess({"/usr/bin/vim", "-es", "-u", "NONE", "-i", "NONE", "-N", "-n", "-c", "normal! G",
+                            "-c", "normal! ox", "-c", "q!", File.string()});
+}
+
+} // namespace
+
+int main() {
+  bench::THost Host;
+  const std::vector<int> Sizes = {10000, 100000, 1000000};
+  const bench::fs::path Small = ProjectWithSource(Host.Scratch, 1);
+  std::vector<bench::fs::path> Projects;
+  for (const int Lines : Sizes)
+    Projects.push_back(ProjectWithSource(Host.Scratch, Lines));
+  const auto Timing = [](const bench::TSamples &S) { return bench::TTiming{S.Min(), S.Median()}; };
+  const std::size_t N = Sizes.size();
+  bench::TSamples SmallPeak, SmallKey, SmallEnd;
+  std::vector<bench::TSamples> Open(N), VimOpen(N), Peak(N), Key(N), End(N), Growth(N);
+  for (int Round = 0; Round < 5; ++Round) {
+    SmallPeak.Values.push_back(Host.StartAndLeave(Small).PeakBytes);
+    const TKeys S = Keys(Host, Small);
+    SmallKey.Values.push_back(S.TopKey);
+    SmallEnd.Values.push_back(S.End);
+    for (std::size_t I = 0; I < N; ++I) {
+      const bench::THostRun V = Vim(Projects[I] / "Unit1.cpp");
+      if (V.Status != 0)
+        throw std::runtime_error("vim failed");
+      VimOpen[I].Values.push_back(V.Seconds);
+      const bench::THostRun Ours = Host.StartAndLeave(Projects[I]);
+      Open[I].Values.push_back(Ours.Seconds);
+      Peak[I].Values.push_back(Ours.PeakBytes);
+      const TKeys K = Keys(Host, Projects[I]);
+      Key[I].Values.push_back(K.TopKey);
+      End[I].Values.push_back(K.End);
+      Growth[I].Values.push_back(K.EditsGrowth);
+    }
+  }
+  for (std::size_t I = 0; I < N; ++I) {
+    const std::string Size = std::to_string(Sizes[I] / 1000) + "k lines";
+    const double FileBytes = double(bench::fs::file_size(Projects[I] / "Unit1.cpp"));
+    bench::Row("open a source from the desktop, and leave", Size, Timing(Open[I]),
+               "vim -es: open, go to the end, insert", Timing(VimOpen[I]), 1e3, "ms", "<= 1");
+    // What the file costs the host: its peak above the host with a one-line
+    // source, as a share of the file.
+    const double Above = Peak[I].Min() - SmallPeak.Min();
+    bench::PrintRow("open a source: peak memory above a 1-line source", Size,
+                    bench::Figure(Above / (1 << 20), "MiB"), "the file's size",
+                    bench::Figure(FileBytes / (1 << 20), "MiB"), Above / FileBytes, "<= 1.5");
+    bench::Row("a key typed at the top, to its paint", Size, Timing(Key[I]), "the same, 1-line source",
+               Timing(SmallKey), 1e3, "ms", "<= 2 ms");
+    bench::Row("Ctrl+End, to its paint", Size, Timing(End[I]), "the same, 1-line source", Timing(SmallEnd),
+               1e3, "ms", "<= 16 ms");
+    bench::PrintRow("ten keys, each with a pause: memory the process grew", Size,
+                    bench::Figure(Growth[I].Median() / (1 << 20), "MiB"), "the file's size",
+                    bench::Figure(FileBytes / (1 << 20), "MiB"), Growth[I].Median() / FileBytes, "<= 0.2");
+  }
+  return 0;
+}
