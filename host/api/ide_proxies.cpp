@@ -81,6 +81,8 @@ protected:
     if (FLayer.Quiet() && !this->Released()) [[likely]]
       return Do();
     if (this->Released()) {
+      if (FLayer.Tracing)
+        FLayer.Tracer.RecordVoid(Who(), Op, TTraceOutcome::OnReleased, Args...);
       TLedger::Instance().UseAfterRelease(this, Op);
       if constexpr (!std::is_void_v<R>)
         return FaultValue<R>();
@@ -98,12 +100,35 @@ protected:
     Proxy->SetOrigin(LedgerName(*this) + "." + Op + "(" + TTracer::ArgsText(Args...) + ")");
     return Proxy;
   }
+  // Every reference taken and given back is a line with the count it leaves, so that a trace
+  // shows an interface released exactly once; a release past zero, or a call on a released
+  // interface, is a line at the moment it happens as well as a fault in the ledger.
+  int AddRef() override {
+    if (this->Released())
+      return Misused("AddRef", TTraceOutcome::OnReleased, TCounted<Interface>::AddRef());
+    return Counted("AddRef", TCounted<Interface>::AddRef());
+  }
+  int Release() override {
+    if (this->Released())
+      return Misused("Release", TTraceOutcome::PastZero, TCounted<Interface>::Release());
+    // The last release is traced by LastRelease, before the host lets go of what it held.
+    if (this->RefCount() == 1)
+      return TCounted<Interface>::Release();
+    return Counted("Release", TCounted<Interface>::Release());
+  }
+  int Counted(const char *Op, int Count) {
+    if (FLayer.Tracing)
+      FLayer.Tracer.Record(Who(), Op, TTraceOutcome::Returned, &Count, static_cast<const int *>(nullptr));
+    return Count;
+  }
+  int Misused(const char *Op, TTraceOutcome How, int Answer) {
+    if (FLayer.Tracing)
+      FLayer.Tracer.RecordVoid(Who(), Op, How);
+    return Answer;
+  }
+  TTraceWho Who() const { return TTraceWho{this->Kind(), this->Id()}; }
   void LastRelease() override {
-    if (FLayer.Tracing) {
-      const int Zero = 0;
-      FLayer.Tracer.Record(TTraceWho{this->Kind(), this->Id()}, "Release", TTraceOutcome::Returned, &Zero,
-                           static_cast<const int *>(nullptr));
-    }
+    Counted("Release", 0);
     FInner->Release();
     FInner = nullptr;
   }

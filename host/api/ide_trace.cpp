@@ -319,6 +319,12 @@ void TTracer::Format(std::uint64_t N, std::string &Out) const {
     break;
   case TTraceOutcome::Note:
     break;
+  case TTraceOutcome::PastZero:
+    Out += " (released past zero)";
+    break;
+  case TTraceOutcome::OnReleased:
+    Out += " (on a released interface)";
+    break;
   }
 }
 

@@ -46,6 +46,8 @@ enum class TTraceOutcome : std::uint8_t {
   FaultVoid,      // "Who.Op(args) (fault)"
   FaultGivenBack, // carried out, answer changed: "-> result (fault; ... answered X)"
   Note,           // "Who.Op: " then pairs of a label and a value: "unit \"Unit3\", form ..."
+  PastZero,       // a release of an interface whose count went: "Who.Release() (released past zero)"
+  OnReleased,     // any other call on it: "Who.Op(args) (on a released interface)"
 };
 
 class TTracer {

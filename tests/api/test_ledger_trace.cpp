@@ -66,17 +66,32 @@ TEST_F(LayerTest, TheLedgerReportsALeakAndAReleasePastZero) {
   EXPECT_EQ(Report.find("leak: #", Report.find("leak: #") + 1), std::string::npos) << Report;
   EXPECT_EQ(ide::TLedger::Instance().Live(true).size(), 2u);
 
+  // Every reference taken and given back is a line with the count it leaves; a release past zero
+  // and a call on a released interface are lines at the moment they happen.
+  const std::string Obtained = Last();
+  ASSERT_NE(Obtained.find("GetModuleInterface"), std::string::npos) << Obtained;
+  const std::size_t IdAt = Obtained.find("-> #") + 3;
+  const std::string Id = Obtained.substr(IdAt, Obtained.find(' ', IdAt) - IdAt);
+  EXPECT_EQ(Leaked->AddRef(), 2);
+  EXPECT_EQ(Last(), Id + " module.AddRef() -> 2");
+  EXPECT_EQ(Leaked->Release(), 1);
+  EXPECT_EQ(Last(), Id + " module.Release() -> 1");
   EXPECT_EQ(Leaked->Release(), 0);
+  EXPECT_EQ(Last(), Id + " module.Release() -> 0");
   EXPECT_EQ(Leaked->Release(), 0) << "caught, not a crash";
+  EXPECT_EQ(Last(), Id + " module.Release() (released past zero)");
   ASSERT_EQ(ide::TLedger::Instance().Faults().size(), 1u);
   EXPECT_NE(ide::TLedger::Instance().Faults()[0].find("released past zero"), std::string::npos);
   // Calls on what was released are caught too.
   EXPECT_FALSE(Leaked->Save(true));
-  EXPECT_EQ(ide::TLedger::Instance().Faults().size(), 2u);
+  EXPECT_EQ(Last(), Id + " module.Save(true) (on a released interface)");
+  EXPECT_EQ(Leaked->AddRef(), 0);
+  EXPECT_EQ(Last(), Id + " module.AddRef() (on a released interface)");
+  EXPECT_EQ(ide::TLedger::Instance().Faults().size(), 3u);
   // And with the trace off, when a call takes the short way.
   S->Api.Tracing = false;
   EXPECT_FALSE(Leaked->Save(true));
-  EXPECT_EQ(ide::TLedger::Instance().Faults().size(), 3u);
+  EXPECT_EQ(ide::TLedger::Instance().Faults().size(), 4u);
   S->Api.Tracing = true;
   EXPECT_EQ(ide::TLedger::Instance().LiveCount(), 0u);
 }
