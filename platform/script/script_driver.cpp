@@ -346,9 +346,22 @@ void TScriptDriver::RunLines(TForm *Modal) {
   }
 }
 
+const TForm *TScriptDriver::BlockerOf(const QWidget *W) const {
+  for (std::size_t I = 0; I < FModal.size() && I < FBlocked.size(); ++I)
+    if (FModal[I] && std::any_of(FBlocked[I].begin(), FBlocked[I].end(),
+                                 [W](const QPointer<QWidget> &B) { return B.data() == W; }))
+      return FModal[I].data();
+  return nullptr;
+}
+
 int TScriptDriver::RunModal(TForm *Form) {
   QPointer<TForm> Guard(Form);
+  std::vector<QPointer<QWidget>> Blocked;
+  for (QWidget *W : QApplication::topLevelWidgets())
+    if (W != Form && W->isVisible())
+      Blocked.emplace_back(W);
   FModal.emplace_back(Form);
+  FBlocked.push_back(std::move(Blocked));
   FAddressed = nullptr;
   Form->setModal(true);
   Form->show();
@@ -358,7 +371,11 @@ int TScriptDriver::RunModal(TForm *Form) {
   // so that every modal run returns.
   if (Guard && Guard->isVisible())
     Guard->done(mrCancel);
-  std::erase_if(FModal, [Form](const QPointer<TForm> &P) { return P.isNull() || P.data() == Form; });
+  for (std::size_t I = FModal.size(); I-- > 0;)
+    if (FModal[I].isNull() || FModal[I].data() == Form) {
+      FModal.erase(FModal.begin() + std::ptrdiff_t(I));
+      FBlocked.erase(FBlocked.begin() + std::ptrdiff_t(I));
+    }
   return Guard ? Guard->result() : mrCancel;
 }
 
@@ -503,6 +520,7 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                         .MaxArgs = 1,
                         .Does = "show a tab page of the front form",
                         .Recorded = "a tab chosen, by the mouse or the keys",
+                        .UserInput = true,
                         .Run = OnForm(&D::RunPage)};
     Row(TVerb::Set) = {.Verb = "set",
                        .Syntax = "set NAME \"text\"",
@@ -513,6 +531,7 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                            "set the text of an edit, memo or combo box; a memo takes one text per line (`set "
                            "tInsert \"line\" \"\"` ends the text with a line break)",
                        .Recorded = "text typed into a control, written when the next action comes",
+                       .UserInput = true,
                        .Run = OnForm(&D::RunSet)};
     Row(TVerb::Check) = {.Verb = "check",
                          .Syntax = "check NAME on|off",
@@ -521,6 +540,7 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                          .MaxArgs = 2,
                          .Does = "tick or untick a check box",
                          .Recorded = "a check box or radio button clicked, or pressed with Space",
+                         .UserInput = true,
                          .Run = OnForm(&D::RunCheck)};
     Row(TVerb::Pick) = {.Verb = "pick",
                         .Syntax = "pick NAME N",
@@ -530,6 +550,7 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                         .Does = "choose item N of a combo box, or select line N of a list (its click fires)",
                         .Recorded =
                             "an item of a combo box or a line of a list chosen, by the mouse or the keys",
+                        .UserInput = true,
                         .Run = OnForm(&D::RunPick)};
     Row(TVerb::Double) = {.Verb = "double",
                           .Syntax = "double NAME N",
@@ -538,6 +559,7 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                           .MaxArgs = 2,
                           .Does = "double-click line N of a list",
                           .Recorded = "a line of a list double-clicked",
+                          .UserInput = true,
                           .Run = OnForm(&D::RunPick)};
     Row(TVerb::Click) = {.Verb = "click",
                          .Syntax = "click NAME",
@@ -546,6 +568,7 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                          .MaxArgs = 1,
                          .Does = "click a button",
                          .Recorded = "a button clicked, or pressed with Space or Enter",
+                         .UserInput = true,
                          .Run = OnForm(&D::RunClick)};
     Row(TVerb::Key) = {.Verb = "key",
                        .Syntax =
@@ -557,12 +580,14 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                        .Does = "press a key on the named control (which takes the focus first) or on the one "
                                "that has the focus",
                        .Recorded = "Esc, or Enter on what no button takes, on a form",
+                       .UserInput = true,
                        .Run = OnForm(&D::RunKey)};
     Row(TVerb::Close) = {.Verb = "close",
                          .Syntax = "close",
                          .MaxArgs = Any,
                          .Does = "close the front form with its close box",
                          .Recorded = "a window's close box",
+                         .UserInput = true,
                          .Run = OnForm(&D::RunClose)};
     Row(TVerb::Expect) = {.Verb = "expect",
                           .Syntax = "expect NAME \"text\"",
@@ -634,15 +659,18 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                          .Recorded = "Shift held while the program reads it",
                          .Place = TCommandPlace::Driver,
                          .Run = OnDriver(&D::RunShift)};
-    Row(TVerb::Window) = {.Verb = "window",
-                          .Syntax = "window [\"Caption\"]",
-                          .MaxArgs = Any,
-                          .Does =
-                              "address an open modeless window, or without a caption go back to the front "
-                              "modal form",
-                          .Recorded = "an action on a modeless window, or back on the modal form",
-                          .Place = TCommandPlace::Driver,
-                          .Run = OnDriver(&D::RunWindow)};
+    Row(TVerb::Window) = {
+        .Verb = "window",
+        .Syntax = "window [\"Caption\"]",
+        .MaxArgs = Any,
+        .Does = "address an open modeless window, or without a caption go back to the front "
+                "modal form; a window that was open when the front modal form came up is blocked "
+                "by it, as for a user: input to it (`click`, `set`, `check`, `pick`, `double`, "
+                "`key`, `close`, `page`) stops the run with the line and the reason, while "
+                "`expect` still reads it",
+        .Recorded = "an action on a modeless window, or back on the modal form",
+        .Place = TCommandPlace::Driver,
+        .Run = OnDriver(&D::RunWindow)};
     Row(TVerb::Shot) = {.Verb = "shot",
                         .Syntax = "shot \"FILE.png\"",
                         .Takes = "a file name",
@@ -672,6 +700,11 @@ QString TScriptDriver::Dispatch(const TArgs &Args) {
     F = Front();
     if (!F)
       return "no form is open for " + Args[0];
+    // A window a modal form blocks takes no input from a user, so none from a script; it can
+    // still be looked at.
+    if (const TForm *Blocker = Command && Command->UserInput && F == FAddressed ? BlockerOf(F) : nullptr)
+      return Args[0] + " on " + Quote(F->windowTitle()) + ": the modal form " +
+             Quote(Blocker->windowTitle()) + " keeps the user from that window";
   }
   if (!Command)
     return "unknown command " + Args[0];

@@ -74,6 +74,8 @@ struct TScriptCommand {
   QString Does{};     // what it does
   QString Recorded{}; // what a person does that the recorder writes as it
   TCommandPlace Place = TCommandPlace::Form;
+  // Input a user gives a window (a click, a key, text): refused on a window a modal form blocks.
+  bool UserInput = false;
   // Answers an error text, empty on success. Front is null for a command
   // that acts on the driver. An answer has none: the driver plays it.
   std::function<QString(TScriptDriver &Driver, QWidget *Front, const TArgs &Args)> Run{};
@@ -180,6 +182,12 @@ private:
   QString FError;
   QPointer<QWidget> FMainWindow;
   std::vector<QPointer<vcl::TForm>> FModal;
+  // The windows each modal run found open when it began, in step with FModal: a user reaches none
+  // of them until it ends (windows opened during the run are not blocked by it, as the platform's
+  // modal run disables only the windows it finds).
+  std::vector<std::vector<QPointer<QWidget>>> FBlocked;
+  // The modal form that keeps the user from W, or none.
+  const vcl::TForm *BlockerOf(const QWidget *W) const;
   QPointer<QWidget> FAddressed;
   std::vector<TScriptCommand> FCommands;
   bool FShiftDown = false;

@@ -94,6 +94,47 @@ TEST(Forms, EnterClicksTheFocusedButtonElseTheDefaultOne) {
   EXPECT_EQ(Play(OnCancel, "key Enter Cancel\n", D), vcl::mrCancel);
 }
 
+TEST(Forms, AWindowAModalFormBlocksTakesNoInputFromAScript) {
+  // A modeless window open before the modal run, and one the run opens.
+  QWidget Before;
+  Before.setWindowTitle("Before");
+  auto *Pressed = new QPushButton("Press", &Before);
+  Pressed->setObjectName("btnPress");
+  int Presses = 0;
+  QObject::connect(Pressed, &QPushButton::clicked, [&Presses] { ++Presses; });
+  Before.show();
+  QWidget During;
+  During.setWindowTitle("During");
+  auto *Open = new QPushButton("Press", &During);
+  Open->setObjectName("btnPress");
+  QObject::connect(Open, &QPushButton::clicked, [&Presses] { Presses += 10; });
+
+  for (const char *Action : {"click btnPress", "set eNumber \"1\"", "key Enter", "close"}) {
+    SCOPED_TRACE(Action);
+    TSampleForm F(true);
+    testing_support::TRecordingDriver D(QString("window \"Before\"\nexpect btnPress \"Press\"\n") + Action +
+                                        "\n");
+    testing_support::TDriverScope Scope(D);
+    F.ShowModal();
+    EXPECT_TRUE(D.Failed());
+    // The line and the reason; looking at the window was allowed.
+    EXPECT_NE(D.Error().indexOf(":3: "), -1) << D.Error().toStdString();
+    EXPECT_NE(D.Error().indexOf("the modal form \"Sample\" keeps the user from that window"), -1)
+        << D.Error().toStdString();
+  }
+  EXPECT_EQ(Presses, 0);
+  TSampleForm F(true);
+  testing_support::TRecordingDriver D("show-during\nwindow \"During\"\nclick btnPress\nwindow\nkey Esc\n");
+  D.AddCommand("show-during", [&During](const script::TScriptDriver::TArgs &) -> QString {
+    During.show();
+    return {};
+  });
+  testing_support::TDriverScope Scope(D);
+  F.ShowModal();
+  EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
+  EXPECT_EQ(Presses, 10);
+}
+
 TEST(Forms, AnExceptionInAHandlerIsReportedAndTheFormStaysUsable) {
   testing_support::TRecordingDriver *D = nullptr;
   TSampleForm F(true);
