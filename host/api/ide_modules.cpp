@@ -43,12 +43,12 @@ ota::TIFormInterface *THostModule::GetFormInterface() {
   TModule *M = Live("GetFormInterface");
   if (!M)
     return nullptr;
-  const TProjectUnit *U = FModel.UnitOf(*M);
-  if (!U || U->FormName.empty()) {
+  const std::string Form = FModel.FormFileOf(*M);
+  if (Form.empty()) {
     FModel.Message("GetFormInterface: " + fs::path(M->FileName).filename().string() + " has no form");
     return nullptr;
   }
-  return new THostForm(TProject::FormFileOf(*U));
+  return new THostForm(Form);
 }
 
 ota::TIResourceFile *THostModule::GetProjectResource() {

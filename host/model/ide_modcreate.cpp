@@ -23,25 +23,30 @@ using TRequest = TIdeModel::TCreateRequest;
 // The text of the new unit's form file: the stream's form, or a new empty
 // form for cmNewForm; empty for a unit without a form. FormName becomes the
 // form's name. Nullopt with Why when the form cannot be made.
+// FreshForm is the name the IDE gives a form when its caller gave none.
 std::optional<std::string> FormTextFor(const TRequest &R, const std::string &Stem, std::string &FormName,
-                                       std::string &Why) {
+                                       const std::string &FreshForm, std::string &Why) {
   if (!R.FormResource) {
     if (!(R.Flags & ota::cmNewForm))
       return std::string();
     if (FormName.empty())
-      FormName = "Form" + Stem;
+      FormName = FreshForm;
     return UnitText(TUnitTemplate::Form, {Stem, FormName, {}});
   }
   try {
     const auto *Bytes = reinterpret_cast<const std::uint8_t *>(R.FormResource->data());
     vcl::TComponentImage Image = vcl::ReadComponentRes(Bytes, R.FormResource->size());
-    if (FormName.empty() || (R.Flags & ota::cmUnNamed)) {
-      if (R.Flags & ota::cmUnNamed) {
-        Image.Name = FormName;
-        Image.ClassName = "T" + FormName;
-      }
-      FormName = Image.Name;
+    // The form is named as the caller asked (and cmUnNamed's fresh name is asked for), else by
+    // the stream's own name: its class, its component name and a caption that was that name follow.
+    if (!FormName.empty() && FormName != Image.Name) {
+      for (auto &[Property, Value] : Image.Properties)
+        if (Property == "Caption" && Value.Text == Image.Name &&
+            (Value.Kind == vcl::TPropValue::String || Value.Kind == vcl::TPropValue::WString))
+          Value.Text = FormName;
+      Image.Name = FormName;
+      Image.ClassName = "T" + FormName;
     }
+    FormName = Image.Name;
     // A form file needs a form with a name and a class to read back.
     if (!IsIdentifier(Image.Name) || !IsIdentifier(Image.ClassName)) {
       Why = "the form in the form stream has no name or class that is an identifier";
@@ -58,23 +63,36 @@ std::optional<std::string> FormTextFor(const TRequest &R, const std::string &Ste
 
 } // namespace
 
-void TIdeModel::FreshUnitNames(std::string &Name, std::string &FormName) const {
-  // Names that no unit or form of the project uses.
+namespace {
+
+// Names that no unit or form of the project uses.
+std::set<std::string> UsedNames(const TProject *Project) {
   std::set<std::string> Used;
-  for (const TProjectUnit &U : FProject->Units) {
-    Used.insert(U.UnitName);
-    Used.insert(U.FormName);
-  }
+  if (Project)
+    for (const TProjectUnit &U : Project->Units) {
+      Used.insert(U.UnitName);
+      Used.insert(U.FormName);
+    }
+  return Used;
+}
+
+std::string FreshFormName(const std::set<std::string> &Used) {
+  int F = 1;
+  while (Used.count("Form" + std::to_string(F)))
+    ++F;
+  return "Form" + std::to_string(F);
+}
+
+} // namespace
+
+void TIdeModel::FreshUnitNames(std::string &Name, std::string &FormName) const {
+  const std::set<std::string> Used = UsedNames(FProject ? &*FProject : nullptr);
   int N = 1;
   while (Used.count("Unit" + std::to_string(N)) || Exists(Resolve("Unit" + std::to_string(N) + ".cpp")))
     ++N;
   Name = "Unit" + std::to_string(N);
-  if (FormName.empty() || Used.count(FormName)) {
-    int F = 1;
-    while (Used.count("Form" + std::to_string(F)))
-      ++F;
-    FormName = "Form" + std::to_string(F);
-  }
+  if (FormName.empty() || Used.count(FormName))
+    FormName = FreshFormName(Used);
 }
 
 bool TIdeModel::WriteNewUnit(const TCreateRequest &R, const std::string &Source, std::string &FormName,
@@ -87,7 +105,8 @@ bool TIdeModel::WriteNewUnit(const TCreateRequest &R, const std::string &Source,
       Why = FileOnly(F) + " exists already (cmExisting opens an existing unit)";
       return false;
     }
-  const std::optional<std::string> FormText = FormTextFor(R, Stem, FormName, Why);
+  const std::optional<std::string> FormText =
+      FormTextFor(R, Stem, FormName, FreshFormName(UsedNames(FProject ? &*FProject : nullptr)), Why);
   if (!FormText)
     return false;
   const bool HasForm = !FormText->empty();
@@ -131,6 +150,11 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
     return Refuse("file system " + R.FileSystem + " is not offered; only the disk is");
   if (!FProject && (R.Flags & (ota::cmAddToProject | ota::cmUnNamed)))
     return Refuse("no project is open");
+  // With no project there is no folder that belongs to the user's work: a new unit goes only where
+  // its name says in full, never into whatever folder the IDE was started in.
+  if (!FProject && !(R.Flags & ota::cmExisting) && !fs::path(R.ModuleName).is_absolute())
+    return Refuse("no project is open to hold " + R.ModuleName +
+                  "; a unit outside a project is named by its full path");
   std::string Name = R.ModuleName;
   std::string FormName = R.FormName;
   if (R.Flags & ota::cmUnNamed)

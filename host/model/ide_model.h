@@ -125,6 +125,10 @@ public:
   std::shared_ptr<TModule> ModuleForForm(const std::string &FormName);
   const TProjectUnit *UnitOf(const TModule &M) const;
   bool IsProjectModule(const TModule &M) const;
+  // The form file of a module: a project unit's when the project names a form for it; for a
+  // module outside the project (created without cmAddToProject, or opened), the .dfm beside its
+  // source when there is one, open or on disk. Empty for none.
+  std::string FormFileOf(const TModule &M) const;
   void NotifyModule(TModule &M, ota::TNotifyCode Code);
   // Notifies the module of a file, if one was handed out: a source or header
   // change goes to its module as an editor change, a form file change as a

@@ -2,6 +2,7 @@
 // showing them.
 #include "ide_model.h"
 
+#include "ide_files.h"
 #include "ide_names.h"
 
 #include <algorithm>
@@ -59,6 +60,15 @@ bool TIdeModel::IsProjectModule(const TModule &M) const {
   return FProject && M.FileName == FProject->MainSource;
 }
 
+std::string TIdeModel::FormFileOf(const TModule &M) const {
+  if (const TProjectUnit *U = UnitOf(M))
+    return U->FormName.empty() ? std::string() : TProject::FormFileOf(*U);
+  if (IsProjectModule(M))
+    return {};
+  const std::string Beside = fs::path(M.FileName).replace_extension(".dfm").string();
+  return FindBuffer(Beside) || Exists(Beside) ? Beside : std::string();
+}
+
 void TIdeModel::DeleteModule(const std::string &FileName) {
   auto It = FModules.find(FileName);
   if (It == FModules.end())
@@ -100,12 +110,11 @@ bool TIdeModel::ShowSource(TModule &M) {
 }
 
 bool TIdeModel::ShowForm(TModule &M) {
-  const TProjectUnit *U = UnitOf(M);
-  if (!U || U->FormName.empty()) {
+  const std::string Form = FormFileOf(M);
+  if (Form.empty()) {
     Message("ShowForm: " + FileOnly(M.FileName) + " has no form");
     return false;
   }
-  const std::string Form = TProject::FormFileOf(*U);
   if (!FindBuffer(Form) && !OpenFile(Form, false))
     return false;
   FShownForm = Form;

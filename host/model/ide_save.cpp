@@ -152,32 +152,34 @@ bool TIdeModel::SaveFile(TBuffer &Buffer) {
 }
 
 bool TIdeModel::SaveModule(TModule &M, bool Force) {
-  const TProjectUnit *U = UnitOf(M);
   std::vector<TFileWrite> Writes;
   std::vector<TBuffer *> Saved;
   std::vector<std::string> Files{M.FileName};
-  if (U && !IsProjectModule(M))
-    Files.push_back(TProject::HeaderFileOf(*U));
-  const bool HasForm = U && !U->FormName.empty();
-  if (HasForm)
-    Files.push_back(TProject::FormFileOf(*U));
+  if (!IsProjectModule(M))
+    Files.push_back(fs::path(M.FileName).replace_extension(".h").string());
+  const std::string Form = FormFileOf(M);
+  if (!Form.empty())
+    Files.push_back(Form);
   NotifyModule(M, ota::ncBeforeSave);
-  if (HasForm)
+  if (!Form.empty())
     NotifyModule(M, ota::ncFormSaving);
-  for (const std::string &F : Files)
+  for (const std::string &F : Files) {
     if (TBuffer *B = FindBuffer(F); B && (B->Modified || Force)) {
       Writes.push_back({B->FileName, {}, B->Doc.Pieces()});
       Saved.push_back(B);
+      continue;
     }
-  // Forced with nothing open: the file as it stands on disk is written again.
-  if (Force && Saved.empty()) {
+    // Forced, a file that is not open is written again as it stands on disk; one the module does
+    // not have (a unit without a header) is no file of it.
+    if (!Force || FindBuffer(F) || (F != M.FileName && !Exists(F)))
+      continue;
     std::string Text, Error;
-    if (!ReadWholeFile(M.FileName, Text, Error)) {
-      // Nothing can be written: a save that writes nothing did not happen.
+    if (!ReadWholeFile(F, Text, Error)) {
+      // Nothing of it can be written: a save that leaves out a file did not happen.
       Message("Save: " + Error);
       return false;
     }
-    Writes.push_back({M.FileName, Text});
+    Writes.push_back({F, Text});
   }
   std::vector<std::string> Landed;
   if (!WriteBuffers("Save", Writes, Saved, Landed))

@@ -2,6 +2,8 @@
 
 #include "vcl_compstream.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -75,7 +77,8 @@ TEST_F(HostTest, CreationFlagsAndRefusals) {
   ASSERT_TRUE(Services.CreateModule("Made", nullptr, nullptr, cmNewUnit | cmNewForm));
   EXPECT_NE(P.Read("Made.cpp").find("#include \"Made.h\""), std::string::npos);
   EXPECT_NE(P.Read("Made.h").find("#ifndef MadeH"), std::string::npos);
-  EXPECT_EQ(P.Read("Made.dfm").rfind("object FormMade: TFormMade", 0), 0u);
+  // No form name and no stream: the IDE's own next free form name, as File > New Form gives.
+  EXPECT_EQ(P.Read("Made.dfm").rfind("object Form2: TForm2", 0), 0u) << P.Read("Made.dfm");
   EXPECT_EQ(Services.GetUnitCount(), 3) << "not added without cmAddToProject";
 
   // An existing unit is only opened with cmExisting.
@@ -169,4 +172,101 @@ TEST_F(HostTest, MainFormIsCreatedFirst) {
   ASSERT_NE(Front, std::string::npos) << Main;
   EXPECT_LT(Front, Main.find("CreateForm(__classid(TForm1)"));
   EXPECT_EQ(M->Release(), 0);
+}
+
+TEST_F(HostTest, TheFormIsNamedAsAskedElseByItsStreamElseByTheIDE) {
+  struct TCase {
+    const char *Unit, *FormName;
+    bool Stream;
+    const char *Named;
+  };
+  // The stream's form is "Dialog"; the project's forms are Form1 and, once made, Form2.
+  const TCase Cases[] = {
+      {"Unit5", "Form5", true, "Form5"},
+      {"Unit6", "", true, "Dialog"},
+      {"Unit7", "Form7", false, "Form7"},
+      {"Unit8", "", false, "Form2"},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Unit);
+    TStreamArg Form(FormResource("Dialog"));
+    TIModuleInterface *M =
+        Services.CreateModuleEx(C.Unit, C.FormName, "TForm", "", nullptr, C.Stream ? Form.Adapter : nullptr,
+                                cmNewUnit | cmNewForm | cmAddToProject);
+    ASSERT_NE(M, nullptr) << Model.MessageLines().back();
+    const std::string Dfm = P.Read(std::string(C.Unit) + ".dfm");
+    const std::string Named = C.Named;
+    EXPECT_EQ(Dfm.rfind("object " + Named + ": T" + Named + "\r\n", 0), 0u) << Dfm;
+    EXPECT_NE(Dfm.find("  Caption = '" + Named + "'\r\n"), std::string::npos) << Dfm;
+    EXPECT_NE(P.Read("Project1.cpp").find("USEFORM(\"" + std::string(C.Unit) + ".cpp\", " + Named + ");"),
+              std::string::npos);
+    EXPECT_EQ(M->Release(), 0);
+  }
+  EXPECT_TRUE(Model.Make()) << "every form file names the form the project says";
+  // A caption of the stream's own that is not its name stays.
+  vcl::TComponentImage Captioned;
+  Captioned.ClassName = "TDialog";
+  Captioned.Name = "Dialog";
+  Captioned.Properties = {{"Caption", vcl::TComponentImage::StringValue("Hello")}};
+  TStreamArg Src("// s\r\n"), Form(ResourceOf(Captioned));
+  TIModuleInterface *M = Services.CreateModuleEx("Unit9", "Form9", "TForm", "", Src.Adapter, Form.Adapter, 0);
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(P.Read("Unit9.dfm").rfind("object Form9: TForm9\r\n", 0), 0u) << P.Read("Unit9.dfm");
+  EXPECT_NE(P.Read("Unit9.dfm").find("  Caption = 'Hello'\r\n"), std::string::npos) << P.Read("Unit9.dfm");
+  EXPECT_EQ(M->Release(), 0);
+}
+
+TEST_F(HostTest, AUnitOutsideTheProjectAnswersItsFormAndSavesAllItsFiles) {
+  TStreamArg Form(FormResource("Loose"));
+  TIModuleInterface *M =
+      Services.CreateModuleEx("LooseUnit", "Loose", "TForm", "", nullptr, Form.Adapter, cmNewUnit);
+  ASSERT_NE(M, nullptr) << Model.MessageLines().back();
+  TIFormInterface *F = M->GetFormInterface();
+  ASSERT_NE(F, nullptr) << "a unit made without cmAddToProject still has its form file";
+  EXPECT_EQ(F->GetFileName(), P.Path("LooseUnit.dfm"));
+  EXPECT_EQ(F->Release(), 0);
+  // Save(true) writes the source, the header and the form, open or not.
+  auto Inode = [this](const char *Name) {
+    struct stat St {};
+    return ::stat(P.Path(Name).c_str(), &St) == 0 ? St.st_ino : ino_t(0);
+  };
+  std::vector<ino_t> Before;
+  for (const char *Name : {"LooseUnit.cpp", "LooseUnit.h", "LooseUnit.dfm"}) {
+    Before.push_back(Inode(Name));
+    ASSERT_NE(Before.back(), ino_t(0)) << Name;
+  }
+  const std::string Dfm = P.Read("LooseUnit.dfm");
+  EXPECT_TRUE(M->Save(true));
+  int I = 0;
+  for (const char *Name : {"LooseUnit.cpp", "LooseUnit.h", "LooseUnit.dfm"})
+    EXPECT_NE(Inode(Name), Before[std::size_t(I++)]) << Name << " was written anew";
+  EXPECT_EQ(P.Read("LooseUnit.dfm"), Dfm);
+  EXPECT_TRUE(LastMessageHas("3 file(s) written")) << Model.MessageLines().back();
+  EXPECT_EQ(M->Release(), 0);
+}
+
+TEST(CreateWithoutProject, ARelativeUnitNameIsRefusedAndNothingLandsInTheCurrentFolder) {
+  testing_support::TTempProject P;
+  ::setenv("OMBREX_IDE_CONFIG", P.Path("config").c_str(), 1);
+  const fs::path Here = P.Dir() / "here";
+  fs::create_directories(Here);
+  const fs::path Before = fs::current_path();
+  fs::current_path(Here);
+  {
+    ide::TIdeModel Model;
+    ide::THostServices Services{Model};
+    TStreamArg Src("// s\r\n");
+    EXPECT_EQ(Services.CreateModuleEx("Stray", "", "", "", Src.Adapter, nullptr, cmNewUnit), nullptr);
+    EXPECT_FALSE(Services.CreateModule("Stray2", nullptr, nullptr, cmNewUnit | cmNewForm));
+    EXPECT_NE(Model.MessageLines().back().find("no project is open"), std::string::npos)
+        << Model.MessageLines().back();
+    // A full path says where the unit goes.
+    const std::string Full = (P.Dir() / "Placed").string();
+    TIModuleInterface *M = Services.CreateModuleEx(Full, "", "", "", Src.Adapter, nullptr, 0);
+    ASSERT_NE(M, nullptr) << Model.MessageLines().back();
+    EXPECT_TRUE(fs::exists(Full + ".cpp"));
+    EXPECT_EQ(M->Release(), 0);
+  }
+  fs::current_path(Before);
+  EXPECT_TRUE(fs::is_empty(Here)) << "nothing written where nobody asked";
 }
