@@ -109,7 +109,7 @@ std::uint32_t Field(std::uint32_t Mask, int V) {
   while (!(Mask >> Shift & 1))
     ++Shift;
   int Bits = 0;
-  while (Mask >> (Shift + Bits) & 1)
+  while (Shift + Bits < 32 && (Mask >> (Shift + Bits) & 1))
     ++Bits;
   return std::uint32_t(Bits >= 8 ? V << (Bits - 8) : V >> (8 - Bits)) << Shift;
 }
