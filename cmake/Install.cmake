@@ -2,7 +2,9 @@
 # project and the SDK (headers and the IdeHost package) an add-in is built with.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS ide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The host is in the IdeHost package too (IdeHost::ide), so that an add-in's
+# tests play its scripts with the installed IDE.
+install(TARGETS ide EXPORT IdeHostTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ota vcl35 EXPORT IdeHostTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   FILE_SET HEADERS DESTINATION ${OMBREX_SDK_INCLUDEDIR})

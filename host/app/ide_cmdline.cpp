@@ -108,10 +108,17 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
       "package", "Load the package FILE instead of the bundled add-in (repeatable).", "FILE");
   const QCommandLineOption Record("record", "Write what the user does, as a script, to FILE.", "FILE");
   const QCommandLineOption Trace("trace", "Write every call a package makes into the API to FILE.", "FILE");
+  const QCommandLineOption Junit(
+      "junit", "With --script, also write the run's outcome as a JUnit XML report to FILE.", "FILE");
+  const QCommandLineOption NewAddin(
+      "new-addin", "Write a small add-in project NAME into the folder PROJECT (default: ./NAME) and exit.",
+      "NAME");
   Parser.addOption(Script);
+  Parser.addOption(Junit);
   Parser.addOption(Record);
   Parser.addOption(Package);
   Parser.addOption(Trace);
+  Parser.addOption(NewAddin);
   Parser.addPositionalArgument(
       "PROJECT", "A project folder or its main source (default: the example project).", "[PROJECT]");
 
@@ -149,6 +156,20 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
     Result.ExitStatus = Fail("--script and --record exclude each other");
     return Result;
   }
+  if (Parser.isSet(Junit) && !Parser.isSet(Script)) {
+    Result.ExitStatus = Fail("--junit reports a script run; give --script too");
+    return Result;
+  }
+  if (Parser.isSet(NewAddin)) {
+    for (const QCommandLineOption *Other : {&Script, &Junit, &Record, &Package, &Trace})
+      if (Parser.isSet(*Other)) {
+        Result.ExitStatus = Fail("--new-addin writes a project and runs nothing; it takes no --" +
+                                 Other->names().first().toStdString());
+        return Result;
+      }
+  }
+  Options.NewAddin = Parser.value(NewAddin).toStdString();
+  Options.Junit = Parser.value(Junit).toStdString();
   Options.Script = Parser.value(Script).toStdString();
   Options.Record = Parser.value(Record).toStdString();
   Options.Trace = Parser.value(Trace).toStdString();

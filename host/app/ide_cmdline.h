@@ -1,5 +1,6 @@
 // The host's command line:
-// ide [--script FILE | --record FILE] [--package FILE]... [--trace FILE] [PROJECT].
+// ide [--script FILE [--junit REPORT] | --record FILE] [--package FILE]... [--trace FILE] [PROJECT],
+// or ide --new-addin NAME [DIR].
 #pragma once
 
 #include <optional>
@@ -17,6 +18,9 @@ struct TCommandLine {
   // True when -display names an X display.
   bool DisplayGiven = false;
   std::string Script;
+  std::string Junit;
+  // The add-in project to write; the folder is Project's place.
+  std::string NewAddin;
   std::string Record;
   std::string Trace;
   std::vector<std::string> Packages;

@@ -1,8 +1,11 @@
-// ide [--script FILE | --record FILE] [--package FILE]... [--trace FILE] [PROJECT]
+// ide [--script FILE [--junit REPORT] | --record FILE] [--package FILE]... [--trace FILE] [PROJECT]
+// ide --new-addin NAME [DIR]
+#include "ide_addintemplate.h"
 #include "ide_cmdline.h"
 #include "ide_display.h"
 #include "ide_failcommand.h"
 #include "ide_install.h"
+#include "ide_junit.h"
 #include "ide_ledger.h"
 #include "ide_offscreen.h"
 #include "ide_session.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -25,6 +29,9 @@ int main(int Argc, char **Argv) {
   if (!Parsed.Options)
     return Parsed.ExitStatus;
   ide::TCommandLine &Options = *Parsed.Options;
+  // Writing a project needs no display.
+  if (!Options.NewAddin.empty())
+    return ide::NewAddin(Options.NewAddin, Options.Project);
   if (const std::string Missing = ide::MissingDisplay(Options); !Missing.empty()) {
     std::fprintf(stderr, "%s\n", Missing.c_str());
     return 2;
@@ -80,6 +87,8 @@ int main(int Argc, char **Argv) {
     ReadAheadFrom(Project);
 
   int Status = 0;
+  ide::TScriptOutcome Outcome;
+  Outcome.Script = Options.Script;
   {
     ide::TIdeSession Session;
     if (!Options.Trace.empty()) {
@@ -130,10 +139,15 @@ int main(int Argc, char **Argv) {
         Driver.SetFileFolder(QString::fromStdString(P->Folder));
       Driver.AddCommand(ide::FailCommand(Session.Api.Faults));
       VclApp.SetDriver(&Driver);
+      const auto Started = std::chrono::steady_clock::now();
       if (!Driver.Run()) {
         std::fprintf(stderr, "%s\n", Driver.Error().toLocal8Bit().constData());
         Status = 1;
+        Outcome.Failed = true;
+        Outcome.Line = Driver.FailedLine();
+        Outcome.Message = Driver.FailureMessage().toStdString();
       }
+      Outcome.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
       VclApp.DestroyOwnedForms();
       VclApp.SetDriver(nullptr);
     }
@@ -153,6 +167,15 @@ int main(int Argc, char **Argv) {
     std::fprintf(stderr, "ide: interfaces at exit:\n%s", Report.c_str());
     if (!Options.Script.empty() && Status == 0)
       Status = 1;
+  }
+  if (!Options.Junit.empty()) {
+    Outcome.Ledger = Report;
+    std::string Error;
+    if (!ide::WriteJunitReport(Options.Junit, Outcome, Error)) {
+      std::fprintf(stderr, "ide: %s: cannot write the JUnit report: %s\n", Options.Junit.c_str(),
+                   Error.c_str());
+      Status = Status ? Status : 2;
+    }
   }
   return Status;
 }

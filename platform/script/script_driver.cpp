@@ -317,6 +317,8 @@ bool TScriptDriver::ControlLine(QWidget *W, std::size_t N, QString &Line) {
 void TScriptDriver::Fail(int Line, const QString &Message) {
   if (Failed())
     return;
+  FFailedLine = Line;
+  FFailure = Message;
   FError = FName + ":" + QString::number(Line) + ": " + Message;
 }
 

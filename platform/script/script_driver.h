@@ -113,6 +113,9 @@ public:
   bool Finished() const { return FNext >= FLines.size(); }
   // "script:LINE: what happened", empty while nothing failed.
   QString Error() const { return FError; }
+  // The same in its parts: the line (from 1) and what happened there.
+  int FailedLine() const { return FFailedLine; }
+  QString FailureMessage() const { return FFailure; }
   // Holding Shift, as a test may.
   void SetShiftDown(bool Down) { FShiftDown = Down; }
   void SetLanguage(unsigned short LangId) { FLangId = LangId; }
@@ -180,6 +183,8 @@ private:
   std::size_t FNext = 0;
   int FCurrentLine = 0;
   QString FError;
+  int FFailedLine = 0;
+  QString FFailure;
   QPointer<QWidget> FMainWindow;
   std::vector<QPointer<vcl::TForm>> FModal;
   // The windows each modal run found open when it began, in step with FModal: a user reaches none

@@ -1,12 +1,16 @@
 // The host played from scripts, as a separate program, the way a user runs it.
 #include "test_app.h"
 
+#include <QFile>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -269,4 +273,158 @@ TEST_F(ScriptRun, APackageProblemIsSaidOnceAndASecondNameOfALoadedPackageLoadsNo
     EXPECT_EQ(R.Status, C.Status) << C.Packages << "\n" << R.Output;
     EXPECT_EQ(Occurrences(R.Output, C.Says), 1u) << R.Output;
   }
+}
+
+TEST_F(ScriptRun, NewAddinWritesAProjectOnceAndRefusesWhatItCannotName) {
+  const std::string Dir = Project.Path("greeter");
+  TRun R = RunIde("--new-addin Greeter " + Dir);
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  for (const char *File : {"CMakeLists.txt", "Greeter.cpp", "Greeter.ombx", "README.md"}) {
+    const std::string Text = Project.Read("greeter/" + std::string(File));
+    EXPECT_NE(Text.find("Greeter"), std::string::npos) << File;
+    EXPECT_EQ(Text.find('@'), std::string::npos) << File << " keeps a placeholder:\n" << Text;
+  }
+  const std::string Source = Project.Read("greeter/Greeter.cpp");
+  EXPECT_NE(Source.find("OTA_EXPORT_REGISTER void Register()"), std::string::npos);
+  EXPECT_NE(Source.find("\"&Greeter...\""), std::string::npos);
+  EXPECT_NE(Project.Read("greeter/Greeter.ombx").find("menu \"Help|&Greeter...\""), std::string::npos);
+  EXPECT_NE(Project.Read("greeter/CMakeLists.txt").find("add_library(Greeter MODULE Greeter.cpp)"),
+            std::string::npos);
+
+  // A second time nothing is overwritten, not even a file the author changed.
+  Project.Write("greeter/Greeter.cpp", "// mine\n");
+  R = RunIde("--new-addin Greeter " + Dir);
+  EXPECT_EQ(R.Status, 2) << R.Output;
+  EXPECT_NE(R.Output.find("is there already; nothing was written"), std::string::npos) << R.Output;
+  EXPECT_EQ(Project.Read("greeter/Greeter.cpp"), "// mine\n");
+
+  struct {
+    std::string Args, Says;
+  } Refused[] = {
+      {"--new-addin 2fast " + Project.Path("x"), "\"2fast\" is not a name for an add-in"},
+      {"--new-addin my-addin " + Project.Path("x"), "\"my-addin\" is not a name for an add-in"},
+      {"--new-addin Ok --package p.so", "it takes no --package"},
+      {"--new-addin Ok " + Project.Path("x") + " " + Project.Path("y"), "more than one project given"},
+  };
+  for (const auto &C : Refused) {
+    R = RunIde(C.Args);
+    EXPECT_EQ(R.Status, 2) << C.Args << "\n" << R.Output;
+    EXPECT_NE(R.Output.find(C.Says), std::string::npos) << R.Output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Project.Path("x")));
+}
+
+namespace {
+
+// A JUnit report read back as a CI server reads it: each test case with its
+// failures.
+struct TJunitCase {
+  std::string Name, File, Line;
+  struct TFailure {
+    std::string Type, Message, Text;
+  };
+  std::vector<TFailure> Failures;
+};
+struct TJunitReport {
+  std::string Error;
+  std::string SuiteTests, SuiteFailures;
+  std::vector<TJunitCase> Cases;
+};
+
+TJunitReport ReadJunit(const std::string &Path) {
+  TJunitReport R;
+  QFile F(QString::fromStdString(Path));
+  if (!F.open(QIODevice::ReadOnly)) {
+    R.Error = "cannot read " + Path;
+    return R;
+  }
+  QXmlStreamReader Xml(&F);
+  auto Attr = [&Xml](const char *Name) { return Xml.attributes().value(Name).toString().toStdString(); };
+  while (!Xml.atEnd()) {
+    if (Xml.readNext() != QXmlStreamReader::StartElement)
+      continue;
+    if (Xml.name() == u"testsuite") {
+      R.SuiteTests = Attr("tests");
+      R.SuiteFailures = Attr("failures");
+    } else if (Xml.name() == u"testcase") {
+      R.Cases.push_back({Attr("name"), Attr("file"), Attr("line"), {}});
+    } else if (Xml.name() == u"failure" && !R.Cases.empty()) {
+      TJunitCase::TFailure Failure{Attr("type"), Attr("message"), {}};
+      Failure.Text = Xml.readElementText().toStdString();
+      R.Cases.back().Failures.push_back(Failure);
+    }
+  }
+  if (Xml.hasError())
+    R.Error = Xml.errorString().toStdString();
+  return R;
+}
+
+} // namespace
+
+TEST_F(ScriptRun, AJunitReportReadsBackAsTheScriptsCaseAndTheLedgersCase) {
+  const std::string Report = Project.Path("report.xml");
+  {
+    SCOPED_TRACE("a passing script");
+    const std::string Ok = Script("ok.ombx", "menu \"Help|&Ombrex...\"\nexpect-page \"Quick!\"\nkey Esc\n");
+    const TRun R = RunIde("--script " + Ok + " --junit " + Report + " " + Project.Dir().string());
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    const TJunitReport J = ReadJunit(Report);
+    ASSERT_EQ(J.Error, "");
+    EXPECT_EQ(J.SuiteTests, "2");
+    EXPECT_EQ(J.SuiteFailures, "0");
+    ASSERT_EQ(J.Cases.size(), 2u);
+    EXPECT_EQ(J.Cases[0].Name, "ok.ombx");
+    EXPECT_EQ(J.Cases[0].File, Ok);
+    EXPECT_TRUE(J.Cases[0].Failures.empty());
+    EXPECT_EQ(J.Cases[1].Name, "ok.ombx: interfaces at exit");
+    EXPECT_TRUE(J.Cases[1].Failures.empty());
+  }
+  {
+    SCOPED_TRACE("a failing line, with a quote and a <tag> in what it says");
+    const std::string Bad =
+        Script("bad.ombx", "# looks first\nmenu \"Help|&Ombrex...\"\nexpect-page \"<Actions>\"\n");
+    const TRun R = RunIde("--script " + Bad + " --junit " + Report + " " + Project.Dir().string());
+    ASSERT_EQ(R.Status, 1) << R.Output;
+    const TJunitReport J = ReadJunit(Report);
+    ASSERT_EQ(J.Error, "");
+    EXPECT_EQ(J.SuiteFailures, "1");
+    ASSERT_EQ(J.Cases.size(), 2u);
+    EXPECT_EQ(J.Cases[0].Line, "3");
+    ASSERT_EQ(J.Cases[0].Failures.size(), 1u);
+    EXPECT_EQ(J.Cases[0].Failures[0].Type, "script");
+    EXPECT_EQ(J.Cases[0].Failures[0].Message, "line 3: expected page \"<Actions>\" but \"Quick!\" is shown");
+    EXPECT_EQ(J.Cases[0].Failures[0].Text, Bad + ":3: expected page \"<Actions>\" but \"Quick!\" is shown");
+    EXPECT_TRUE(J.Cases[1].Failures.empty());
+  }
+  {
+    SCOPED_TRACE("a leak and a release too many, the script itself passing");
+    const std::string Leaky = Script("leaky.ombx", "menu \"Help|LEAKY\"\n");
+    const TRun R = RunIde("--script " + Leaky + " --junit " + Report + " --package " +
+                          OMBREX_FIXTURE_PACKAGE_LEAKS_AND_RELEASES_TWICE + " " + Project.Dir().string());
+    ASSERT_EQ(R.Status, 1) << R.Output;
+    const TJunitReport J = ReadJunit(Report);
+    ASSERT_EQ(J.Error, "");
+    EXPECT_EQ(J.SuiteFailures, "1");
+    ASSERT_EQ(J.Cases.size(), 2u);
+    EXPECT_TRUE(J.Cases[0].Failures.empty());
+    ASSERT_EQ(J.Cases[1].Failures.size(), 1u);
+    const TJunitCase::TFailure &Ledger = J.Cases[1].Failures[0];
+    EXPECT_EQ(Ledger.Type, "ledger");
+    EXPECT_EQ(Ledger.Message.rfind("1 leak, 1 fault: leak: #", 0), 0u) << Ledger.Message;
+    EXPECT_NE(Ledger.Text.find("module with 1 reference(s), from ToolServices.GetModuleInterface("),
+              std::string::npos)
+        << Ledger.Text;
+    EXPECT_NE(Ledger.Text.find("\n"), Ledger.Text.rfind("\n")) << "one line each: " << Ledger.Text;
+  }
+}
+
+TEST_F(ScriptRun, JunitNeedsAScriptAndAPlaceItCanWrite) {
+  const std::string Ok = Script("ok.ombx", "form \"IDE*\"\n");
+  TRun R = RunIde("--junit " + Project.Path("r.xml"));
+  EXPECT_EQ(R.Status, 2) << R.Output;
+  EXPECT_NE(R.Output.find("--junit reports a script run; give --script too"), std::string::npos) << R.Output;
+  R = RunIde("--script " + Ok + " --junit " + Project.Path("no/such/folder/r.xml") + " " +
+             Project.Dir().string());
+  EXPECT_EQ(R.Status, 2) << R.Output;
+  EXPECT_NE(R.Output.find("r.xml: cannot write the JUnit report"), std::string::npos) << R.Output;
 }
