@@ -107,6 +107,9 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
   const QCommandLineOption Package(
       "package", "Load the package FILE instead of the bundled add-in (repeatable).", "FILE");
   const QCommandLineOption Record("record", "Write what the user does, as a script, to FILE.", "FILE");
+  const QCommandLineOption RecordStream(
+      "record-stream", "Record as --record does, as a stream to FILE: a pipe, or - for standard output.",
+      "FILE");
   const QCommandLineOption Trace("trace", "Write every call a package makes into the API to FILE.", "FILE");
   const QCommandLineOption Junit(
       "junit", "With --script, also write the run's outcome as a JUnit XML report to FILE.", "FILE");
@@ -116,6 +119,7 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
   Parser.addOption(Script);
   Parser.addOption(Junit);
   Parser.addOption(Record);
+  Parser.addOption(RecordStream);
   Parser.addOption(Package);
   Parser.addOption(Trace);
   Parser.addOption(NewAddin);
@@ -151,7 +155,11 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
     Result.ExitStatus = Fail("more than one project given (" + Positional[1].toStdString() + ")");
     return Result;
   }
-  if (Parser.isSet(Script) && Parser.isSet(Record)) {
+  if (Parser.isSet(Record) && Parser.isSet(RecordStream)) {
+    Result.ExitStatus = Fail("--record and --record-stream exclude each other");
+    return Result;
+  }
+  if (Parser.isSet(Script) && (Parser.isSet(Record) || Parser.isSet(RecordStream))) {
     // A script plays no person whose doing could be recorded.
     Result.ExitStatus = Fail("--script and --record exclude each other");
     return Result;
@@ -171,7 +179,8 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
   Options.NewAddin = Parser.value(NewAddin).toStdString();
   Options.Junit = Parser.value(Junit).toStdString();
   Options.Script = Parser.value(Script).toStdString();
-  Options.Record = Parser.value(Record).toStdString();
+  Options.RecordStream = Parser.isSet(RecordStream);
+  Options.Record = Parser.value(Options.RecordStream ? RecordStream : Record).toStdString();
   Options.Trace = Parser.value(Trace).toStdString();
   Options.Packages = ToStd(Parser.values(Package));
   if (!Positional.isEmpty())

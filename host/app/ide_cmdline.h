@@ -22,6 +22,8 @@ struct TCommandLine {
   // The add-in project to write; the folder is Project's place.
   std::string NewAddin;
   std::string Record;
+  // The recording goes to Record as a stream (a pipe, "-" for standard output).
+  bool RecordStream = false;
   std::string Trace;
   std::vector<std::string> Packages;
   std::string Project;

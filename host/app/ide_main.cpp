@@ -124,7 +124,8 @@ int main(int Argc, char **Argv) {
     Session.Window->show();
     if (!Options.Record.empty()) {
       QString Error;
-      if (!Session.Window->StartRecording(QString::fromStdString(Options.Record), Error)) {
+      if (!Session.Window->StartRecording(QString::fromStdString(Options.Record), Error,
+                                          Options.RecordStream)) {
         std::fprintf(stderr, "ide: %s\n", Error.toLocal8Bit().constData());
         return 2;
       }

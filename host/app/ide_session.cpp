@@ -1,8 +1,10 @@
 #include "ide_session.h"
 
 #include "vcl_application.h"
+#include "vcl_win32.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace ide {
 
@@ -16,6 +18,21 @@ TIdeSession::TIdeSession()
     return LoadPackage(Path, Message) == TLoadOutcome::Loaded;
   };
   Window->RemovePackage = [this](const std::string &Path) { return UnloadPackage(Path); };
+  Model.AskAboutDiskChange = [](const TBuffer &B) {
+    const std::string Name = std::filesystem::path(B.FileName).filename().string();
+    switch (vcl::Application->MessageBox(Name +
+                                             " was changed on disk by someone else, and has unsaved changes "
+                                             "here.\n\nYes: read it again (your changes go)\nNo: keep "
+                                             "yours and write over it\nCancel: neither for now",
+                                         "File changed on disk", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES:
+      return TIdeModel::TDiskAnswer::Reload;
+    case IDNO:
+      return TIdeModel::TDiskAnswer::Overwrite;
+    default:
+      return TIdeModel::TDiskAnswer::Cancel;
+    }
+  };
   Model.LoadDefaultDesktop();
 }
 
@@ -32,6 +49,7 @@ TIdeSession::~TIdeSession() {
   if (vcl::Application)
     vcl::Application->DestroyOwnedForms();
   Packages.reset();
+  Model.AskAboutDiskChange = nullptr;
   if (ota::ToolServices == &ServicesProxy)
     ota::ToolServices = nullptr;
   Window.reset();

@@ -1,11 +1,13 @@
 #include "ide_files.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -17,7 +19,7 @@ namespace ide {
 
 namespace fs = std::filesystem;
 
-bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error) {
+bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error, TDiskStamp *Stamp) {
   struct stat St {};
   if (::stat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) {
     Error = Path + ": not a file";
@@ -45,6 +47,10 @@ bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Err
     if (N == 0)
       break;
     Out.append(Chunk, std::size_t(N));
+  }
+  if (Stamp) {
+    struct stat Now {};
+    *Stamp = ::fstat(Fd, &Now) == 0 ? TDiskStamp::Of(Now) : TDiskStamp{};
   }
   ::close(Fd);
   Bytes = std::move(Out);
@@ -95,14 +101,33 @@ bool WriteContent(int Fd, const TFileWrite &F) {
   return true;
 }
 
-// What a write's temporary is called: the target's name, the tag, then the
-// six characters mkstemp puts in.
+// What a write's temporary is called: the target's name (cut short where
+// the whole would pass the folder's limit on names), the tag, then the six
+// characters mkstemp puts in.
 constexpr std::string_view SaveTag = ".~ide-save-";
 constexpr std::size_t UniqueLength = 6;
 
-std::string TempTemplate(const std::string &Target) { return Target + std::string(SaveTag) + "XXXXXX"; }
+std::size_t NameLimit(const std::string &Folder) {
+  const long Limit = ::pathconf(Folder.empty() ? "/" : Folder.c_str(), _PC_NAME_MAX);
+  return Limit > 0 ? std::size_t(Limit) : 255;
+}
 
-// The target's file name of a leftover's name, empty for any other name.
+// The part of a target's name its temporaries begin with.
+std::string_view TempStem(std::string_view Name, std::size_t Limit) {
+  const std::size_t Room = Limit > SaveTag.size() + UniqueLength ? Limit - SaveTag.size() - UniqueLength : 1;
+  return Name.substr(0, std::max<std::size_t>(Room, 1));
+}
+
+std::string TempTemplate(const std::string &Target) {
+  const std::size_t Slash = Target.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? "." : Target.substr(0, Slash == 0 ? 1 : Slash);
+  const std::string_view Name = std::string_view(Target).substr(Slash == std::string::npos ? 0 : Slash + 1);
+  return Target.substr(0, Target.size() - Name.size()) + std::string(TempStem(Name, NameLimit(Folder))) +
+         std::string(SaveTag) + "XXXXXX";
+}
+
+// The stem of a leftover's name (its target's name, or the start of a long
+// one), empty for any other name.
 std::string_view LeftoverOf(std::string_view Name) {
   const std::size_t At = Name.rfind(SaveTag);
   if (At == std::string_view::npos || At == 0 || Name.size() != At + SaveTag.size() + UniqueLength)
@@ -131,19 +156,72 @@ bool IsReadOnly(const std::string &Path) {
 
 } // namespace
 
-std::string LinkTarget(const std::string &Path) {
-  fs::path P(Path);
-  std::error_code EC;
-  // As many hops as the system itself follows.
-  for (int Hops = 0; Hops < 40; ++Hops) {
-    if (!fs::is_symlink(P, EC))
-      return P.string();
-    const fs::path To = fs::read_symlink(P, EC);
+std::string ResolvedPath(const std::string &Path) {
+  if (Path.empty())
+    return {};
+  // The parts still to walk, last first, so that a link's own parts go in
+  // front of what followed it.
+  std::vector<std::string> Pending;
+  auto Push = [&Pending](std::string_view Parts) {
+    std::vector<std::string> Split;
+    for (std::size_t Start = 0; Start <= Parts.size();) {
+      std::size_t End = Parts.find('/', Start);
+      End = End == std::string_view::npos ? Parts.size() : End;
+      if (End > Start)
+        Split.emplace_back(Parts.substr(Start, End - Start));
+      Start = End + 1;
+    }
+    Pending.insert(Pending.end(), Split.rbegin(), Split.rend());
+  };
+  std::string Done = "/";
+  if (Path[0] != '/') {
+    std::error_code EC;
+    const std::string Here = fs::current_path(EC).string();
     if (EC)
-      return P.string();
-    P = (To.is_absolute() ? To : P.parent_path() / To).lexically_normal();
+      return {};
+    Push(Here);
   }
-  return {};
+  Push(Path);
+  auto Up = [&Done] {
+    const std::size_t Slash = Done.rfind('/');
+    Done.resize(Slash == 0 ? 1 : Slash);
+  };
+  // The kernel gives up after this many links in one walk.
+  int Links = 0;
+  bool Missing = false;
+  while (!Pending.empty()) {
+    const std::string Part = std::move(Pending.back());
+    Pending.pop_back();
+    if (Part == ".")
+      continue;
+    if (Part == "..") {
+      Up();
+      continue;
+    }
+    const std::string Next = Done == "/" ? "/" + Part : Done + "/" + Part;
+    struct stat St {};
+    // Below a part that is not there, nothing is on the disk to follow: the
+    // rest is taken as written.
+    if (!Missing && ::lstat(Next.c_str(), &St) != 0)
+      Missing = true;
+    if (Missing || !S_ISLNK(St.st_mode)) {
+      Done = Next;
+      continue;
+    }
+    if (++Links > 40)
+      return {};
+    std::string To(std::size_t(St.st_size > 0 ? St.st_size : PATH_MAX), '\0');
+    const ssize_t Got = ::readlink(Next.c_str(), To.data(), To.size());
+    if (Got <= 0)
+      return {};
+    To.resize(std::size_t(Got));
+    // A link's ".." leaves the folder the link lies in, wherever its own
+    // parts led: the walk goes on from there, never from the text.
+    if (To[0] == '/')
+      Done = "/";
+    Push(To);
+  }
+  return Done;
 }
 
 TFolderListing TFolderListing::Read(const std::string &Folder) {
@@ -174,19 +252,44 @@ TFolderListing TFolderListing::Read(const std::string &Folder) {
   return L;
 }
 
+namespace {
+
+// Takes away a leftover only while nobody writes it: a save holds a lock on
+// its temporary from its creation to its rename, and the lock goes with the
+// writer, however it ends. A temporary still locked belongs to a save in
+// progress (another host's, on the same project) and stays.
+bool RemoveIfAbandoned(const std::string &Path) {
+  const int Fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0)
+    return false;
+  struct stat St {};
+  bool Removed = false;
+  if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && ::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+    Removed = ::unlink(Path.c_str()) == 0;
+  ::close(Fd);
+  return Removed;
+}
+
+} // namespace
+
 std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder, const TFolderListing &Listing,
                                              const std::vector<std::string> *Of) {
   std::vector<std::string> Removed;
   const std::string Prefix = Folder.ends_with('/') ? Folder : Folder + "/";
+  const std::size_t Limit = NameLimit(Folder);
+  std::vector<std::string_view> Stems;
+  if (Of)
+    for (const std::string &Name : *Of)
+      Stems.push_back(TempStem(Name, Limit));
   for (const TFolderEntry &E : Listing.Entries()) {
     if (E.Kind != TFolderEntry::File && E.Kind != TFolderEntry::Unknown)
       continue;
     // The name says it first; only such a name is looked at on the disk.
-    const std::string_view Target = LeftoverOf(E.Name);
-    if (Target.empty() || (Of && std::find(Of->begin(), Of->end(), Target) == Of->end()))
+    const std::string_view Stem = LeftoverOf(E.Name);
+    if (Stem.empty() || (Of && std::find(Stems.begin(), Stems.end(), Stem) == Stems.end()))
       continue;
     const std::string Path = Prefix + std::string(E.Name);
-    if (IsPlainFile(Path) && ::unlink(Path.c_str()) == 0)
+    if (IsPlainFile(Path) && RemoveIfAbandoned(Path))
       Removed.push_back(Path);
   }
   std::sort(Removed.begin(), Removed.end());
@@ -198,65 +301,189 @@ TDurableCalls &DurableCalls() {
   return Calls;
 }
 
-bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, std::size_t *Landed) {
+TDiskStamp TDiskStamp::Of(const struct stat &St) {
+  TDiskStamp S;
+  S.Exists = true;
+  S.Device = std::uint64_t(St.st_dev);
+  S.Inode = std::uint64_t(St.st_ino);
+  S.Size = std::int64_t(St.st_size);
+  S.ModifiedNs = std::int64_t(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+  S.Folder = S_ISDIR(St.st_mode);
+  return S;
+}
+
+TDiskStamp StampOf(const std::string &Path) {
+  struct stat St {};
+  if (::stat(Path.c_str(), &St) != 0)
+    return {};
+  return TDiskStamp::Of(St);
+}
+
+namespace {
+
+struct TTemp {
+  std::string Path;
+  int Fd = -1;
+};
+
+// A temporary beside Target, created and locked; the lock is taken on the
+// very file the name still names, so that a sweep that came in between
+// cannot have taken it away.
+bool MakeLockedTemp(const std::string &Target, TTemp &Temp, std::string &Error) {
+  for (int Tries = 0; Tries < 8; ++Tries) {
+    std::string Name = TempTemplate(Target);
+    const int Fd = ::mkostemp(Name.data(), O_CLOEXEC);
+    if (Fd < 0) {
+      Error = std::strerror(errno);
+      return false;
+    }
+    struct stat Mine {
+    }, There{};
+    if (::flock(Fd, LOCK_EX) == 0 && ::fstat(Fd, &Mine) == 0 && ::lstat(Name.c_str(), &There) == 0 &&
+        Mine.st_dev == There.st_dev && Mine.st_ino == There.st_ino) {
+      Temp = {std::move(Name), Fd};
+      return true;
+    }
+    ::close(Fd);
+  }
+  Error = "its temporary file was taken away while it was made";
+  return false;
+}
+
+// The file replaced keeps its owner, group and permissions as far as this
+// process may give them; the owner goes first, since a change of owner may
+// clear the set-id bits.
+void KeepOwnerAndMode(int Fd, const std::string &Target) {
+  struct stat St {};
+  if (::stat(Target.c_str(), &St) != 0) {
+    ::fchmod(Fd, 0644);
+    return;
+  }
+  if ((St.st_uid != ::geteuid() || St.st_gid != ::getegid()) && ::fchown(Fd, St.st_uid, St.st_gid) != 0)
+    (void)::fchown(Fd, uid_t(-1), St.st_gid);
+  ::fchmod(Fd, St.st_mode & 07777);
+}
+
+// A renamed file is only as durable as its folder's entry: without this a
+// power loss right after the save may bring back the old file.
+bool SyncFolderOf(const std::string &Target, std::string &Error) {
+  const std::size_t Slash = Target.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? "." : Target.substr(0, Slash == 0 ? 1 : Slash);
+  const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) {
+    Error = Folder + ": " + std::strerror(errno);
+    return false;
+  }
+  // Some file systems cannot sync a folder at all; theirs is no failure.
+  const bool Ok = DurableCalls().Flush(Fd) == 0 || errno == EINVAL || errno == EROFS;
+  if (!Ok)
+    Error = Folder + ": " + std::strerror(errno);
+  ::close(Fd);
+  return Ok;
+}
+
+// Where the file named must not be written at all: a link, or anything but
+// a regular file. Empty when it may.
+std::string RefusedAsOwnFile(const std::string &Path) {
+  struct stat St {};
+  if (::lstat(Path.c_str(), &St) != 0)
+    return {};
+  if (S_ISLNK(St.st_mode))
+    return Path + " is a symbolic link; the IDE writes it only as a file of its own";
+  if (!S_ISREG(St.st_mode))
+    return Path + " is not a regular file";
+  return {};
+}
+
+} // namespace
+
+bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, std::size_t *Landed,
+                     std::vector<TDiskStamp> *Written) {
   if (Landed)
     *Landed = 0;
-  // Through links to the files themselves, and nothing read-only among them.
+  if (Written)
+    Written->clear();
+  // Through links to the files themselves (as the kernel finds them), and
+  // nothing read-only, special or changed unseen among them.
   std::vector<std::string> Targets;
   for (const TFileWrite &F : Files) {
-    Targets.push_back(LinkTarget(F.Path));
+    if (F.OwnFileOnly) {
+      if (Error = RefusedAsOwnFile(F.Path); !Error.empty())
+        return false;
+    }
+    Targets.push_back(F.OwnFileOnly ? CleanPath(F.Path) : F.Target.empty() ? ResolvedPath(F.Path) : F.Target);
     if (Targets.back().empty()) {
       Error = F.Path + ": its symbolic links go round in a circle";
+      return false;
+    }
+    // A rename never replaces a folder with a file: that target fails on
+    // its own, and nothing else is touched then. Anything else special
+    // (a pipe, a device) would be replaced, and is refused.
+    struct stat St {};
+    const bool There = ::stat(Targets.back().c_str(), &St) == 0;
+    if (There && !S_ISREG(St.st_mode) && !S_ISDIR(St.st_mode)) {
+      Error = F.Path + " is not a regular file";
       return false;
     }
     if (IsReadOnly(Targets.back())) {
       Error = F.Path + " is read-only";
       return false;
     }
+    if (F.Expect && !(There && S_ISDIR(St.st_mode)) && StampOf(Targets.back()) != *F.Expect) {
+      Error = F.Path + " was changed on disk since it was read";
+      return false;
+    }
   }
-  std::vector<std::string> Temps;
-  auto Abandon = [&Temps] {
-    for (const std::string &T : Temps)
-      ::unlink(T.c_str());
+  std::vector<TTemp> Temps;
+  auto Abandon = [&Temps](std::size_t From) {
+    for (std::size_t I = From; I < Temps.size(); ++I)
+      ::unlink(Temps[I].Path.c_str());
+    for (const TTemp &T : Temps)
+      ::close(T.Fd);
   };
   for (std::size_t I = 0; I < Files.size(); ++I) {
     const TFileWrite &F = Files[I];
-    const std::string &Target = Targets[I];
-    std::string Temp = TempTemplate(Target);
-    const int Fd = ::mkstemp(Temp.data());
-    if (Fd < 0) {
-      Error = F.Path + ": cannot create a temporary file: " + std::strerror(errno);
-      Abandon();
+    TTemp Temp;
+    if (!MakeLockedTemp(Targets[I], Temp, Error)) {
+      Error = F.Path + ": cannot create a temporary file: " + Error;
+      Abandon(0);
       return false;
     }
     Temps.push_back(Temp);
-    // Keep the permissions of the file being replaced.
-    struct stat St {};
-    if (::stat(Target.c_str(), &St) == 0)
-      ::fchmod(Fd, St.st_mode & 07777);
-    else
-      ::fchmod(Fd, 0644);
-    const bool Ok = WriteContent(Fd, F) && DurableCalls().Flush(Fd) == 0;
-    const int SavedErrno = errno;
-    ::close(Fd);
-    if (!Ok) {
-      Error = F.Path + ": " + std::strerror(SavedErrno);
-      Abandon();
+    KeepOwnerAndMode(Temp.Fd, Targets[I]);
+    if (!WriteContent(Temp.Fd, F) || DurableCalls().Flush(Temp.Fd) != 0) {
+      Error = F.Path + ": " + std::strerror(errno);
+      Abandon(0);
       return false;
     }
   }
   for (std::size_t I = 0; I < Files.size(); ++I) {
     if (Landed)
       *Landed = I;
-    if (DurableCalls().Rename(Temps[I].c_str(), Targets[I].c_str()) != 0) {
+    if (DurableCalls().Rename(Temps[I].Path.c_str(), Targets[I].c_str()) != 0) {
       Error = Files[I].Path + ": " + std::strerror(errno);
-      Temps.erase(Temps.begin(), Temps.begin() + long(I));
-      Abandon();
+      Abandon(I);
+      return false;
+    }
+    if (Written) {
+      struct stat St {};
+      Written->push_back(::fstat(Temps[I].Fd, &St) == 0 ? TDiskStamp::Of(St) : TDiskStamp{});
+    }
+  }
+  Abandon(Files.size());
+  if (Landed)
+    *Landed = Files.size();
+  std::vector<std::string> Synced;
+  for (const std::string &T : Targets) {
+    const std::string Folder = T.substr(0, T.rfind('/'));
+    if (std::find(Synced.begin(), Synced.end(), Folder) != Synced.end())
+      continue;
+    Synced.push_back(Folder);
+    if (!SyncFolderOf(T, Error)) {
+      Error = "saved, but the folder could not be synced to the disk: " + Error;
       return false;
     }
   }
-  if (Landed)
-    *Landed = Files.size();
   return true;
 }
 
@@ -264,6 +491,14 @@ std::string CleanPath(const std::string &Path) {
   fs::path P = fs::path(Path);
   if (P.is_relative())
     P = fs::current_path() / P;
+  // A ".." goes up from where the parts before it led, which a link may have
+  // moved: only then is the disk asked, and the path is taken as the kernel
+  // finds it.
+  for (const fs::path &Part : P)
+    if (Part == "..") {
+      const std::string Resolved = ResolvedPath(P.string());
+      return Resolved.empty() ? P.lexically_normal().string() : Resolved;
+    }
   return P.lexically_normal().string();
 }
 

@@ -1,33 +1,69 @@
 // File access for the host: whole reads, and writes that land whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace ide {
 
-// False with Error set when the file cannot be read.
-bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error);
+// Which file a path named and how it stood when looked at: enough to tell
+// that someone else wrote or replaced it since.
+// (A change of mode or owner alone is no change of what the file says.)
+struct TDiskStamp {
+  bool Exists = false;
+  bool Folder = false;
+  std::uint64_t Device = 0, Inode = 0;
+  std::int64_t Size = 0, ModifiedNs = 0;
+  static TDiskStamp Of(const struct stat &St);
+  bool operator==(const TDiskStamp &) const = default;
+};
+// The file a path leads to, as it stands now; not Exists when there is none.
+TDiskStamp StampOf(const std::string &Path);
+
+// False with Error set when the file cannot be read. Stamp, when given, gets
+// the file as it was read.
+bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error,
+                   TDiskStamp *Stamp = nullptr);
 
 // Writes each file to a temporary beside it and renames the temporaries over
 // the targets only once every one of them is written and flushed; on any
 // failure the temporaries are removed and no target is touched. A path that is
-// a symbolic link writes the file it leads to (the temporary beside that
-// file) and the link stays. A read-only target refuses the whole write.
+// a symbolic link writes the file it leads to, found as the kernel finds it
+// (the temporary beside that file), and the link stays. A read-only target,
+// or one that is not a regular file, refuses the whole write. Each temporary
+// is locked while it is written, the owner, group and mode of the file it
+// replaces are kept where this process may, and once renamed the folders are
+// synced.
 struct TFileWrite {
   std::string Path;
   std::string Bytes;
   // When not empty, written one after another instead of Bytes: a large file
   // goes out from where its parts already are, without a copy of the whole.
   std::vector<std::string_view> Pieces = {};
+  // When given, the file must still be as it was then (someone else's
+  // change is never overwritten unseen); a file that did not exist must
+  // still not exist.
+  const TDiskStamp *Expect = nullptr;
+  // A file the IDE keeps for itself (a desktop): written only as a regular
+  // file at that very path, never through a link nor onto a special file.
+  bool OwnFileOnly = false;
+  // Where Path leads when that was found already (a buffer's file, resolved
+  // once when it was read); empty, it is resolved here.
+  std::string Target = {};
 };
 // Landed, when given, counts the files (from the first) that did replace their
 // targets: only a failure between two renames leaves it between 0 and all.
-bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, std::size_t *Landed = nullptr);
+// Written, when given, gets the stamp of each file that landed.
+bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, std::size_t *Landed = nullptr,
+                     std::vector<TDiskStamp> *Written = nullptr);
 
 // The two calls that decide whether a write survives a power cut: each
-// temporary is flushed to the disk before any rename puts one in place. A
+// temporary is flushed to the disk before any rename puts one in place, and
+// the folders once all are renamed. A
 // test replaces them to see the order they are made in; the host never does.
 struct TDurableCalls {
   int (*Flush)(int Fd);
@@ -35,12 +71,16 @@ struct TDurableCalls {
 };
 TDurableCalls &DurableCalls();
 
-// Absolute, with "." and ".." resolved, without touching the disk.
+// Absolute, with "." taken away without touching the disk; a path with ".."
+// in it is resolved as the kernel resolves it (ResolvedPath), since a link
+// before the ".." decides where it leads.
 std::string CleanPath(const std::string &Path);
 
-// The file a path leads to through any symbolic links (the path itself when
-// it is none); empty when the links go round in a circle.
-std::string LinkTarget(const std::string &Path);
+// The path as the kernel resolves it: absolute, each symbolic link followed
+// where it stands, so that a ".." in a link's target leaves the folder the
+// link led to, not the one its text names. Parts that do not exist yet are
+// taken as written. Empty when the links go round in a circle.
+std::string ResolvedPath(const std::string &Path);
 
 // A folder's entries as the folder gives them, read once: names without a
 // string or path object each (a project's folder may hold tens of thousands of

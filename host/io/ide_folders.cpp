@@ -1,5 +1,7 @@
 #include "ide_folders.h"
 
+#include "ide_files.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -8,13 +10,12 @@ namespace ide {
 namespace fs = std::filesystem;
 
 bool LiesInside(const std::string &Path, const std::string &Folder) {
-  std::error_code EC;
-  const fs::path P = fs::weakly_canonical(fs::absolute(Path, EC), EC);
-  if (EC)
+  // The same resolution the reads and writes go through, so that the
+  // boundary holds for the very file they reach.
+  const std::string ResolvedFile = ResolvedPath(Path), ResolvedFolder = ResolvedPath(Folder);
+  if (ResolvedFile.empty() || ResolvedFolder.empty())
     return false;
-  const fs::path F = fs::weakly_canonical(fs::absolute(Folder, EC), EC);
-  if (EC)
-    return false;
+  const fs::path P(ResolvedFile), F(ResolvedFolder);
   // Compared part by part, so /a/bc never counts as inside /a/b.
   auto PIt = P.begin();
   for (auto FIt = F.begin(); FIt != F.end(); ++FIt, ++PIt) {

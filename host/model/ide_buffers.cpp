@@ -31,6 +31,12 @@ TBuffer *TIdeModel::FindBuffer(const std::string &Name) const {
   for (const auto &B : FBuffers)
     if (B->FileName == Path)
       return B.get();
+  // Another name of an open file (a link to it, or it through a link): one
+  // file has one buffer, whatever it was called.
+  const std::string Real = ResolvedPath(Path);
+  for (const auto &B : FBuffers)
+    if (B->RealPath == Real)
+      return B.get();
   return nullptr;
 }
 
@@ -83,6 +89,7 @@ void TIdeModel::DropBuffers(const std::function<bool(const TBuffer &)> &Which) {
     FormGone |= P->FileName == FShownForm;
     return true;
   });
+  UnwatchClosed();
   if (FrontGone) {
     const auto V = VisibleBuffers();
     FFront = V.empty() ? nullptr : V.back();
@@ -176,11 +183,16 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
     return false;
   }
   std::string Bytes, Error;
-  if (!ReadWholeFile(Path, Bytes, Error)) {
-    Message("OpenFile: " + Error);
+  const std::string Real = ResolvedPath(Path);
+  TDiskStamp Stamp;
+  if (Real.empty() || !ReadWholeFile(Real, Bytes, Error, &Stamp)) {
+    Message("OpenFile: " + (Real.empty() ? Path + ": its symbolic links go round in a circle" : Error));
     return false;
   }
   auto B = std::make_shared<TBuffer>(Path, std::move(Bytes));
+  B->RealPath = Real;
+  B->Disk = Stamp;
+  Watch(*B);
   B->Visible = Show;
   TBuffer *Raw = B.get();
   connect(&Raw->Doc, &TDocument::Changed, this, [this, Raw] { DocumentEdited(*Raw); });
@@ -225,21 +237,14 @@ bool TIdeModel::ReloadFile(const std::string &Name) {
     return false;
   }
   std::string Text, Error;
-  if (!ReadWholeFile(B->FileName, Text, Error)) {
+  TDiskStamp Stamp;
+  if (!ReadWholeFile(B->RealPath, Text, Error, &Stamp)) {
     Message("ReloadFile: " + Error + "; the buffer is kept");
     return false;
   }
   if (B->Modified)
     Message("ReloadFile: " + B->FileName + ": unsaved changes replaced by the file on disk");
-  TOwnEdit Own(*this);
-  const bool Changed = B->Doc.ReplaceAll(Text);
-  B->Doc.ForgetHistory();
-  B->Modified = false;
-  // Changed on disk and read again: for its module, the source (or, for a
-  // form file, the form) was modified.
-  if (Changed)
-    NotifyFile(B->FileName, ota::ncEditorModified);
-  emit BuffersChanged();
+  TakeFromDisk(*B, std::move(Text), Stamp);
   return true;
 }
 

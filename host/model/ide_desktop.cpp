@@ -97,7 +97,7 @@ std::string TIdeModel::DesktopPath(const std::string &Entry, bool ForProject, st
   }
   std::string Path = Entry;
   if (ForProject) {
-    Path = (fs::path(FProject->Folder) / Entry).lexically_normal().string();
+    Path = CleanPath((fs::path(FProject->Folder) / Entry).string());
     if (!LiesInside(Path, FProject->Folder)) {
       Why = "it lies outside the project's folder";
       return {};
@@ -176,7 +176,11 @@ bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code
     return true;
   std::error_code EC;
   fs::create_directories(fs::path(File).parent_path(), EC);
-  if (!WriteFilesWhole({{File, Text}}, Error)) {
+  TFileWrite Desktop{File, Text};
+  // The IDE's own file: a link or a special file in its place is someone
+  // else's, and is never written through.
+  Desktop.OwnFileOnly = true;
+  if (!WriteFilesWhole({Desktop}, Error)) {
     Message("Desktop not saved: " + Error);
     return false;
   }

@@ -17,9 +17,11 @@ bool TIdeModel::WriteMainSource(const std::string &Text, std::string &Error) {
     Error = FileOnly(FProject->MainSource) + " has unsaved changes; save it first";
     return false;
   }
-  if (!WriteFilesWhole({{FProject->MainSource, Text}}, Error))
+  std::vector<TDiskStamp> Stamps;
+  if (!WriteFilesWhole({{FProject->MainSource, Text}}, Error, nullptr, &Stamps))
     return false;
   if (Main) {
+    NoteWritten({Main}, Stamps);
     // A step of its own, so a redo cannot bring back a main source that is
     // no longer on disk.
     TOwnEdit Own(*this);
@@ -103,7 +105,7 @@ bool TIdeModel::RemoveFromProject(const std::string &FileName) {
     const std::string Line = Text.substr(Start, End - Start);
     const auto Uses = ParseUseLines(Line);
     const bool Drop = !Uses.empty() && Uses[0].Kind != TUseLine::Res &&
-                      (fs::path(FProject->Folder) / Uses[0].File).lexically_normal() == fs::path(Path);
+                      CleanPath((fs::path(FProject->Folder) / Uses[0].File).string()) == Path;
     Found |= Drop;
     if (!Drop)
       Out += Line;

@@ -5,6 +5,8 @@
 #include "ide_names.h"
 #include "ide_resfile.h"
 
+#include <QFileSystemWatcher>
+
 #include <filesystem>
 
 namespace ide {
@@ -20,11 +22,11 @@ std::string TIdeModel::Resolve(const std::string &Name) const {
     return {};
   const fs::path P(Name);
   if (P.is_absolute())
-    return P.lexically_normal().string();
+    return CleanPath(Name);
   if (!FProject)
     return CleanPath(Name);
   // The project's folder wins unless only the current folder has the file.
-  const std::string InProject = (fs::path(FProject->Folder) / P).lexically_normal().string();
+  const std::string InProject = CleanPath((fs::path(FProject->Folder) / P).string());
   const std::string InCurrent = CleanPath(Name);
   if (!Exists(InProject) && Exists(InCurrent))
     return InCurrent;

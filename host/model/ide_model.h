@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+class QFileSystemWatcher;
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +32,14 @@ struct TBuffer {
   // of the buffer show it and change it.
   TDocument Doc;
   std::string Text() const { return Doc.Text(); }
+  // The file as the kernel finds it (links followed), found once when it
+  // was opened: where it is read from and written to.
+  std::string RealPath;
+  // The file as this buffer last read or wrote it: a save never overwrites
+  // what someone else wrote since.
+  TDiskStamp Disk;
+  // The change on disk the user was last asked about.
+  TDiskStamp Asked;
   bool Modified = false;
   bool Visible = false; // shown in an editor tab
   bool Closed = false;  // no longer open; interfaces on it answer nothing
@@ -71,6 +81,9 @@ public:
   bool OpenProject(const std::string &Name, bool OpenFiles, TProjectRead *ReadAhead = nullptr);
   bool CloseProject();
   bool SaveProject();
+  // Every modified buffer, with the project's resources and desktop when a
+  // project is open; loose files alone when none is.
+  bool SaveModified();
   // Opens into a buffer; Show also puts it in an editor tab in front.
   bool OpenFile(const std::string &Name, bool Show = true);
   bool CloseFile(const std::string &Name);
@@ -149,6 +162,16 @@ public:
   // The form file on show in the form pane, empty when none.
   const std::string &ShownForm() const { return FShownForm; }
 
+  // --- files changed by someone else -------------------------------------------
+  // What to do about a modified buffer whose file someone else changed: read
+  // the file again (the changes go), keep the buffer and write over the file,
+  // or neither for now. Unset, nothing is written over.
+  enum class TDiskAnswer { Reload, Overwrite, Cancel };
+  std::function<TDiskAnswer(const TBuffer &)> AskAboutDiskChange;
+  // Compares every buffer with its file: one not modified takes the file in,
+  // a modified one asks. The file watcher calls it on every change it sees.
+  void CheckDiskChanges();
+
   // --- add-in notifiers --------------------------------------------------------
   TNotifierList<ota::TIAddInNotifier> AddInNotifiers;
   // Sends a file notification; answers false when a notifier cancelled it.
@@ -225,6 +248,22 @@ private:
   // The resources are saved when modified, or when their file does not exist yet.
   bool ResourcesWillBeWritten() const;
   bool WriteMainSource(const std::string &Text, std::string &Error);
+  bool SaveModifiedAs(const std::string &Op);
+  // Before Op writes these buffers: each whose file changed on disk since it
+  // was read is read again (and leaves the list) or kept to be written over,
+  // as the user answers; false when the user cancelled (said in the pane).
+  // Saving false: only the answer is taken, nothing is cancelled.
+  bool ConfirmOverwrites(const std::string &Op, std::vector<TBuffer *> &Buffers, bool Saving = true);
+  // The buffer takes the file's bytes as read from the disk.
+  void TakeFromDisk(TBuffer &B, std::string Text, const TDiskStamp &Stamp);
+  void Watch(const TBuffer &B);
+  // Stops watching what no open buffer needs.
+  void UnwatchClosed();
+  // What saving these buffers writes: each to its file as found when it was
+  // opened, as long as it is still as this buffer last saw it.
+  static std::vector<TFileWrite> WritesOf(const std::vector<TBuffer *> &Buffers);
+  // The stamps of the files written, for the buffers they came from.
+  void NoteWritten(const std::vector<TBuffer *> &Saved, const std::vector<TDiskStamp> &Stamps);
 
   std::optional<TProject> FProject;
   std::vector<std::shared_ptr<TBuffer>> FBuffers;
@@ -235,6 +274,9 @@ private:
   std::vector<std::string> FMessages;
   int FOwnEdits = 0;
   bool FLoadingDesktop = false;
+  std::unique_ptr<QFileSystemWatcher> FWatcher;
+  bool FCheckingDisk = false;
+  bool FCheckAgain = false;
 };
 
 } // namespace ide

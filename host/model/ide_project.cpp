@@ -230,7 +230,7 @@ std::optional<TProject> TProject::Load(const std::string &Path, std::string &Err
       File.reserve(Prefix.size() + U.File.size());
       File.append(Prefix).append(U.File);
     } else {
-      File = (fs::path(P.Folder) / U.File).lexically_normal().string();
+      File = CleanPath((fs::path(P.Folder) / U.File).string());
     }
     if (U.Kind == TUseLine::Res) {
       P.ResourceFile = std::move(File);

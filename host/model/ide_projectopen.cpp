@@ -48,7 +48,7 @@ void TIdeModel::RemoveLeftovers(const std::string &Op, const TFolderListing &Lis
   std::vector<std::string> Removed = RemoveSaveLeftovers(Folder, Listing);
   std::map<std::string, std::vector<std::string>> Elsewhere;
   const auto Follow = [&](const std::string &F) {
-    const fs::path Target = LinkTarget(F);
+    const fs::path Target = ResolvedPath(F);
     if (!F.empty() && !Target.empty() && Target.parent_path() != fs::path(Folder))
       Elsewhere[Target.parent_path().string()].push_back(Target.filename().string());
   };

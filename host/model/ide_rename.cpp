@@ -104,6 +104,8 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
     fs::remove(Mv.From, EC);
     if (TBuffer *B = FindBuffer(Mv.From)) {
       B->FileName = Mv.To;
+      B->RealPath = ResolvedPath(Mv.To);
+      B->Disk = StampOf(B->RealPath);
       TOwnEdit Own(*this);
       B->Doc.ReplaceAll(Mv.Text);
       B->Modified = false;

@@ -24,6 +24,13 @@ bool Among(const std::vector<std::string> &Files, const std::string &File) {
 
 } // namespace
 
+std::vector<TFileWrite> TIdeModel::WritesOf(const std::vector<TBuffer *> &Buffers) {
+  std::vector<TFileWrite> Writes;
+  for (TBuffer *B : Buffers)
+    Writes.push_back({B->FileName, {}, B->Doc.Pieces(), &B->Disk, false, B->RealPath});
+  return Writes;
+}
+
 std::vector<TIdeModel::TSaving> TIdeModel::WatchersOf(const std::vector<std::string> &Files) const {
   std::vector<TSaving> Watchers;
   for (const std::string &F : Files) {
@@ -61,7 +68,9 @@ bool TIdeModel::WriteBuffers(const char *Op, const std::vector<TFileWrite> &Writ
                              const std::vector<TBuffer *> &Saved, std::vector<std::string> &Landed) {
   std::string Error;
   std::size_t Count = 0;
-  const bool Ok = WriteFilesWhole(Writes, Error, &Count);
+  std::vector<TDiskStamp> Stamps;
+  const bool Ok = WriteFilesWhole(Writes, Error, &Count, &Stamps);
+  NoteWritten(Saved, Stamps);
   for (std::size_t I = 0; I < Count; ++I)
     Landed.push_back(Writes[I].Path);
   // Writes begin with the buffers' files; only a rename failing after others
@@ -89,6 +98,12 @@ bool TIdeModel::SaveProject() {
     Message("SaveProject: no project is open");
     return false;
   }
+  return SaveModifiedAs("SaveProject");
+}
+
+bool TIdeModel::SaveModified() { return FProject ? SaveProject() : SaveModifiedAs("Save All"); }
+
+bool TIdeModel::SaveModifiedAs(const std::string &Op) {
   std::vector<std::string> Files;
   for (const auto &B : FBuffers)
     if (B->Modified)
@@ -98,15 +113,17 @@ bool TIdeModel::SaveProject() {
   const std::vector<TSaving> Watchers = WatchersOf(Files);
   NotifyBeforeSave(Watchers);
   // A notifier may have changed, saved or closed files meanwhile.
-  std::vector<TFileWrite> Writes;
   std::vector<TBuffer *> Saved;
   for (const auto &B : FBuffers)
-    if (B->Modified) {
-      Writes.push_back({B->FileName, {}, B->Doc.Pieces()});
+    if (B->Modified)
       Saved.push_back(B.get());
-    }
+  if (!ConfirmOverwrites(Op, Saved)) {
+    emit BuffersChanged();
+    return false;
+  }
+  const std::vector<TFileWrite> Writes = WritesOf(Saved);
   std::vector<std::string> Landed;
-  const bool Ok = WriteBuffers("SaveProject", Writes, Saved, Landed);
+  const bool Ok = WriteBuffers(Op.c_str(), Writes, Saved, Landed);
   std::string Error;
   const bool WritesResources = Ok && ResourcesWillBeWritten();
   const bool ResourcesOk = !Ok || !FResources || FResources->Save(Error);
@@ -116,13 +133,13 @@ bool TIdeModel::SaveProject() {
   if (!Ok)
     return false;
   if (!ResourcesOk) {
-    Message("SaveProject: " + std::to_string(Landed.size()) +
+    Message(Op + ": " + std::to_string(Landed.size()) +
             " file(s) saved but the resources were not: " + Error);
     emit BuffersChanged();
     return false;
   }
   SaveDesktop(ProjectDesktopFile(), ota::fnProjectDesktopSave);
-  Message("SaveProject: " + std::to_string(Landed.size()) + " file(s) saved");
+  Message(Op + ": " + std::to_string(Landed.size()) + " file(s) saved");
   emit BuffersChanged();
   return true;
 }
@@ -139,11 +156,19 @@ bool TIdeModel::SaveFile(TBuffer &Buffer) {
     Message("Save: " + File + " was closed before it was saved; nothing saved");
     return false;
   }
+  std::vector<TBuffer *> Saved{B};
+  if (!ConfirmOverwrites("Save", Saved))
+    return false;
+  // Read again instead: there is nothing of the user's left to write.
+  if (Saved.empty())
+    return true;
   std::string Error;
-  if (!WriteFilesWhole({{B->FileName, {}, B->Doc.Pieces()}}, Error)) {
+  std::vector<TDiskStamp> Stamps;
+  if (!WriteFilesWhole(WritesOf(Saved), Error, nullptr, &Stamps)) {
     Message("Save: nothing saved: " + Error);
     return false;
   }
+  NoteWritten(Saved, Stamps);
   B->Modified = false;
   Message("Save: " + File + " saved");
   emit BuffersChanged();
@@ -163,12 +188,13 @@ bool TIdeModel::SaveModule(TModule &M, bool Force) {
   NotifyModule(M, ota::ncBeforeSave);
   if (!Form.empty())
     NotifyModule(M, ota::ncFormSaving);
-  for (const std::string &F : Files) {
-    if (TBuffer *B = FindBuffer(F); B && (B->Modified || Force)) {
-      Writes.push_back({B->FileName, {}, B->Doc.Pieces()});
+  for (const std::string &F : Files)
+    if (TBuffer *B = FindBuffer(F); B && (B->Modified || Force))
       Saved.push_back(B);
-      continue;
-    }
+  if (!ConfirmOverwrites("Save", Saved))
+    return false;
+  Writes = WritesOf(Saved);
+  for (const std::string &F : Files) {
     // Forced, a file that is not open is written again as it stands on disk; one the module does
     // not have (a unit without a header) is no file of it.
     if (!Force || FindBuffer(F) || (F != M.FileName && !Exists(F)))

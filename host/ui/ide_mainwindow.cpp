@@ -189,7 +189,7 @@ void TMainWindow::BuildMenus() {
       FModel.Message("Save: no file is open");
   });
   Enable(AddItem(File, "FileSaveAllItem", "Save A&ll", "Save every modified file"),
-         [this] { FModel.SaveProject(); });
+         [this] { FModel.SaveModified(); });
   Enable(AddItem(File, "FileCloseItem", "&Close", "Close the current file"), [this] {
     if (TBuffer *B = FModel.FrontBuffer())
       FModel.CloseFile(B->FileName);
@@ -401,12 +401,12 @@ void TMainWindow::RecordClick() {
     FModel.Message("Record Script: " + Error.toStdString());
 }
 
-bool TMainWindow::StartRecording(const QString &FileName, QString &Error) {
+bool TMainWindow::StartRecording(const QString &FileName, QString &Error, bool Stream) {
   if (FRecorder) {
     Error = "a recording is already on (" + FRecorder->FileName() + ")";
     return false;
   }
-  auto Recorder = std::make_unique<script::TScriptRecorder>(FileName);
+  auto Recorder = std::make_unique<script::TScriptRecorder>(FileName, Stream);
   Recorder->SetMainWindow(this);
   Recorder->IgnoreAction(FRecordItem);
   const TProject *P = FModel.Project();
@@ -506,7 +506,7 @@ void TMainWindow::OnFrontEditor(const char *Op, void (TCodeEditor::*Act)()) {
 
 void TMainWindow::UpdateStatus() {
   TCodeEditor *E = FrontEditor();
-  const TBuffer *B = E ? FModel.FindBuffer(E->property("file").toString().toStdString()) : nullptr;
+  const TBuffer *B = E ? FModel.FindBuffer(E->property("file").toByteArray().toStdString()) : nullptr;
   if (!B) {
     FStatusPosition->clear();
     FStatusModified->clear();
@@ -556,7 +556,8 @@ void TMainWindow::closeEvent(QCloseEvent *Event) {
   switch (vcl::Application->MessageBox("Save changes to " + Names + "?", "IDE",
                                        MB_YESNOCANCEL | MB_ICONQUESTION)) {
   case IDYES:
-    if (FModel.SaveProject() || !FModel.Project()) {
+    // A save that fails keeps the window open; the message pane says why.
+    if (FModel.SaveModified()) {
       AcceptClose(Event);
       return;
     }
@@ -603,7 +604,7 @@ void TMainWindow::SyncTabs() {
         FTabs->tabBar()->moveTab(J, I);
         View = ViewAt(I);
       }
-    const QString File = QString::fromStdString(B.FileName);
+    const QString File = QString::fromLocal8Bit(B.FileName);
     const QFileInfo Info(File);
     // Two open files of one name (from two projects) show their folders.
     QString Name = Info.fileName();
@@ -616,8 +617,11 @@ void TMainWindow::SyncTabs() {
     } else if (FTabs->tabText(I) != Label) {
       FTabs->setTabText(I, Label);
     }
-    if (View->property("file").toString() != File) {
-      View->setProperty("file", File);
+    // The file's own bytes, never a text made of them: two names that show
+    // alike are still two files.
+    if (const QByteArray Bytes = QByteArray::fromStdString(B.FileName);
+        View->property("file").toByteArray() != Bytes) {
+      View->setProperty("file", Bytes);
       FTabs->setTabToolTip(I, File);
     }
     View->setProperty("tabName", Name);

@@ -66,7 +66,7 @@ public:
 
   // Records what the user does into a script file until stopped (Tools >
   // Record Script...); false with Error when the file cannot be written.
-  bool StartRecording(const QString &FileName, QString &Error);
+  bool StartRecording(const QString &FileName, QString &Error, bool Stream = false);
   bool StopRecording(QString &Error);
   script::TScriptRecorder *Recorder() const { return FRecorder.get(); }
 

@@ -29,6 +29,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace script {
@@ -125,7 +127,8 @@ QString ButtonName(int Code) {
 
 } // namespace
 
-TScriptRecorder::TScriptRecorder(QString FileName) : FFileName(std::move(FileName)) {}
+TScriptRecorder::TScriptRecorder(QString FileName, bool Stream)
+    : FFileName(std::move(FileName)), FStream(Stream) {}
 
 TScriptRecorder::~TScriptRecorder() {
   QString Error;
@@ -164,7 +167,53 @@ QStringList TScriptRecorder::Lines() {
   return FLines;
 }
 
-bool TScriptRecorder::Write(QString &Error) const {
+namespace {
+
+// Why a recording is not written over what stands at Path: a link (its
+// target is someone else's) or anything but a regular file (a pipe, a
+// device). Empty when it may be.
+QString RefusedTarget(const QString &Path) {
+  struct stat St {};
+  const QByteArray Name = QFile::encodeName(Path);
+  if (::lstat(Name.constData(), &St) != 0)
+    return {};
+  if (S_ISLNK(St.st_mode))
+    return Path + " is a symbolic link; a recording is written only as a file of its own";
+  if (!S_ISREG(St.st_mode))
+    return Path + " is not a regular file; to record to a pipe or standard output, name it as a stream";
+  return {};
+}
+
+} // namespace
+
+bool TScriptRecorder::WriteStream(QString &Error) {
+  if (!FOut) {
+    FOut = std::make_unique<QFile>();
+    const bool Open = FFileName == "-" ? FOut->open(stdout, QIODevice::WriteOnly)
+                                       : (FOut->setFileName(FFileName), FOut->open(QIODevice::WriteOnly));
+    if (!Open) {
+      Error = FFileName + ": " + FOut->errorString();
+      FOut.reset();
+      return false;
+    }
+  }
+  for (; FSent < FLines.size(); ++FSent)
+    if (FOut->write((FLines[FSent] + '\n').toUtf8()) < 0) {
+      Error = FFileName + ": " + FOut->errorString();
+      return false;
+    }
+  if (!FOut->flush()) {
+    Error = FFileName + ": " + FOut->errorString();
+    return false;
+  }
+  return true;
+}
+
+bool TScriptRecorder::Write(QString &Error) {
+  if (FStream)
+    return WriteStream(Error);
+  if (Error = RefusedTarget(FFileName); !Error.isEmpty())
+    return false;
   QSaveFile F(FFileName);
   if (!F.open(QIODevice::WriteOnly)) {
     Error = FFileName + ": " + F.errorString();

@@ -8,12 +8,14 @@
 
 #include "vcl_application.h"
 
+#include <QFile>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -27,7 +29,11 @@ namespace script {
 class TScriptRecorder : public QObject, public vcl::TApplicationDriver {
   Q_OBJECT
 public:
-  explicit TScriptRecorder(QString FileName);
+  // Stream: the recording goes to FileName as a stream ("-" is standard
+  // output), each line appended and flushed, for a pipe that reads it as it
+  // comes. Otherwise FileName is a regular file of its own, rewritten whole
+  // after every line; a link or a special file there is refused.
+  explicit TScriptRecorder(QString FileName, bool Stream = false);
   ~TScriptRecorder() override;
 
   // The window whose menu bar the menus are chosen from.
@@ -94,7 +100,8 @@ private:
   void FlushPending();
   void MarkPending(QWidget *Control);
   void Append(const QString &Line);
-  bool Write(QString &Error) const;
+  bool Write(QString &Error);
+  bool WriteStream(QString &Error);
   void WriteQuietly();
 
   QString FFileName;
@@ -103,6 +110,10 @@ private:
   QPointer<QAction> FIgnored;
   vcl::TApplicationDriver *FInner = nullptr;
   QStringList FLines;
+  bool FStream = false;
+  std::unique_ptr<QFile> FOut;
+  // Lines already sent down the stream.
+  qsizetype FSent = 0;
   // Where the last action's line is, so that a Shift read during it goes in
   // front of it.
   qsizetype FLastAction = -1;

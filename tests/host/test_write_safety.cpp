@@ -141,7 +141,7 @@ struct TRecordDurableCalls {
 
 } // namespace
 
-TEST_F(HostTest, EveryTemporaryIsFlushedBeforeAnyIsRenamed) {
+TEST_F(HostTest, EveryTemporaryIsFlushedBeforeAnyIsRenamedAndTheFolderAfterThem) {
   std::vector<std::string> Calls;
   {
     TRecordDurableCalls Record;
@@ -150,12 +150,14 @@ TEST_F(HostTest, EveryTemporaryIsFlushedBeforeAnyIsRenamed) {
         << Error;
     Calls = DurableCallsMade;
   }
-  ASSERT_EQ(Calls.size(), 4u) << ::testing::PrintToString(Calls);
+  // Then the folder, once, so that the renames themselves survive a power cut.
+  ASSERT_EQ(Calls.size(), 5u) << ::testing::PrintToString(Calls);
   for (std::size_t I = 0; I < 2; ++I) {
     const std::string Temp = Calls[2 + I].substr(std::string("rename ").size());
     EXPECT_EQ(Temp.rfind(I == 0 ? "Unit1.cpp.~ide-save-" : "Unit2.cpp.~ide-save-", 0), 0u) << Temp;
     EXPECT_EQ(Calls[I], "flush " + Temp);
   }
+  EXPECT_EQ(Calls[4], "flush " + P.Dir().filename().string());
   EXPECT_EQ(P.Read("Unit2.cpp"), "two");
 }
 

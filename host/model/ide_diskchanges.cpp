@@ -1,0 +1,168 @@
+// Files changed by someone else while they are open: a buffer without changes
+// of its own takes the file in; one with changes is never written over before
+// the user has said so.
+#include "ide_model.h"
+
+#include "ide_files.h"
+#include "ide_names.h"
+
+#include <QFileSystemWatcher>
+#include <QSet>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace ide {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString FolderOf(const std::string &Path) {
+  return QString::fromLocal8Bit(fs::path(Path).parent_path().string());
+}
+
+} // namespace
+
+void TIdeModel::Watch(const TBuffer &B) {
+  if (!FWatcher) {
+    FWatcher = std::make_unique<QFileSystemWatcher>();
+    // A file replaced by a rename leaves the watch with the old one; its
+    // folder's watch sees the new one come.
+    connect(FWatcher.get(), &QFileSystemWatcher::fileChanged, this, [this] { CheckDiskChanges(); });
+    connect(FWatcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { CheckDiskChanges(); });
+  }
+  const QString File = QString::fromLocal8Bit(B.RealPath);
+  if (!FWatcher->files().contains(File) && fs::exists(B.RealPath))
+    FWatcher->addPath(File);
+  if (const QString Folder = FolderOf(B.RealPath); !FWatcher->directories().contains(Folder))
+    FWatcher->addPath(Folder);
+}
+
+void TIdeModel::UnwatchClosed() {
+  if (!FWatcher)
+    return;
+  // One pass over the buffers however many closed: a project closes all of
+  // its files at once.
+  QSet<QString> Needed;
+  for (const auto &B : FBuffers) {
+    Needed.insert(QString::fromLocal8Bit(B->RealPath));
+    Needed.insert(FolderOf(B->RealPath));
+  }
+  QStringList Gone;
+  for (const QStringList &Watched : {FWatcher->files(), FWatcher->directories()})
+    for (const QString &W : Watched)
+      if (!Needed.contains(W))
+        Gone.push_back(W);
+  if (!Gone.isEmpty())
+    FWatcher->removePaths(Gone);
+}
+
+void TIdeModel::TakeFromDisk(TBuffer &B, std::string Text, const TDiskStamp &Stamp) {
+  // The one place a buffer takes its file's bytes anew; what changed goes to
+  // the module's watchers as an edit.
+  TOwnEdit Own(*this);
+  const bool Changed = B.Doc.ReplaceAll(Text);
+  B.Doc.ForgetHistory();
+  B.Disk = Stamp;
+  B.Modified = false;
+  // Changed on disk and read again: for its module, the source (or, for a
+  // form file, the form) was modified.
+  if (Changed)
+    NotifyFile(B.FileName, ota::ncEditorModified);
+  emit BuffersChanged();
+}
+
+void TIdeModel::CheckDiskChanges() {
+  // An answer asked for runs an event loop, where the watcher may call again.
+  if (FCheckingDisk) {
+    FCheckAgain = true;
+    return;
+  }
+  FCheckingDisk = true;
+  do {
+    FCheckAgain = false;
+    // Kept alive through the answers and notifications, which may close them.
+    const std::vector<std::shared_ptr<TBuffer>> Open = FBuffers;
+    for (const std::shared_ptr<TBuffer> &B : Open) {
+      if (B->Closed)
+        continue;
+      const TDiskStamp Now = StampOf(B->RealPath);
+      if (Now == B->Disk)
+        continue;
+      Watch(*B);
+      if (!Now.Exists || Now.Folder) {
+        // Gone (or between a writer's remove and its rename): the buffer
+        // keeps the text, and a save writes it anew.
+        continue;
+      }
+      if (!B->Modified) {
+        std::string Text, Error;
+        TDiskStamp Read;
+        if (!ReadWholeFile(B->RealPath, Text, Error, &Read)) {
+          Message("Reload: " + Error + "; the buffer is kept");
+          B->Disk = Now;
+          continue;
+        }
+        Message(FileOnly(B->FileName) + " was changed on disk and read again");
+        TakeFromDisk(*B, std::move(Text), Read);
+        continue;
+      }
+      // Asked once for each change of the file, not at every look.
+      if (Now == B->Asked)
+        continue;
+      B->Asked = Now;
+      std::vector<TBuffer *> One{B.get()};
+      ConfirmOverwrites("Changed on disk", One, false);
+    }
+  } while (FCheckAgain);
+  FCheckingDisk = false;
+}
+
+bool TIdeModel::ConfirmOverwrites(const std::string &Op, std::vector<TBuffer *> &Buffers, bool Saving) {
+  std::vector<TBuffer *> Keep;
+  for (TBuffer *B : Buffers) {
+    const TDiskStamp Now = StampOf(B->RealPath);
+    // A file that is gone is written anew; only someone else's bytes count.
+    if (Now == B->Disk || !Now.Exists || Now.Folder) {
+      Keep.push_back(B);
+      continue;
+    }
+    const TDiskAnswer Answer = AskAboutDiskChange ? AskAboutDiskChange(*B) : TDiskAnswer::Cancel;
+    if (Answer == TDiskAnswer::Overwrite) {
+      // The user has seen it: this stamp is the one to write over.
+      B->Disk = Now;
+      Message(Op + ": " + B->FileName + " was changed on disk; your changes are kept and will replace it");
+      Keep.push_back(B);
+      continue;
+    }
+    if (Answer == TDiskAnswer::Reload) {
+      std::string Text, Error;
+      TDiskStamp Read;
+      if (ReadWholeFile(B->RealPath, Text, Error, &Read)) {
+        Message(Op + ": " + B->FileName + " was changed on disk; read again, your changes replaced");
+        TakeFromDisk(*B, std::move(Text), Read);
+        continue;
+      }
+      Message(Op + ": " + Error);
+    }
+    Message(Op + ": " + B->FileName +
+            (Saving
+                 ? " was changed on disk since it was read; nothing saved (reload it, or save again and "
+                   "choose to keep yours)"
+                 : " was changed on disk; your changes are kept, and a save asks before it writes over it"));
+    if (Saving)
+      return false;
+  }
+  Buffers = std::move(Keep);
+  return true;
+}
+
+void TIdeModel::NoteWritten(const std::vector<TBuffer *> &Saved, const std::vector<TDiskStamp> &Stamps) {
+  for (std::size_t I = 0; I < Saved.size() && I < Stamps.size(); ++I) {
+    Saved[I]->Disk = Stamps[I];
+    Watch(*Saved[I]);
+  }
+}
+
+} // namespace ide
