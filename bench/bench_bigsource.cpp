@@ -32,21 +32,15 @@ bench::fs::path ProjectWithSource(const bench::fs::path &Root, int Lines) {
   return Dir;
 }
 
-// Keys on the editor, each let paint before the next; the file is saved at
-// the end, so that leaving asks nothing.
-const char *const Script = "key Ctrl+Home EditorView\n"
-                           "form \"IDE*\"\n"
-                           "key x EditorView\n"
-                           "form \"IDE*\"\n"
-                           "form \"IDE*\"\n"
-                           "key Ctrl+End EditorView\n"
-                           "form \"IDE*\"\n"
-                           "form \"IDE*\"\n";
-
-std::string EditsScript() {
-  std::string S = Script;
+// Keys on the editor, each followed by a picture of the window, which paints
+// it at once (the paint a user waits for comes no sooner); the file is saved
+// at the end, so that leaving asks nothing.
+std::string EditsScript(const bench::fs::path &Scratch) {
+  const std::string Paint = "shot \"" + (Scratch / "shot.png").string() + "\"\n";
+  std::string S = "key Ctrl+Home EditorView\n" + Paint + "key x EditorView\n" + Paint +
+                  "key Ctrl+End EditorView\n" + Paint;
   for (int I = 0; I < 10; ++I)
-    S += "key y EditorView\nform \"IDE*\"\nform \"IDE*\"\n";
+    S += "key y EditorView\n" + Paint;
   return S + "menu \"&File|&Save\"\n";
 }
 
@@ -55,7 +49,7 @@ struct TKeys {
 };
 
 TKeys Keys(const bench::THost &Host, const bench::fs::path &Project) {
-  const bench::THostRun Run = Host.Play(EditsScript(), Project, {"EditorView"});
+  const bench::THostRun Run = Host.Play(EditsScript(Host.Scratch), Project, {"EditorView"});
   const bench::TMark &Key = Run.Need("key-begin", "EditorView X");
   const bench::TMark &KeyPaint = Run.Need("paint-end", "EditorView", Key.At);
   const bench::TMark &End = Run.Need("key-begin", "EditorView Ctrl+End");

@@ -805,8 +805,16 @@ void TCodeEditor::MeasureLongest(int From, int To) {
   // search over the lines says so.
   const bool Tabs = D.Find('\t', std::size_t(FText.LineStart(From)), std::size_t(FText.LineEnd(To - 1))) !=
                     std::size_t(FText.LineEnd(To - 1));
+  if (!Tabs) {
+    std::size_t Line = 0;
+    if (const int Width = int(D.LongestLine(std::size_t(From), std::size_t(To), Line)); Width > FLongest) {
+      FLongest = Width;
+      FLongestLine = int(Line);
+    }
+    return;
+  }
   for (int Line = From; Line < To; ++Line)
-    if (const int Width = Tabs ? LineWidth(Line) : FText.LineLength(Line); Width > FLongest) {
+    if (const int Width = LineWidth(Line); Width > FLongest) {
       FLongest = Width;
       FLongestLine = Line;
     }

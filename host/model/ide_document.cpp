@@ -151,6 +151,42 @@ std::size_t TDocument::Find(char Byte, std::size_t From, std::size_t To) const {
   return To;
 }
 
+std::size_t TDocument::LongestLine(std::size_t From, std::size_t To, std::size_t &Line) const {
+  To = std::min(To, LineCount());
+  std::size_t Longest = 0;
+  Line = From;
+  if (From >= To)
+    return 0;
+  std::size_t Start = LineStart(From), Current = From;
+  const auto Ends = [&](std::size_t End) {
+    if (End - Start > Longest) {
+      Longest = End - Start;
+      Line = Current;
+    }
+    ++Current;
+  };
+  // The line feeds of each piece in turn, from the piece of the first line's
+  // start, until the lines are done.
+  for (std::size_t I = Start < Size() ? PieceAt(Start) : FPieces.size(); I < FPieces.size() && Current < To;
+       ++I) {
+    const TPiece &P = FPieces[I];
+    const std::vector<std::size_t> &B = StoreBreaks(P);
+    const std::string &S = Store(P);
+    const std::size_t Offset = PieceStart(I) - P.Start;
+    for (auto It =
+             std::lower_bound(B.begin(), B.end(), P.Start + std::max(Start, PieceStart(I)) - PieceStart(I));
+         It != B.end() && *It < P.Start + P.Length && Current < To; ++It) {
+      const std::size_t Lf = *It + Offset;
+      const bool Cr = Lf > Start && (*It > P.Start ? S[*It - 1] == '\r' : At(Lf - 1) == '\r');
+      Ends(Cr ? Lf - 1 : Lf);
+      Start = Lf + 1;
+    }
+  }
+  if (Current < To)
+    Ends(Size());
+  return Longest;
+}
+
 std::size_t TDocument::FindLast(char Byte, std::size_t From, std::size_t To) const {
   const std::size_t Missing = To = std::min(To, Size());
   if (From >= To)

@@ -57,6 +57,9 @@ public:
   bool Equals(std::string_view Text) const;
   // The first Byte at or after From (before To), or To.
   std::size_t Find(char Byte, std::size_t From, std::size_t To) const;
+  // The longest of lines From to To - 1, without their line breaks: its
+  // length, and Line gets which it is. One walk over their line feeds.
+  std::size_t LongestLine(std::size_t From, std::size_t To, std::size_t &Line) const;
   // The last Byte in [From, To), or To when there is none.
   std::size_t FindLast(char Byte, std::size_t From, std::size_t To) const;
   // The line break new lines take: the one most of the text's lines end with.

@@ -39,6 +39,17 @@ void ExpectSame(const TDocument &D, const std::string &Text) {
     ASSERT_EQ(D.LineStart(Line), L.Starts[Line]) << "line " << Line;
     ASSERT_EQ(D.LineEnd(Line), L.Ends[Line]) << "line " << Line;
   }
+  // The longest line of a range, the first of them when several are.
+  for (std::size_t From = 0; From < std::min<std::size_t>(L.Starts.size(), 3); ++From) {
+    std::size_t Want = From, Longest = 0, Line = 0;
+    for (std::size_t I = From; I < L.Starts.size(); ++I)
+      if (L.Ends[I] - L.Starts[I] > Longest) {
+        Longest = L.Ends[I] - L.Starts[I];
+        Want = I;
+      }
+    ASSERT_EQ(D.LongestLine(From, L.Starts.size(), Line), Longest) << "from line " << From;
+    ASSERT_EQ(Line, Want) << "from line " << From;
+  }
   for (std::size_t Pos = 0, Line = 0; Pos <= Text.size(); ++Pos) {
     while (Line + 1 < L.Starts.size() && L.Starts[Line + 1] <= Pos)
       ++Line;
