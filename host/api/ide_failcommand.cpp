@@ -18,9 +18,7 @@ script::TScriptCommand FailCommand(TFaults &Faults) {
         if (Args.size() == 3 && Args[2] != "off" && Args[2] != "on")
           return "fail takes an operation and, to stop it failing, off";
         const std::string Op = Args[1].toStdString();
-        const std::size_t Dot = Op.find('.');
-        const std::string Bare = Dot == std::string::npos ? Op : Op.substr(Dot + 1);
-        if (!TFaults::Known().count(Bare))
+        if (!TFaults::IsOperation(Op))
           return "fail: no API operation " + Args[1];
         Faults.Set(Op, Args.size() == 2 || Args[2] == "on");
         return {};

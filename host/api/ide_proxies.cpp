@@ -1,5 +1,7 @@
 #include "ide_proxies.h"
 
+#include "ide_operations.h"
+
 #include <cstdio>
 #include <string_view>
 #include <type_traits>
@@ -61,10 +63,12 @@ auto Traced(TApiLayer &L, TTraceWho Who, const char *Iface, const char *Op, F &&
 
 // --- proxies over counted interfaces -------------------------------------------
 
-template <typename Interface> class TProxy : public TCounted<Interface> {
+// Operation is the interface's list of operations, which names the proxy's
+// kind and its calls.
+template <typename Interface, typename Operation> class TProxy : public TCounted<Interface> {
 public:
-  TProxy(const char *Kind, Interface *Inner, TApiLayer &Layer)
-      : TCounted<Interface>(Kind), FInner(Inner), FLayer(Layer) {
+  TProxy(Interface *Inner, TApiLayer &Layer)
+      : TCounted<Interface>(InterfaceName(Operation{})), FInner(Inner), FLayer(Layer) {
     if (auto *E = dynamic_cast<TLedgerEntry *>(Inner)) {
       E->SetOrigin("held by " + LedgerName(*this));
       E->SetHolder(*this);
@@ -74,8 +78,9 @@ public:
 protected:
   // Calls on a proxy whose last reference went are the caller's fault: they are
   // reported and answered with nothing.
-  template <typename F, typename... A> auto Call(const char *Op, F &&Do, const A &...Args) {
+  template <typename F, typename... A> auto Call(Operation Which, F &&Do, const A &...Args) {
     using R = decltype(Do());
+    const char *Op = OperationName(Which);
     // The common case first, in as few loads as can be: nothing to record or
     // fail, on an interface still referenced.
     if (FLayer.Quiet() && !this->Released()) [[likely]]
@@ -93,11 +98,11 @@ protected:
                   Args...);
   }
   // The proxy for what a call handed out, with the call it came from.
-  template <typename P, typename I, typename... A> I *Wrap(I *Inner, const char *Op, const A &...Args) {
+  template <typename P, typename I, typename... A> I *Wrap(I *Inner, Operation Which, const A &...Args) {
     if (!Inner)
       return nullptr;
     auto *Proxy = new P(Inner, FLayer);
-    Proxy->SetOrigin(LedgerName(*this) + "." + Op + "(" + TTracer::ArgsText(Args...) + ")");
+    Proxy->SetOrigin(LedgerName(*this) + "." + OperationName(Which) + "(" + TTracer::ArgsText(Args...) + ")");
     return Proxy;
   }
   // Every reference taken and given back is a line with the count it leaves, so that a trace
@@ -139,83 +144,85 @@ protected:
   friend class ide::TServicesProxy;
 };
 
-class TReaderProxy : public TProxy<ota::TIEditReader> {
+class TReaderProxy : public TProxy<ota::TIEditReader, TReaderOp> {
 public:
-  TReaderProxy(ota::TIEditReader *I, TApiLayer &L) : TProxy("reader", I, L) {}
+  TReaderProxy(ota::TIEditReader *I, TApiLayer &L) : TProxy(I, L) {}
   int GetText(int Position, char *Buffer, int Count) override {
     return Call(
-        "GetText", [&] { return FInner->GetText(Position, Buffer, Count); }, Position,
+        TReaderOp::GetText, [&] { return FInner->GetText(Position, Buffer, Count); }, Position,
         static_cast<const void *>(Buffer), Count);
   }
 };
 
-class TWriterProxy : public TProxy<ota::TIEditWriter> {
+class TWriterProxy : public TProxy<ota::TIEditWriter, TWriterOp> {
 public:
-  TWriterProxy(ota::TIEditWriter *I, TApiLayer &L) : TProxy("writer", I, L) {}
+  TWriterProxy(ota::TIEditWriter *I, TApiLayer &L) : TProxy(I, L) {}
   bool CopyTo(int Pos) override {
     return Call(
-        "CopyTo", [&] { return FInner->CopyTo(Pos); }, Pos);
+        TWriterOp::CopyTo, [&] { return FInner->CopyTo(Pos); }, Pos);
   }
   bool DeleteTo(int Pos) override {
     return Call(
-        "DeleteTo", [&] { return FInner->DeleteTo(Pos); }, Pos);
+        TWriterOp::DeleteTo, [&] { return FInner->DeleteTo(Pos); }, Pos);
   }
   bool Insert(const char *Text) override {
     return Call(
-        "Insert", [&] { return FInner->Insert(Text); }, Text);
+        TWriterOp::Insert, [&] { return FInner->Insert(Text); }, Text);
   }
   int Position() override {
-    return Call("Position", [&] { return FInner->Position(); });
+    return Call(TWriterOp::Position, [&] { return FInner->Position(); });
   }
 };
 
-class TEditorProxy : public TProxy<ota::TIEditorInterface> {
+class TEditorProxy : public TProxy<ota::TIEditorInterface, TEditorOp> {
 public:
-  TEditorProxy(ota::TIEditorInterface *I, TApiLayer &L) : TProxy("editor", I, L) {}
+  TEditorProxy(ota::TIEditorInterface *I, TApiLayer &L) : TProxy(I, L) {}
   ota::TIEditReader *CreateReader() override {
-    return Call("CreateReader", [&] { return Wrap<TReaderProxy>(FInner->CreateReader(), "CreateReader"); });
+    return Call(TEditorOp::CreateReader,
+                [&] { return Wrap<TReaderProxy>(FInner->CreateReader(), TEditorOp::CreateReader); });
   }
   ota::TIEditWriter *CreateWriter() override {
-    return Call("CreateWriter", [&] { return Wrap<TWriterProxy>(FInner->CreateWriter(), "CreateWriter"); });
+    return Call(TEditorOp::CreateWriter,
+                [&] { return Wrap<TWriterProxy>(FInner->CreateWriter(), TEditorOp::CreateWriter); });
   }
   std::string FileName() override {
-    return Call("FileName", [&] { return FInner->FileName(); });
+    return Call(TEditorOp::FileName, [&] { return FInner->FileName(); });
   }
   int LinesInBuffer() override {
-    return Call("LinesInBuffer", [&] { return FInner->LinesInBuffer(); });
+    return Call(TEditorOp::LinesInBuffer, [&] { return FInner->LinesInBuffer(); });
   }
   bool MarkModified() override {
-    return Call("MarkModified", [&] { return FInner->MarkModified(); });
+    return Call(TEditorOp::MarkModified, [&] { return FInner->MarkModified(); });
   }
   int GetViewCount() override {
-    return Call("GetViewCount", [&] { return FInner->GetViewCount(); });
+    return Call(TEditorOp::GetViewCount, [&] { return FInner->GetViewCount(); });
   }
 };
 
-class TFormProxy : public TProxy<ota::TIFormInterface> {
+class TFormProxy : public TProxy<ota::TIFormInterface, TFormOp> {
 public:
-  TFormProxy(ota::TIFormInterface *I, TApiLayer &L) : TProxy("form", I, L) {}
+  TFormProxy(ota::TIFormInterface *I, TApiLayer &L) : TProxy(I, L) {}
   std::string GetFileName() override {
-    return Call("GetFileName", [&] { return FInner->GetFileName(); });
+    return Call(TFormOp::GetFileName, [&] { return FInner->GetFileName(); });
   }
 };
 
-class TEntryProxy : public TProxy<ota::TIResourceEntry> {
+class TEntryProxy : public TProxy<ota::TIResourceEntry, TEntryOp> {
 public:
-  TEntryProxy(ota::TIResourceEntry *I, TApiLayer &L) : TProxy("entry", I, L) {}
+  TEntryProxy(ota::TIResourceEntry *I, TApiLayer &L) : TProxy(I, L) {}
   ota::ResourceId GetResourceType() override {
-    return Call("GetResourceType", [&] { return FInner->GetResourceType(); });
+    return Call(TEntryOp::GetResourceType, [&] { return FInner->GetResourceType(); });
   }
   ota::ResourceId GetResourceName() override {
-    return Call("GetResourceName", [&] { return FInner->GetResourceName(); });
+    return Call(TEntryOp::GetResourceName, [&] { return FInner->GetResourceName(); });
   }
   bool Change(ota::ResourceId NewType, ota::ResourceId NewName) override {
     return Call(
-        "Change", [&] { return FInner->Change(NewType, NewName); }, NewType, NewName);
+        TEntryOp::Change, [&] { return FInner->Change(NewType, NewName); }, NewType, NewName);
   }
   bool GetHeaderValue(ota::TResHeaderValue Kind, std::int32_t &Value) override {
     return Call(
-        "GetHeaderValue",
+        TEntryOp::GetHeaderValue,
         [&] {
           const bool Ok = FInner->GetHeaderValue(Kind, Value);
           return Ok;
@@ -224,171 +231,184 @@ public:
   }
   bool SetHeaderValue(ota::TResHeaderValue Kind, std::int32_t Value) override {
     return Call(
-        "SetHeaderValue", [&] { return FInner->SetHeaderValue(Kind, Value); }, Kind, unsigned(Value));
+        TEntryOp::SetHeaderValue, [&] { return FInner->SetHeaderValue(Kind, Value); }, Kind, unsigned(Value));
   }
   void *GetData() override {
-    return Call("GetData", [&] { return FInner->GetData(); });
+    return Call(TEntryOp::GetData, [&] { return FInner->GetData(); });
   }
   std::int32_t GetDataSize() override {
-    return Call("GetDataSize", [&] { return FInner->GetDataSize(); });
+    return Call(TEntryOp::GetDataSize, [&] { return FInner->GetDataSize(); });
   }
   bool SetDataSize(std::int32_t NewSize) override {
     return Call(
-        "SetDataSize", [&] { return FInner->SetDataSize(NewSize); }, NewSize);
+        TEntryOp::SetDataSize, [&] { return FInner->SetDataSize(NewSize); }, NewSize);
   }
   ota::TResHandle GetEntryHandle() override {
-    return Call("GetEntryHandle", [&] { return FInner->GetEntryHandle(); });
+    return Call(TEntryOp::GetEntryHandle, [&] { return FInner->GetEntryHandle(); });
   }
 };
 
-class TResFileProxy : public TProxy<ota::TIResourceFile> {
+class TResFileProxy : public TProxy<ota::TIResourceFile, TResourceFileOp> {
 public:
-  TResFileProxy(ota::TIResourceFile *I, TApiLayer &L) : TProxy("resource file", I, L) {}
+  TResFileProxy(ota::TIResourceFile *I, TApiLayer &L) : TProxy(I, L) {}
   std::string FileName() override {
-    return Call("FileName", [&] { return FInner->FileName(); });
+    return Call(TResourceFileOp::FileName, [&] { return FInner->FileName(); });
   }
   std::int32_t GetEntryCount() override {
-    return Call("GetEntryCount", [&] { return FInner->GetEntryCount(); });
+    return Call(TResourceFileOp::GetEntryCount, [&] { return FInner->GetEntryCount(); });
   }
   ota::TIResourceEntry *GetEntry(std::int32_t Index) override {
     return Call(
-        "GetEntry", [&] { return Wrap<TEntryProxy>(FInner->GetEntry(Index), "GetEntry", Index); }, Index);
+        TResourceFileOp::GetEntry,
+        [&] { return Wrap<TEntryProxy>(FInner->GetEntry(Index), TResourceFileOp::GetEntry, Index); }, Index);
   }
   ota::TIResourceEntry *GetEntryFromHandle(ota::TResHandle H) override {
     return Call(
-        "GetEntryFromHandle",
-        [&] { return Wrap<TEntryProxy>(FInner->GetEntryFromHandle(H), "GetEntryFromHandle", H); }, H);
+        TResourceFileOp::GetEntryFromHandle,
+        [&] {
+          return Wrap<TEntryProxy>(FInner->GetEntryFromHandle(H), TResourceFileOp::GetEntryFromHandle, H);
+        },
+        H);
   }
   ota::TIResourceEntry *FindEntry(ota::ResourceId T, ota::ResourceId N) override {
     return Call(
-        "FindEntry", [&] { return Wrap<TEntryProxy>(FInner->FindEntry(T, N), "FindEntry", T, N); }, T, N);
+        TResourceFileOp::FindEntry,
+        [&] { return Wrap<TEntryProxy>(FInner->FindEntry(T, N), TResourceFileOp::FindEntry, T, N); }, T, N);
   }
   bool DeleteHandle(ota::TResHandle H) override {
     return Call(
-        "DeleteHandle", [&] { return FInner->DeleteHandle(H); }, H);
+        TResourceFileOp::DeleteHandle, [&] { return FInner->DeleteHandle(H); }, H);
   }
   ota::TIResourceEntry *CreateEntry(ota::ResourceId T, ota::ResourceId N, std::uint16_t Flags,
                                     std::uint16_t Lang, std::int32_t DataVersion, std::int32_t Version,
                                     std::int32_t Characteristics) override {
     return Call(
-        "CreateEntry",
+        TResourceFileOp::CreateEntry,
         [&] {
           return Wrap<TEntryProxy>(
-              FInner->CreateEntry(T, N, Flags, Lang, DataVersion, Version, Characteristics), "CreateEntry", T,
-              N, Flags, Lang, unsigned(DataVersion), unsigned(Version), unsigned(Characteristics));
+              FInner->CreateEntry(T, N, Flags, Lang, DataVersion, Version, Characteristics),
+              TResourceFileOp::CreateEntry, T, N, Flags, Lang, unsigned(DataVersion), unsigned(Version),
+              unsigned(Characteristics));
         },
         T, N, Flags, Lang, unsigned(DataVersion), unsigned(Version), unsigned(Characteristics));
   }
 };
 
-class TModuleProxy : public TProxy<ota::TIModuleInterface> {
+class TModuleProxy : public TProxy<ota::TIModuleInterface, TModuleOp> {
 public:
-  TModuleProxy(ota::TIModuleInterface *I, TApiLayer &L) : TProxy("module", I, L) {}
+  TModuleProxy(ota::TIModuleInterface *I, TApiLayer &L) : TProxy(I, L) {}
   ota::TIEditorInterface *GetEditorInterface() override {
-    return Call("GetEditorInterface",
-                [&] { return Wrap<TEditorProxy>(FInner->GetEditorInterface(), "GetEditorInterface"); });
+    return Call(TModuleOp::GetEditorInterface, [&] {
+      return Wrap<TEditorProxy>(FInner->GetEditorInterface(), TModuleOp::GetEditorInterface);
+    });
   }
   ota::TIFormInterface *GetFormInterface() override {
-    return Call("GetFormInterface",
-                [&] { return Wrap<TFormProxy>(FInner->GetFormInterface(), "GetFormInterface"); });
+    return Call(TModuleOp::GetFormInterface,
+                [&] { return Wrap<TFormProxy>(FInner->GetFormInterface(), TModuleOp::GetFormInterface); });
   }
   ota::TIResourceFile *GetProjectResource() override {
-    return Call("GetProjectResource",
-                [&] { return Wrap<TResFileProxy>(FInner->GetProjectResource(), "GetProjectResource"); });
+    return Call(TModuleOp::GetProjectResource, [&] {
+      return Wrap<TResFileProxy>(FInner->GetProjectResource(), TModuleOp::GetProjectResource);
+    });
   }
   bool IsProjectModule() override {
-    return Call("IsProjectModule", [&] { return FInner->IsProjectModule(); });
+    return Call(TModuleOp::IsProjectModule, [&] { return FInner->IsProjectModule(); });
   }
   bool Close() override {
-    return Call("Close", [&] { return FInner->Close(); });
+    return Call(TModuleOp::Close, [&] { return FInner->Close(); });
   }
   bool Save(bool Force) override {
     return Call(
-        "Save", [&] { return FInner->Save(Force); }, Force);
+        TModuleOp::Save, [&] { return FInner->Save(Force); }, Force);
   }
   bool Rename(const std::string &N) override {
     return Call(
-        "Rename", [&] { return FInner->Rename(N); }, N);
+        TModuleOp::Rename, [&] { return FInner->Rename(N); }, N);
   }
   bool ShowSource() override {
-    return Call("ShowSource", [&] { return FInner->ShowSource(); });
+    return Call(TModuleOp::ShowSource, [&] { return FInner->ShowSource(); });
   }
   bool ShowForm() override {
-    return Call("ShowForm", [&] { return FInner->ShowForm(); });
+    return Call(TModuleOp::ShowForm, [&] { return FInner->ShowForm(); });
   }
   bool AddNotifier(ota::TIModuleNotifier *N) override {
     return Call(
-        "AddNotifier", [&] { return FInner->AddNotifier(N); }, static_cast<const void *>(N));
+        TModuleOp::AddNotifier, [&] { return FInner->AddNotifier(N); }, static_cast<const void *>(N));
   }
   bool RemoveNotifier(ota::TIModuleNotifier *N) override {
     return Call(
-        "RemoveNotifier", [&] { return FInner->RemoveNotifier(N); }, static_cast<const void *>(N));
+        TModuleOp::RemoveNotifier, [&] { return FInner->RemoveNotifier(N); }, static_cast<const void *>(N));
   }
 };
 
-class TMenuItemProxy : public TProxy<ota::TIMenuItemIntf> {
+class TMenuItemProxy : public TProxy<ota::TIMenuItemIntf, TMenuItemOp> {
 public:
-  TMenuItemProxy(ota::TIMenuItemIntf *I, TApiLayer &L) : TProxy("menu item", I, L) {}
+  TMenuItemProxy(ota::TIMenuItemIntf *I, TApiLayer &L) : TProxy(I, L) {}
   int GetIndex() override {
-    return Call("GetIndex", [&] { return FInner->GetIndex(); });
+    return Call(TMenuItemOp::GetIndex, [&] { return FInner->GetIndex(); });
   }
   int GetItemCount() override {
-    return Call("GetItemCount", [&] { return FInner->GetItemCount(); });
+    return Call(TMenuItemOp::GetItemCount, [&] { return FInner->GetItemCount(); });
   }
   ota::TIMenuItemIntf *GetItem(int Index) override {
     return Call(
-        "GetItem", [&] { return Wrap<TMenuItemProxy>(FInner->GetItem(Index), "GetItem", Index); }, Index);
+        TMenuItemOp::GetItem,
+        [&] { return Wrap<TMenuItemProxy>(FInner->GetItem(Index), TMenuItemOp::GetItem, Index); }, Index);
   }
   std::string GetName() override {
-    return Call("GetName", [&] { return FInner->GetName(); });
+    return Call(TMenuItemOp::GetName, [&] { return FInner->GetName(); });
   }
   ota::TIMenuItemIntf *GetParent() override {
-    return Call("GetParent", [&] { return Wrap<TMenuItemProxy>(FInner->GetParent(), "GetParent"); });
+    return Call(TMenuItemOp::GetParent,
+                [&] { return Wrap<TMenuItemProxy>(FInner->GetParent(), TMenuItemOp::GetParent); });
   }
   std::string GetCaption() override {
-    return Call("GetCaption", [&] { return FInner->GetCaption(); });
+    return Call(TMenuItemOp::GetCaption, [&] { return FInner->GetCaption(); });
   }
   int GetShortCut() override {
-    return Call("GetShortCut", [&] { return FInner->GetShortCut(); });
+    return Call(TMenuItemOp::GetShortCut, [&] { return FInner->GetShortCut(); });
   }
   ota::TIMenuFlags GetFlags() override {
-    return Call("GetFlags", [&] { return FInner->GetFlags(); });
+    return Call(TMenuItemOp::GetFlags, [&] { return FInner->GetFlags(); });
   }
   int GetGroupIndex() override {
-    return Call("GetGroupIndex", [&] { return FInner->GetGroupIndex(); });
+    return Call(TMenuItemOp::GetGroupIndex, [&] { return FInner->GetGroupIndex(); });
   }
   std::string GetHint() override {
-    return Call("GetHint", [&] { return FInner->GetHint(); });
+    return Call(TMenuItemOp::GetHint, [&] { return FInner->GetHint(); });
   }
   int GetContext() override {
-    return Call("GetContext", [&] { return FInner->GetContext(); });
+    return Call(TMenuItemOp::GetContext, [&] { return FInner->GetContext(); });
   }
   ota::TIMenuClickEvent GetMenuClick() override {
-    return Call("GetMenuClick", [&] { return FInner->GetMenuClick(); });
+    return Call(TMenuItemOp::GetMenuClick, [&] { return FInner->GetMenuClick(); });
   }
 };
 
-class TMainMenuProxy : public TProxy<ota::TIMainMenuIntf> {
+class TMainMenuProxy : public TProxy<ota::TIMainMenuIntf, TMainMenuOp> {
 public:
-  TMainMenuProxy(ota::TIMainMenuIntf *I, TApiLayer &L) : TProxy("main menu", I, L) {}
+  TMainMenuProxy(ota::TIMainMenuIntf *I, TApiLayer &L) : TProxy(I, L) {}
   ota::TIMenuItemIntf *GetMenuItems() override {
-    return Call("GetMenuItems", [&] { return Wrap<TMenuItemProxy>(FInner->GetMenuItems(), "GetMenuItems"); });
+    return Call(TMainMenuOp::GetMenuItems,
+                [&] { return Wrap<TMenuItemProxy>(FInner->GetMenuItems(), TMainMenuOp::GetMenuItems); });
   }
   ota::TIMenuItemIntf *FindMenuItem(const std::string &Name) override {
     return Call(
-        "FindMenuItem",
-        [&] { return Wrap<TMenuItemProxy>(FInner->FindMenuItem(Name), "FindMenuItem", Name); }, Name);
+        TMainMenuOp::FindMenuItem,
+        [&] { return Wrap<TMenuItemProxy>(FInner->FindMenuItem(Name), TMainMenuOp::FindMenuItem, Name); },
+        Name);
   }
 };
 
-const char *const Services = "ToolServices";
+const char *const Services = InterfaceName(TServicesOp{});
 
 template <typename P, typename I, typename... A>
-I *WrapService(I *Inner, TApiLayer &L, const char *Op, const A &...Args) {
+I *WrapService(I *Inner, TApiLayer &L, TServicesOp Which, const A &...Args) {
   if (!Inner)
     return nullptr;
   auto *Proxy = new P(Inner, L);
-  Proxy->SetOrigin(std::string(Services) + "." + Op + "(" + TTracer::ArgsText(Args...) + ")");
+  Proxy->SetOrigin(std::string(Services) + "." + OperationName(Which) + "(" + TTracer::ArgsText(Args...) +
+                   ")");
   return Proxy;
 }
 
@@ -397,112 +417,106 @@ I *WrapService(I *Inner, TApiLayer &L, const char *Op, const A &...Args) {
 // --- the services object --------------------------------------------------------
 
 // Nothing to record or fail is the common case: the host's call, no more.
-#define SERVICE_CALL(Op, Expr, ...)                                                                          \
+#define SERVICE_TRACED(Op, Expr, ...)                                                                        \
   (FLayer.Quiet() ? (Expr) : Traced(FLayer, TTraceWho{}, Services, Op, [&] {                                 \
     return Expr;                                                                                             \
   } __VA_OPT__(, ) __VA_ARGS__))
+#define SERVICE_CALL(Op, Expr, ...)                                                                          \
+  SERVICE_TRACED(OperationName(TServicesOp::Op), Expr __VA_OPT__(, ) __VA_ARGS__)
 
-int TServicesProxy::AddRef() { return SERVICE_CALL("AddRef", ++FCount); }
-int TServicesProxy::Release() { return SERVICE_CALL("Release", FCount > 1 ? --FCount : FCount); }
-bool TServicesProxy::CloseProject() { return SERVICE_CALL("CloseProject", FInner.CloseProject()); }
+int TServicesProxy::AddRef() { return SERVICE_TRACED("AddRef", ++FCount); }
+int TServicesProxy::Release() { return SERVICE_TRACED("Release", FCount > 1 ? --FCount : FCount); }
+bool TServicesProxy::CloseProject() { return SERVICE_CALL(CloseProject, FInner.CloseProject()); }
 bool TServicesProxy::OpenProject(const std::string &N) {
-  return SERVICE_CALL("OpenProject", FInner.OpenProject(N), N);
+  return SERVICE_CALL(OpenProject, FInner.OpenProject(N), N);
 }
 bool TServicesProxy::OpenProjectInfo(const std::string &N) {
-  return SERVICE_CALL("OpenProjectInfo", FInner.OpenProjectInfo(N), N);
+  return SERVICE_CALL(OpenProjectInfo, FInner.OpenProjectInfo(N), N);
 }
-bool TServicesProxy::SaveProject() { return SERVICE_CALL("SaveProject", FInner.SaveProject()); }
+bool TServicesProxy::SaveProject() { return SERVICE_CALL(SaveProject, FInner.SaveProject()); }
 bool TServicesProxy::CloseFile(const std::string &N) {
-  return SERVICE_CALL("CloseFile", FInner.CloseFile(N), N);
+  return SERVICE_CALL(CloseFile, FInner.CloseFile(N), N);
 }
-bool TServicesProxy::OpenFile(const std::string &N) {
-  return SERVICE_CALL("OpenFile", FInner.OpenFile(N), N);
-}
+bool TServicesProxy::OpenFile(const std::string &N) { return SERVICE_CALL(OpenFile, FInner.OpenFile(N), N); }
 bool TServicesProxy::ReloadFile(const std::string &N) {
-  return SERVICE_CALL("ReloadFile", FInner.ReloadFile(N), N);
+  return SERVICE_CALL(ReloadFile, FInner.ReloadFile(N), N);
 }
 bool TServicesProxy::CreateModule(const std::string &M, ota::TIStream *S, ota::TIStream *F,
                                   ota::TCreateModuleFlags Flags) {
-  return SERVICE_CALL("CreateModule", FInner.CreateModule(M, S, F, Flags), M, static_cast<const void *>(S),
+  return SERVICE_CALL(CreateModule, FInner.CreateModule(M, S, F, Flags), M, static_cast<const void *>(S),
                       static_cast<const void *>(F), Flags);
 }
 ota::TIModuleInterface *TServicesProxy::CreateModuleEx(const std::string &M, const std::string &Fn,
                                                        const std::string &A, const std::string &Fs,
                                                        ota::TIStream *S, ota::TIStream *F,
                                                        ota::TCreateModuleFlags Flags) {
-  return SERVICE_CALL("CreateModuleEx",
+  return SERVICE_CALL(CreateModuleEx,
                       WrapService<TModuleProxy>(FInner.CreateModuleEx(M, Fn, A, Fs, S, F, Flags), FLayer,
-                                                "CreateModuleEx", M, Fn, A, Fs, static_cast<const void *>(S),
-                                                static_cast<const void *>(F), Flags),
+                                                TServicesOp::CreateModuleEx, M, Fn, A, Fs,
+                                                static_cast<const void *>(S), static_cast<const void *>(F),
+                                                Flags),
                       M, Fn, A, Fs, static_cast<const void *>(S), static_cast<const void *>(F), Flags);
 }
-std::string TServicesProxy::GetProjectName() {
-  return SERVICE_CALL("GetProjectName", FInner.GetProjectName());
-}
-int TServicesProxy::GetUnitCount() { return SERVICE_CALL("GetUnitCount", FInner.GetUnitCount()); }
-std::string TServicesProxy::GetUnitName(int I) {
-  return SERVICE_CALL("GetUnitName", FInner.GetUnitName(I), I);
-}
+std::string TServicesProxy::GetProjectName() { return SERVICE_CALL(GetProjectName, FInner.GetProjectName()); }
+int TServicesProxy::GetUnitCount() { return SERVICE_CALL(GetUnitCount, FInner.GetUnitCount()); }
+std::string TServicesProxy::GetUnitName(int I) { return SERVICE_CALL(GetUnitName, FInner.GetUnitName(I), I); }
 bool TServicesProxy::EnumProjectUnits(ota::TProjectEnumProc P, void *Param) {
-  return SERVICE_CALL("EnumProjectUnits", FInner.EnumProjectUnits(P, Param),
-                      reinterpret_cast<const void *>(P), static_cast<const void *>(Param));
+  return SERVICE_CALL(EnumProjectUnits, FInner.EnumProjectUnits(P, Param), reinterpret_cast<const void *>(P),
+                      static_cast<const void *>(Param));
 }
-int TServicesProxy::GetFormCount() { return SERVICE_CALL("GetFormCount", FInner.GetFormCount()); }
-std::string TServicesProxy::GetFormName(int I) {
-  return SERVICE_CALL("GetFormName", FInner.GetFormName(I), I);
-}
-std::string TServicesProxy::GetCurrentFile() {
-  return SERVICE_CALL("GetCurrentFile", FInner.GetCurrentFile());
-}
+int TServicesProxy::GetFormCount() { return SERVICE_CALL(GetFormCount, FInner.GetFormCount()); }
+std::string TServicesProxy::GetFormName(int I) { return SERVICE_CALL(GetFormName, FInner.GetFormName(I), I); }
+std::string TServicesProxy::GetCurrentFile() { return SERVICE_CALL(GetCurrentFile, FInner.GetCurrentFile()); }
 bool TServicesProxy::IsFileOpen(const std::string &N) {
-  return SERVICE_CALL("IsFileOpen", FInner.IsFileOpen(N), N);
+  return SERVICE_CALL(IsFileOpen, FInner.IsFileOpen(N), N);
 }
 bool TServicesProxy::GetNewModuleName(std::string &U, std::string &F) {
-  const bool Ok = SERVICE_CALL("GetNewModuleName", FInner.GetNewModuleName(U, F));
+  const bool Ok = SERVICE_CALL(GetNewModuleName, FInner.GetNewModuleName(U, F));
   if (FLayer.Tracing)
-    FLayer.Tracer.RecordVoid(TTraceWho{}, "GetNewModuleName", TTraceOutcome::Note, TTraceLabel{"unit"}, U,
-                             TTraceLabel{"form"}, F);
+    FLayer.Tracer.RecordVoid(TTraceWho{}, OperationName(TServicesOp::GetNewModuleName), TTraceOutcome::Note,
+                             TTraceLabel{"unit"}, U, TTraceLabel{"form"}, F);
   return Ok;
 }
-int TServicesProxy::GetModuleCount() { return SERVICE_CALL("GetModuleCount", FInner.GetModuleCount()); }
+int TServicesProxy::GetModuleCount() { return SERVICE_CALL(GetModuleCount, FInner.GetModuleCount()); }
 std::string TServicesProxy::GetModuleName(int I) {
-  return SERVICE_CALL("GetModuleName", FInner.GetModuleName(I), I);
+  return SERVICE_CALL(GetModuleName, FInner.GetModuleName(I), I);
 }
 int TServicesProxy::GetComponentCount(int M) {
-  return SERVICE_CALL("GetComponentCount", FInner.GetComponentCount(M), M);
+  return SERVICE_CALL(GetComponentCount, FInner.GetComponentCount(M), M);
 }
 std::string TServicesProxy::GetComponentName(int M, int C) {
-  return SERVICE_CALL("GetComponentName", FInner.GetComponentName(M, C), M, C);
+  return SERVICE_CALL(GetComponentName, FInner.GetComponentName(M, C), M, C);
 }
 ota::TIModuleInterface *TServicesProxy::GetModuleInterface(const std::string &N) {
   return SERVICE_CALL(
-      "GetModuleInterface",
-      WrapService<TModuleProxy>(FInner.GetModuleInterface(N), FLayer, "GetModuleInterface", N), N);
+      GetModuleInterface,
+      WrapService<TModuleProxy>(FInner.GetModuleInterface(N), FLayer, TServicesOp::GetModuleInterface, N), N);
 }
 ota::TIModuleInterface *TServicesProxy::GetFormModuleInterface(const std::string &N) {
-  return SERVICE_CALL(
-      "GetFormModuleInterface",
-      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(N), FLayer, "GetFormModuleInterface", N), N);
+  return SERVICE_CALL(GetFormModuleInterface,
+                      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(N), FLayer,
+                                                TServicesOp::GetFormModuleInterface, N),
+                      N);
 }
 ota::TIMainMenuIntf *TServicesProxy::GetMainMenu() {
-  return SERVICE_CALL("GetMainMenu",
-                      WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, "GetMainMenu"));
+  return SERVICE_CALL(GetMainMenu,
+                      WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, TServicesOp::GetMainMenu));
 }
 bool TServicesProxy::AddNotifier(ota::TIAddInNotifier *N) {
-  return SERVICE_CALL("AddNotifier", FInner.AddNotifier(N), static_cast<const void *>(N));
+  return SERVICE_CALL(AddNotifier, FInner.AddNotifier(N), static_cast<const void *>(N));
 }
 bool TServicesProxy::RemoveNotifier(ota::TIAddInNotifier *N) {
-  return SERVICE_CALL("RemoveNotifier", FInner.RemoveNotifier(N), static_cast<const void *>(N));
+  return SERVICE_CALL(RemoveNotifier, FInner.RemoveNotifier(N), static_cast<const void *>(N));
 }
 ota::TIModuleInterface *TServicesProxy::CreateCppModule(const std::string &M, const std::string &Fn,
                                                         const std::string &A, const std::string &Fs,
                                                         ota::TIStream *H, ota::TIStream *S, ota::TIStream *F,
                                                         ota::TCreateModuleFlags Flags) {
-  return SERVICE_CALL("CreateCppModule",
+  return SERVICE_CALL(CreateCppModule,
                       WrapService<TModuleProxy>(FInner.CreateCppModule(M, Fn, A, Fs, H, S, F, Flags), FLayer,
-                                                "CreateCppModule", M, Fn, A, Fs, static_cast<const void *>(H),
-                                                static_cast<const void *>(S), static_cast<const void *>(F),
-                                                Flags),
+                                                TServicesOp::CreateCppModule, M, Fn, A, Fs,
+                                                static_cast<const void *>(H), static_cast<const void *>(S),
+                                                static_cast<const void *>(F), Flags),
                       M, Fn, A, Fs, static_cast<const void *>(H), static_cast<const void *>(S),
                       static_cast<const void *>(F), Flags);
 }

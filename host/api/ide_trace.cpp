@@ -1,6 +1,7 @@
 #include "ide_trace.h"
 
 #include "ide_ledger.h"
+#include "ide_operations.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -444,27 +445,24 @@ bool TFaults::Fails(std::string_view Interface, std::string_view Operation) cons
 }
 
 const std::set<std::string> &TFaults::Known() {
-  static const std::set<std::string> K = {
-      // services
-      "CloseProject", "OpenProject", "OpenProjectInfo", "SaveProject", "CloseFile", "OpenFile", "ReloadFile",
-      "CreateModule", "CreateModuleEx", "GetProjectName", "GetUnitCount", "GetUnitName", "EnumProjectUnits",
-      "GetFormCount", "GetFormName", "GetCurrentFile", "IsFileOpen", "GetNewModuleName", "GetModuleCount",
-      "GetModuleName", "GetComponentCount", "GetComponentName", "GetModuleInterface",
-      "GetFormModuleInterface", "GetMainMenu", "AddNotifier", "RemoveNotifier", "CreateCppModule",
-      // module
-      "GetEditorInterface", "GetFormInterface", "GetProjectResource", "IsProjectModule", "Close", "Save",
-      "Rename", "ShowSource", "ShowForm",
-      // editor, reader, writer, form
-      "CreateReader", "CreateWriter", "FileName", "LinesInBuffer", "MarkModified", "GetViewCount", "GetText",
-      "CopyTo", "DeleteTo", "Insert", "Position", "GetFileName",
-      // menus
-      "GetMenuItems", "FindMenuItem", "GetIndex", "GetItemCount", "GetItem", "GetName", "GetParent",
-      "GetCaption", "GetShortCut", "GetFlags", "GetGroupIndex", "GetHint", "GetContext", "GetMenuClick",
-      // resources
-      "GetEntryCount", "GetEntry", "GetEntryFromHandle", "FindEntry", "DeleteHandle", "CreateEntry",
-      "GetResourceType", "GetResourceName", "Change", "GetHeaderValue", "SetHeaderValue", "GetData",
-      "GetDataSize", "SetDataSize", "GetEntryHandle"};
-  return K;
+  static const std::set<std::string> Names = [] {
+    std::set<std::string> All;
+    for (const TApiOperation &Op : ApiOperations())
+      All.emplace(Op.Name);
+    return All;
+  }();
+  return Names;
+}
+
+bool TFaults::IsOperation(std::string_view Operation) {
+  const std::size_t Dot = Operation.find('.');
+  if (Dot == std::string_view::npos)
+    return Known().count(std::string(Operation)) > 0;
+  const std::string_view Interface = Operation.substr(0, Dot), Name = Operation.substr(Dot + 1);
+  for (const TApiOperation &Op : ApiOperations())
+    if (Op.Interface == Interface && Op.Name == Name)
+      return true;
+  return false;
 }
 
 } // namespace ide

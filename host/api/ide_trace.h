@@ -225,6 +225,9 @@ public:
   const std::set<std::string> &Active() const { return FOps; }
   // Every operation that can be made to fail, for the dialog.
   static const std::set<std::string> &Known();
+  // Whether Set would name an operation of the API: one of Known(), or one
+  // qualified with an interface that has it ("module.Save").
+  static bool IsOperation(std::string_view Operation);
 
 private:
   std::set<std::string> FOps;
