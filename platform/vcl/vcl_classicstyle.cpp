@@ -1,7 +1,10 @@
 #include "vcl_classicstyle.h"
 
+#include <QRegularExpression>
 #include <QStyleFactory>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -16,6 +19,9 @@ namespace {
 // where they are drawn. The pattern keeps to the painter's brush origin, so
 // the strips meet without a seam.
 constexpr int GrooveStrip = 64;
+
+// Between a tab's caption and its focus rectangle.
+constexpr int FocusMarginX = 3, FocusMarginY = 1;
 
 } // namespace
 
@@ -35,6 +41,33 @@ void TClassicStyle::drawControl(ControlElement Element, const QStyleOption *Opti
     Strip.rect = QRect(Whole.left(), Top, Whole.width(), std::min(GrooveStrip, Whole.bottom() - Top + 1));
     QProxyStyle::drawControl(Element, &Strip, Painter, Widget);
   }
+}
+
+void TClassicStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter,
+                                  const QWidget *Widget) const {
+  const auto *Tabs = qobject_cast<const QTabBar *>(Widget);
+  if (Element != PE_FrameFocusRect || !Tabs || Tabs->currentIndex() < 0) {
+    QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+    return;
+  }
+  // The caption's line, centred where the tab's label is drawn, and the margin around it, kept
+  // inside the tab.
+  const QRect Tab = Tabs->tabRect(Tabs->currentIndex());
+  QString Caption = Tabs->tabText(Tabs->currentIndex());
+  Caption.remove(QRegularExpression("&(?!&)"));
+  const QFontMetrics Metrics(Tabs->font());
+  QRect Around(0, 0, Metrics.horizontalAdvance(Caption), Metrics.height());
+  Around.moveCenter(Option->rect.center());
+  Around.adjust(-FocusMarginX, -FocusMarginY, FocusMarginX, FocusMarginY);
+  QStyleOptionFocusRect Focus;
+  if (const auto *Given = qstyleoption_cast<const QStyleOptionFocusRect *>(Option))
+    Focus = *Given;
+  else
+    Focus.QStyleOption::operator=(*Option);
+  Focus.rect = Around.intersected(Tab.adjusted(1, 1, -1, -1));
+  // The platform shows a focused tab's rectangle however the focus came, not only after a key.
+  Focus.state |= State_KeyboardFocusChange;
+  QProxyStyle::drawPrimitive(Element, &Focus, Painter, Widget);
 }
 
 } // namespace vcl

@@ -12,6 +12,10 @@ public:
 
   void drawControl(ControlElement Element, const QStyleOption *Option, QPainter *Painter,
                    const QWidget *Widget = nullptr) const override;
+  // A page tab's dotted focus rectangle goes around its caption, with the platform's margin,
+  // rather than over the caption's letters.
+  void drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter,
+                     const QWidget *Widget = nullptr) const override;
 };
 
 } // namespace vcl
