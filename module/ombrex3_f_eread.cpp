@@ -28,7 +28,8 @@ void TEReaderForm::GetTextClick(QObject *) {
   }
   // Twenty spare bytes, as the original gives; an allocation that fails ends
   // the handler here with the default error report.
-  std::unique_ptr<char[]> Buffer = vcl::NewLargeBlock(static_cast<std::size_t>(Count) + 20);
+  std::unique_ptr<char[]> Buffer =
+      std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(Count) + 20);
   const int Read = ReaderIntf->GetText(Position, Buffer.get(), Count);
   vcl::SetCaption(ui.rGetText, vcl::IntToStr(Read));
   // The label shows what the reader said; the terminator stays inside what

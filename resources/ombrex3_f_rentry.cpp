@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -204,8 +205,15 @@ constexpr std::size_t LaterLineBytes = DumpBreakEvery - DumpBreakSize;
 
 } // namespace
 
-TDumpText::TDumpText(std::unique_ptr<char[]> Bytes, std::size_t Size)
-    : FBytes(std::move(Bytes)), FSize(Size) {}
+TDumpText::TDumpText(const std::uint8_t *Bytes, std::size_t Size) : FBytes(Bytes), FSize(Size) {}
+
+void TDumpText::Keep() {
+  if (FOwn || FSize == 0)
+    return;
+  FOwn = std::make_unique_for_overwrite<std::uint8_t[]>(FSize);
+  std::memcpy(FOwn.get(), FBytes, FSize);
+  FBytes = FOwn.get();
+}
 
 std::size_t TDumpText::Breaks() const {
   return FSize < FirstLineBytes ? 0 : (FSize - FirstLineBytes) / LaterLineBytes + 1;
@@ -268,10 +276,14 @@ void TDumpText::WritePieces(vcl::TTextPos From, vcl::TTextPos To, const char (&B
 
 std::string TDumpText::Text() const {
   std::string Text;
-  vcl::ReserveLarge(Text, FSize + Breaks() * DumpBreakSize);
+  Text.reserve(FSize + Breaks() * DumpBreakSize);
   WritePieces({}, End(), DumpBreak,
               [&Text](const char *Piece, std::size_t Size) { Text.append(Piece, Size); });
   return Text;
+}
+
+void TDumpText::WholeText(const std::function<void(const char *Piece, std::size_t Size)> &Take) const {
+  WritePieces({}, End(), DumpBreak, Take);
 }
 
 std::size_t TDumpText::SpanSize(vcl::TTextPos From, vcl::TTextPos To) const {
@@ -280,7 +292,6 @@ std::size_t TDumpText::SpanSize(vcl::TTextPos From, vcl::TTextPos To) const {
 
 QString TDumpText::Span(vcl::TTextPos From, vcl::TTextPos To) const {
   QString Text(qsizetype(SpanSize(From, To)), Qt::Uninitialized);
-  vcl::AdviseLargePages(Text.data(), std::size_t(Text.size()) * sizeof(QChar));
   const char16_t Feed[] = {u'\n'};
   Write(From, To, Feed, reinterpret_cast<char16_t *>(Text.data()));
   return Text;
@@ -288,7 +299,6 @@ QString TDumpText::Span(vcl::TTextPos From, vcl::TTextPos To) const {
 
 QByteArray TDumpText::AnsiSpan(vcl::TTextPos From, vcl::TTextPos To) const {
   QByteArray Text(qsizetype(SpanSize(From, To)), Qt::Uninitialized);
-  vcl::AdviseLargePages(Text.data(), std::size_t(Text.size()));
   const char Feed[] = {'\n'};
   char *Out = Text.data();
   WritePieces(From, To, Feed, [&Out](const char *Piece, std::size_t Size) {
@@ -436,13 +446,24 @@ void TResourceEntryForm::ShowIcon(bool Icon, TResourceDataStream &Stream, std::i
 }
 
 void TResourceEntryForm::ShowDump(TResourceDataStream &Stream, std::size_t Size) {
-  // The dump keeps the bytes as they were read: the entry may change or go
-  // while the dialog still shows them.
-  std::unique_ptr<char[]> Bytes = vcl::NewLargeBlock(Size);
-  Stream.ReadBuffer(Bytes.get(), int(Size));
-  ui.DataMemo->SetText(std::make_unique<TDumpText>(std::move(Bytes), Size));
+  // The whole entry, read where it lies: a copy of hundreds of megabytes
+  // would cost more than everything else the click does. A block smaller
+  // than the size the entry gives fails as reading it would.
+  if (Size > std::size_t(std::max(0, Stream.GetSize())))
+    throw vcl::EReadError("Stream read error");
+  auto Dump = std::make_unique<TDumpText>(static_cast<const std::uint8_t *>(Stream.Memory()), Size);
+  TDumpText *Shown = Dump.get();
+  ui.DataMemo->SetText(std::move(Dump));
+  FDump = Shown;
   ui.DataImage->hide();
   ui.DataMemo->show();
+}
+
+void TResourceEntryForm::KeepDump() {
+  // The entry outlives the dialog, and only this dialog changes its bytes
+  // while it is open; the dump then keeps what it shows, as it was.
+  if (FDump && &ui.DataMemo->Lines() == FDump)
+    FDump->Keep();
 }
 
 void TResourceEntryForm::SetIcon(HICON Icon) {
@@ -462,6 +483,7 @@ void TResourceEntryForm::btnSetDataClick(QObject *) {
   SetDataDialog.FileName = *Chosen;
   vcl::TFileStream File(*Chosen, vcl::fmOpenRead);
   const int Size = File.GetSize();
+  KeepDump();
   ResourceEntryIntf->SetDataSize(Size);
   TResourceDataStream Data(ResourceEntryIntf);
   // A resize the entry refused leaves a block of another size; writing what

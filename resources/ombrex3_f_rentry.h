@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,15 +35,23 @@ class TResourceDataStream;
 // so far, breaks included, make a multiple of 48; so the first line holds 48
 // bytes and every later one 46. Every line is computed from its offset, and
 // the text is made only when it is read.
+//
+// The dump shows the bytes where they lie, the entry's own block, without a
+// copy: its owner must call Keep before anything may change or free them.
 class TDumpText final : public vcl::TMemoText {
 public:
-  TDumpText(std::unique_ptr<char[]> Bytes, std::size_t Size);
+  // Shows Size bytes at Bytes, borrowed.
+  TDumpText(const std::uint8_t *Bytes, std::size_t Size);
+  // From now on shows a copy of its own of the bytes as they are now.
+  void Keep();
+  bool Kept() const { return FOwn != nullptr; }
 
   std::size_t LineCount() const override { return Breaks() + 1; }
   std::size_t LineLength(std::size_t Line) const override;
   void Chars(std::size_t Line, std::size_t From, std::size_t Count, char *Out) const override;
   std::size_t LongestLine() const override { return LineLength(0); }
   std::string Text() const override;
+  void WholeText(const std::function<void(const char *Piece, std::size_t Size)> &Take) const override;
   QString Span(vcl::TTextPos From, vcl::TTextPos To) const override;
   QByteArray AnsiSpan(vcl::TTextPos From, vcl::TTextPos To) const override;
   bool IsAscii() const override { return true; }
@@ -58,8 +67,9 @@ private:
   // The same in pieces of about 48 KiB, each handed to Take(piece, size).
   template <std::size_t BreakSize, typename TSink>
   void WritePieces(vcl::TTextPos From, vcl::TTextPos To, const char (&Break)[BreakSize], TSink &&Take) const;
-  const std::uint8_t *Data() const { return reinterpret_cast<const std::uint8_t *>(FBytes.get()); }
-  std::unique_ptr<char[]> FBytes;
+  const std::uint8_t *Data() const { return FBytes; }
+  const std::uint8_t *FBytes;
+  std::unique_ptr<std::uint8_t[]> FOwn;
   std::size_t FSize;
 };
 
@@ -98,6 +108,10 @@ private:
   void ShowBitmap(TBlock Block);
   void ShowIcon(bool Icon, TResourceDataStream &Stream, std::int32_t Size);
   void ShowDump(TResourceDataStream &Stream, std::size_t Size);
+  // The dump on show stops borrowing the entry's bytes, before they change.
+  void KeepDump();
+  // The dump last given to DataMemo; DataMemo owns it.
+  TDumpText *FDump = nullptr;
   // The picture takes over Icon, destroying the one it showed.
   void SetIcon(HICON Icon);
   HICON FIcon = nullptr;

@@ -2,8 +2,6 @@
 
 #include "vcl_cp1252.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -44,29 +42,8 @@ TTextPos TMemoText::End() const {
   return {Last, LineLength(Last)};
 }
 
-void AdviseLargePages(void *Begin, std::size_t Size) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
-  if (Size < 2 * Large)
-    return;
-  const std::uintptr_t From = (std::uintptr_t(Begin) + Large - 1) & ~(Large - 1);
-  const std::uintptr_t To = (std::uintptr_t(Begin) + Size) & ~(Large - 1);
-  if (To > From)
-    madvise(reinterpret_cast<void *>(From), To - From, MADV_HUGEPAGE);
-#else
-  (void)Begin;
-  (void)Size;
-#endif
-}
-
-std::unique_ptr<char[]> NewLargeBlock(std::size_t Size) {
-  std::unique_ptr<char[]> Block(new char[Size]);
-  AdviseLargePages(Block.get(), Size);
-  return Block;
-}
-
 TPlainMemoText::TPlainMemoText(const std::string &Bytes)
-    : FBytes(NewLargeBlock(Bytes.size())), FSize(Bytes.size()) {
+    : FBytes(std::make_unique_for_overwrite<char[]>(Bytes.size())), FSize(Bytes.size()) {
   std::memcpy(FBytes.get(), Bytes.data(), FSize);
   Index();
 }
@@ -76,17 +53,7 @@ TPlainMemoText::TPlainMemoText(std::unique_ptr<char[]> Bytes, std::size_t Size)
   Index();
 }
 
-void ReserveLarge(std::string &Text, std::size_t Size) {
-  Text.reserve(Size);
-  AdviseLargePages(Text.data(), Size);
-}
-
-std::string TPlainMemoText::Text() const {
-  std::string Text;
-  ReserveLarge(Text, FSize);
-  Text.append(FBytes.get(), FSize);
-  return Text;
-}
+std::string TPlainMemoText::Text() const { return std::string(FBytes.get(), FSize); }
 
 void TPlainMemoText::Index() {
   const char *Begin = FBytes.get(), *End = Begin + FSize;
@@ -155,7 +122,6 @@ QString TPlainMemoText::Span(TTextPos From, TTextPos To) const {
   const std::size_t Begin = LineStart(From.Line) + From.Column;
   const std::size_t End = LineStart(To.Line) + To.Column;
   QString Text(qsizetype(End - Begin), Qt::Uninitialized);
-  AdviseLargePages(Text.data(), Text.size() * sizeof(QChar));
   Text.truncate(WriteSpan(Begin, End, Text.data()) - Text.constData());
   return Text;
 }
@@ -164,7 +130,6 @@ QByteArray TPlainMemoText::AnsiSpan(TTextPos From, TTextPos To) const {
   const std::size_t Begin = LineStart(From.Line) + From.Column;
   const std::size_t End = LineStart(To.Line) + To.Column;
   QByteArray Text(qsizetype(End - Begin), Qt::Uninitialized);
-  AdviseLargePages(Text.data(), std::size_t(Text.size()));
   Text.truncate(WriteSpan(Begin, End, Text.data()) - Text.constData());
   return Text;
 }

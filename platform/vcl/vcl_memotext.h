@@ -8,6 +8,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ public:
   virtual std::size_t LongestLine() const = 0;
   // The whole text as it was given, its line breaks as they stand.
   virtual std::string Text() const = 0;
+  // The same text handed to Take in pieces, in order, so that a reader that
+  // only looks at it never has it made whole.
+  virtual void WholeText(const std::function<void(const char *Piece, std::size_t Size)> &Take) const {
+    const std::string Whole = Text();
+    Take(Whole.data(), Whole.size());
+  }
   // From From to To (From <= To, both inside the text), one line feed for
   // each line break, as the widgets' plain text has it.
   virtual QString Span(TTextPos From, TTextPos To) const = 0;
@@ -62,6 +69,9 @@ public:
   void Chars(std::size_t Line, std::size_t From, std::size_t Count, char *Out) const override;
   std::size_t LongestLine() const override { return FLongest; }
   std::string Text() const override;
+  void WholeText(const std::function<void(const char *Piece, std::size_t Size)> &Take) const override {
+    Take(FBytes.get(), FSize);
+  }
   QString Span(TTextPos From, TTextPos To) const override;
   QByteArray AnsiSpan(TTextPos From, TTextPos To) const override;
 
@@ -88,19 +98,5 @@ private:
   mutable std::size_t FCachedLine = 0;
   mutable std::size_t FCachedStart = 0;
 };
-
-// A block of bytes about to be filled: where the system keeps large pages,
-// ask for them, since on small ones the first writes to a fresh block of
-// hundreds of megabytes cost more in page faults than the copy itself. Only
-// the whole large pages inside [Begin, Begin + Size) are affected; a small
-// block is left alone.
-void AdviseLargePages(void *Begin, std::size_t Size);
-
-// A new block of Size bytes, not yet written, that AdviseLargePages was
-// asked about.
-std::unique_ptr<char[]> NewLargeBlock(std::size_t Size);
-// Makes room for Size bytes in an empty Text, in a block that
-// AdviseLargePages was asked about; fill it by appending.
-void ReserveLarge(std::string &Text, std::size_t Size);
 
 } // namespace vcl

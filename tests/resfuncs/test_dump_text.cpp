@@ -45,10 +45,20 @@ std::string Bytes(std::size_t Size) {
   return B;
 }
 
+// A dump over B's bytes, borrowed.
 TDumpText Dump(const std::string &B) {
-  std::unique_ptr<char[]> Copy(new char[B.size()]);
-  std::memcpy(Copy.get(), B.data(), B.size());
-  return TDumpText(std::move(Copy), B.size());
+  return TDumpText(reinterpret_cast<const std::uint8_t *>(B.data()), B.size());
+}
+
+std::string Pieced(const TDumpText &Text) {
+  std::string Whole;
+  std::size_t Pieces = 0;
+  Text.WholeText([&](const char *Piece, std::size_t Size) {
+    Whole.append(Piece, Size);
+    ++Pieces;
+  });
+  EXPECT_GE(Pieces, 1u);
+  return Whole;
 }
 
 TEST(DumpText, EveryLineAndTheWholeTextFollowTheRule) {
@@ -58,6 +68,7 @@ TEST(DumpText, EveryLineAndTheWholeTextFollowTheRule) {
     const std::string B = Bytes(Size), Expected = Rule(B);
     const TDumpText Text = Dump(B);
     EXPECT_EQ(Text.Text(), Expected);
+    EXPECT_EQ(Pieced(Text), Expected);
     EXPECT_EQ(Text.PlainText(), vcl::FromAnsiLines(Expected));
     const std::vector<std::string> Lines = Split(Expected);
     ASSERT_EQ(Text.LineCount(), Lines.size());
@@ -91,6 +102,26 @@ TEST(DumpText, SpansAndPiecesOfLinesMatchTheWholeText) {
     EXPECT_EQ(Text.Span(From, To), vcl::FromAnsi(Want)) << From.Line << ":" << From.Column;
     EXPECT_EQ(Text.AnsiSpan(From, To).toStdString(), Want);
   }
+}
+
+// The dump shows the bytes where they lie until told to keep them; from then
+// on a change to them no longer shows.
+TEST(DumpText, KeptBytesStayAsTheyWereWhenTheBlockChanges) {
+  std::string B = Bytes(100003);
+  const std::string Before = Rule(B);
+  TDumpText Text = Dump(B);
+  B[0] = 'x';
+  EXPECT_EQ(Text.Text()[0], 'x') << "borrowed, not copied";
+  EXPECT_FALSE(Text.Kept());
+  Text.Keep();
+  EXPECT_TRUE(Text.Kept());
+  std::fill(B.begin(), B.end(), '\0');
+  B.clear();
+  B.shrink_to_fit();
+  std::string Expected = Before;
+  Expected[0] = 'x';
+  EXPECT_EQ(Text.Text(), Expected);
+  EXPECT_EQ(Pieced(Text), Expected);
 }
 
 } // namespace

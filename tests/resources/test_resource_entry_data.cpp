@@ -5,7 +5,9 @@
 #include "vcl_forms.h"
 #include "vcl_largememo.h"
 
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -209,6 +211,8 @@ TEST_F(ResDlgTest, OtherDataIsDumpedWithABreakAtEveryFortyEighthCharacter) {
 TEST_F(ResDlgTest, SetDataReplacesTheEntrysBytesAndTheViewsWaitForGetData) {
   Probes["old"] = [](QWidget &Form) { ExpectDump(Form, "abc"); };
   Probes["new"] = [](QWidget &Form) { ExpectDump(Form, "wxyz"); };
+  Probes["short"] = [](QWidget &Form) { ExpectDump(Form, "ab"); };
+  Probes["copied"] = [](QWidget &) { EXPECT_EQ(QGuiApplication::clipboard()->text(), "wxyz"); };
   const std::string New = File("new.bin", "wxyz");
   Play(OpenResources() + CreateEntry("600") + SetData(File("old.bin", "abc")) +
        "click btnGetData\n"
@@ -230,12 +234,22 @@ TEST_F(ResDlgTest, SetDataReplacesTheEntrysBytesAndTheViewsWaitForGetData) {
        "expect-message \"IDE\" \"*missing.bin*\"\n"
        "click btnGetData\n"
        "expect tGetData \"RT_RCDATA: 4\"\n"
+       "probe new\n" +
+       // Shorter data is written into the same block, in place: the dump
+       // still shows what it showed, not the new bytes over the old.
+       SetData(File("short.bin", "ab")) +
        "probe new\n"
+       "key Ctrl+A DataMemo\n"
+       "key Ctrl+C\n"
+       "probe copied\n"
+       "click btnGetData\n"
+       "expect tGetData \"RT_RCDATA: 2\"\n"
+       "probe short\n"
        "close\n" +
        CloseResourcesSaving());
   const auto R = FindRecord(SavedRecords(), 10, vcl::TResIdent::FromOrdinal(600));
   ASSERT_TRUE(R);
-  EXPECT_EQ(Bytes(R->Data), "wxyz");
+  EXPECT_EQ(Bytes(R->Data), "ab");
 }
 
 TEST_F(ResDlgTest, SetDataIntoAnEntryTheIdeWillNotResizeWritesNothing) {
