@@ -1,4 +1,5 @@
 #include "script_driver.h"
+#include "script_glob.h"
 #include "script_memos.h"
 
 #include "vcl_cp1252.h"
@@ -192,18 +193,6 @@ bool TScriptDriver::SplitLine(const QString &Line, TArgs &Words, QString &Error)
 
 namespace {
 
-// A large memo's text as a pattern reads it: its 8-bit bytes, each one
-// character, so that the text is made at half the size of the widgets' own.
-struct TAnsiText {
-  const std::string &Bytes;
-  qsizetype size() const { return qsizetype(Bytes.size()); }
-  QChar operator[](qsizetype I) const {
-    QChar C;
-    FromAnsi(&Bytes[std::size_t(I)], 1, &C);
-    return C;
-  }
-};
-
 template <typename TText> bool Glob(const QString &Pattern, const TText &Text) {
   // Tokens: literal characters and stars; backtracking over the last star is
   // enough for "*" patterns.
@@ -243,23 +232,19 @@ template <typename TText> bool Glob(const QString &Pattern, const TText &Text) {
   return Pi == P.size();
 }
 
-// expect and expect-contains on a memo for large texts.
+// expect and expect-contains on a memo for large texts, matched a piece at a
+// time as the text is made, never held whole. Its line breaks are CR LF
+// here; a pattern holds no line break, so it matches as it would the
+// widgets' text.
 QString ExpectLargeText(const TLargeMemo &Memo, const TScriptDriver::TArgs &A) {
-  // Its line breaks are CR LF here; a pattern holds no line break, so it
-  // matches as it would the widgets' text.
-  const std::string Bytes = Memo.Text();
   const bool Whole = A[0] == "expect";
-  bool Ok = false;
-  if (Whole) {
-    Ok = Glob(A[2], TAnsiText{Bytes});
-  } else {
-    const std::string Part = ToAnsi(A[2]);
-    Ok = FromAnsi(Part) == A[2] && Bytes.find(Part) != std::string::npos;
-  }
-  if (Ok)
+  TPieceGlob Match = Whole ? TPieceGlob::Pattern(A[2]) : TPieceGlob::Containing(A[2]);
+  Memo.Lines().WholeText([&Match](const char *Piece, std::size_t Size) { Match.Feed(Piece, Size); });
+  if (Match.Matched())
     return {};
   constexpr std::size_t Shown = 1000;
-  const QString Found = FromAnsiLines(Bytes.substr(0, Shown)) + (Bytes.size() > Shown ? "..." : "");
+  const std::string &Start = Match.Start();
+  const QString Found = FromAnsiLines(Start.substr(0, Shown)) + (Start.size() > Shown ? "..." : "");
   return (Whole ? "expected " : "expected text containing ") + A[1] + " " + Quote(A[2]) + " but found " +
          Quote(Found);
 }
@@ -572,18 +557,19 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                          .Recorded = "a button clicked, or pressed with Space or Enter",
                          .UserInput = true,
                          .Run = OnForm(&D::RunClick)};
-    Row(TVerb::Key) = {.Verb = "key",
-                       .Syntax =
-                           "key Esc|Enter|Up|Down|Home|End|PageUp|PageDown|Ctrl+Home|Ctrl+End|\"c\" [NAME]",
-                       .Takes = "a key name (Esc, Enter, Up, Down, Home, End, PageUp, PageDown, Ctrl+Home, "
-                                "Ctrl+End) or one character to type, and may name a control",
-                       .MinArgs = 1,
-                       .MaxArgs = 2,
-                       .Does = "press a key on the named control (which takes the focus first) or on the one "
-                               "that has the focus",
-                       .Recorded = "Esc, or Enter on what no button takes, on a form",
-                       .UserInput = true,
-                       .Run = OnForm(&D::RunKey)};
+    Row(TVerb::Key) = {
+        .Verb = "key",
+        .Syntax = "key Esc|Enter|Up|Down|Home|End|PageUp|PageDown|Ctrl+Home|Ctrl+End|Ctrl+A|\"c\" [NAME]",
+        .Takes = "a key name (Esc, Enter, Up, Down, Home, End, PageUp, PageDown, Ctrl+ one "
+                 "of them or a capital letter) or one character to type, and may name a control",
+        .MinArgs = 1,
+        .MaxArgs = 2,
+        .Does = "press a key on the named control (which takes the focus first) or on the one "
+                "that has the focus (`key Ctrl+A DataMemo`, then `key Ctrl+C`, copies a memo's "
+                "whole text)",
+        .Recorded = "Esc, or Enter on what no button takes, on a form",
+        .UserInput = true,
+        .Run = OnForm(&D::RunKey)};
     Row(TVerb::Close) = {.Verb = "close",
                          .Syntax = "close",
                          .MaxArgs = Any,
@@ -810,6 +796,9 @@ QString TScriptDriver::RunKey(QWidget *Front, const TArgs &Args) {
   for (const auto &[Known, Code] : Keys)
     if (Name == Known)
       Key = Code;
+  // Ctrl with a letter: select all, copy and the like.
+  if (!Key && Modifiers == Qt::ControlModifier && Name.size() == 1 && Name[0] >= 'A' && Name[0] <= 'Z')
+    Key = Qt::Key_A + (Name[0].unicode() - 'A');
   // One printable character is typed as such.
   if (!Key && Modifiers == Qt::NoModifier && Args[1].size() == 1 && Args[1][0].isPrint()) {
     Typed = Args[1];
