@@ -1,4 +1,6 @@
-// The memo for large read-only texts, offscreen, at three sizes each:
+// A supplement, apart from the host (bench_largememo times the same in the
+// real host, with the goals): the memo for large read-only texts, offscreen,
+// in this process, at three sizes each:
 //   - the character dump's whole text, made as it is read (the platform's text
 //     that TextOf and a script's expect read, and a copy of everything to the
 //     clipboard), against GNU tr mapping the same bytes in a process of its
@@ -12,6 +14,7 @@
 // "ROW measure size ours anchor figure ratio goal" gives the minimum and the
 // median of both and the ratio of the minimums.
 #include "bench_table.h"
+#include "bench_texts.h"
 #include "ombrex3_f_eread.h"
 #include "ombrex3_f_rentry.h"
 #include "vcl_application.h"
@@ -80,17 +83,6 @@ std::vector<std::uint8_t> EntryBytes(std::size_t Size) {
   for (std::size_t I = 0; I < Size; ++I)
     B[I] = std::uint8_t(I * 7 + I / 251);
   return B;
-}
-
-// Source-like lines, as an editor buffer holds them.
-std::string SourceText(std::size_t Size) {
-  static const std::string Line = "    Application->CreateForm(__classid(TForm1), &Form1); // ok\r\n";
-  std::string Text;
-  Text.reserve(Size);
-  while (Text.size() + Line.size() <= Size)
-    Text += Line;
-  Text.append(Size - Text.size(), 'x');
-  return Text;
 }
 
 double Seconds(TClock::time_point From) {
@@ -223,17 +215,17 @@ void DumpRows(std::size_t MiB, const std::string &Folder) {
     QGuiApplication::clipboard()->clear();
   }
   std::remove(File.c_str());
-  Row("dump whole text (TextOf, a script's expect)", Label, Whole, "tr", Tr, "<= 0.5");
-  Row("dump copy of everything (Ctrl+A, Ctrl+C)", Label, Copied, "tr", Tr, "<= 0.5");
-  Row("dump click to first paint", Label, Paint, "copy of the entry", Copy, "ours <= 100 ms");
+  Row("dump whole text (TextOf), apart from the host", Label, Whole, "tr", Tr, "-");
+  Row("dump copy of everything, apart from the host", Label, Copied, "tr", Tr, "-");
+  Row("dump click to first paint, apart from the host", Label, Paint, "copy of the entry", Copy, "-");
   TFigures One;
   One.Values.assign(Rounds, 1.0);
-  Row("dump memory added at peak", Label, Peak, "the entry", One, "<= 1.2", true);
+  Row("dump memory added at peak, apart from the host", Label, Peak, "the entry", One, "-", true);
 }
 
 void ReaderRows(std::size_t MiB) {
   const std::size_t Size = MiB << 20;
-  TBenchReader Reader(SourceText(Size));
+  TBenchReader Reader(bench::SourceText(Size));
   TEReaderForm Form(nullptr);
   Form.ReaderIntf = &Reader;
   Form.ui.Count->setText(QString::number(Size));
@@ -254,7 +246,8 @@ void ReaderRows(std::size_t MiB) {
       asm volatile("" : : "r"(Buffer.data()) : "memory");
     }));
   }
-  Row("edit reader fill to first paint", std::to_string(MiB) + " MiB", Fill, "memcpy", Copy, "<= 10");
+  Row("edit reader fill to first paint, apart from the host", std::to_string(MiB) + " MiB", Fill, "memcpy",
+      Copy, "-");
 }
 
 } // namespace
