@@ -103,18 +103,8 @@ fs::path MakeProject(const fs::path &Dir, const std::string &Bytes, const std::s
   return Dir;
 }
 
-const std::string OpenEntry = "menu \"Help|&Ombrex...\"\n"
-                              "form \"Tool Services\"\n"
-                              "page \"Inspect\"\n"
-                              "click EnumProjectUnits\n"
-                              "double rEnumProjectUnits 0\n"
-                              "page \"Inspect\"\n"
-                              "click GetProjectResource\n"
-                              "form \"Resource File\"\n"
-                              "set eGetEntry \"0\"\n"
-                              "click btnGetEntry\n"
-                              "page \"Data\"\n"
-                              "click btnGetData\n";
+const std::string OpenEntry = bench::ToFirstEntry() + "page \"Data\"\n"
+                                                      "click btnGetData\n";
 
 // The first scroll to the end draws characters never drawn before, whichever
 // the entry's last bytes are, at any size; the second, timed, is what the
@@ -126,12 +116,7 @@ const std::string UseDump = "key Ctrl+End DataMemo\n"
                             "key Ctrl+C DataMemo\n";
 
 std::string ReadUnit(std::size_t Size) {
-  return "menu \"Help|&Ombrex...\"\n"
-         "form \"Tool Services\"\n"
-         "page \"Inspect\"\n"
-         "click EnumProjectUnits\n"
-         "double rEnumProjectUnits 1\n"
-         "page \"Inspect\"\n"
+  return bench::ToModuleDialog(1) +
          "click GetEditorInterface\n"
          "form \"Editor Interface\"\n"
          "click CreateReader\n"

@@ -1,4 +1,6 @@
-// Loading and saving project resource files through the host, each beside the
+// A supplement, apart from the host (bench_resources times the same steps in
+// the real host, with the goals): loading and saving project resource files
+// through the host's units in this process, each beside the
 // plain file operation on the same bytes in the same run, interleaved:
 //   load        TProjectResources::Open against reading the file into memory;
 //   project     GetProjectResource through the API on a freshly opened project
@@ -8,6 +10,7 @@
 //               bytes and flushing them to the disk, as a save does.
 // With --table it prints one ROW line per measure and size; otherwise the same
 // figures as a readable table.
+#include "bench_resfiles.h"
 #include "bench_table.h"
 #include "ide_model.h"
 #include "ide_resintf.h"
@@ -49,26 +52,8 @@ const TSize Sizes[] = {
     {"1000000x16B", 1000000, 16, 5},
 };
 
-// String and numeric names, a few types; the data sizes vary a little so that
-// the padding varies.
 void WriteSample(const std::string &Path, const TSize &S) {
-  std::vector<vcl::TResRecord> Records(std::size_t(S.Entries));
-  for (int I = 0; I < S.Entries; ++I) {
-    vcl::TResRecord &R = Records[std::size_t(I)];
-    R.Type =
-        I % 3 ? vcl::TResIdent::FromOrdinal(std::uint16_t(10 + I % 5)) : vcl::TResIdent::FromName(u"CUSTOM");
-    const std::string Number = std::to_string(I);
-    R.Name = I % 2 ? vcl::TResIdent::FromOrdinal(std::uint16_t(1 + I % 60000))
-                   : vcl::TResIdent::FromName(u"ENTRY" + std::u16string(Number.begin(), Number.end()));
-    R.LanguageId = 0x0409;
-    R.MemoryFlags = 0x1030;
-    R.Data.assign(S.DataSize + std::size_t(I % 7), std::uint8_t(I));
-  }
-  const std::vector<std::uint8_t> Image = vcl::WriteResFile(Records);
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  Out.write(reinterpret_cast<const char *>(Image.data()), std::streamsize(Image.size()));
-  if (!Out)
-    throw std::runtime_error("cannot write " + Path);
+  bench::WriteSampleResFile(Path, S.Entries, S.DataSize);
 }
 
 double Seconds(Clock::time_point Since) {
@@ -207,10 +192,10 @@ void Measure(const std::string &Self, const TSize &S, bool Table) {
   const std::string Main = SampleProject(Dir / "project", Path);
   const double FileSize = double(fs::file_size(Path));
 
-  TRow LoadRow{"load", S.Name, {}, {}, "plain read", "ms", S.DataSize >= 1000 ? "<= 1.5" : "<= 3", 1e3};
-  TRow ProjectRow{"project", S.Name, {}, {}, "plain read", "ms", S.DataSize >= 1000 ? "<= 1.5" : "<= 3", 1e3};
-  TRow PeakRow{"peak", S.Name, {}, {}, "file size", "MB", "<= 1.3", 1e-6};
-  TRow SaveRow{"save", S.Name, {}, {}, "plain write+fsync", "ms", "<= 1.5", 1e3};
+  TRow LoadRow{"load, apart from the host", S.Name, {}, {}, "plain read", "ms", "-", 1e3};
+  TRow ProjectRow{"project, apart from the host", S.Name, {}, {}, "plain read", "ms", "-", 1e3};
+  TRow PeakRow{"peak, apart from the host", S.Name, {}, {}, "file size", "MB", "-", 1e-6};
+  TRow SaveRow{"save, apart from the host", S.Name, {}, {}, "plain write+fsync", "ms", "-", 1e3};
   // Warm the page cache for both sides alike.
   PlainRead(Path);
   for (int I = 0; I < S.Repeats; ++I) {

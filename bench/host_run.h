@@ -143,6 +143,28 @@ inline void WriteText(const fs::path &File, const std::string &Text) {
     throw std::runtime_error("cannot write " + File.string());
 }
 
+// Script lines that open the Tool Services dialog, list the project's units
+// and open the Module Interface dialog of the unit on line Line (0: the
+// project's own module) on its Inspect page.
+inline std::string ToModuleDialog(int Line) {
+  return "menu \"Help|&Ombrex...\"\n"
+         "form \"Tool Services\"\n"
+         "page \"Inspect\"\n"
+         "click EnumProjectUnits\n"
+         "double rEnumProjectUnits " +
+         std::to_string(Line) +
+         "\n"
+         "page \"Inspect\"\n";
+}
+
+// From there, the Resource File dialog and its first entry's dialog.
+inline std::string ToFirstEntry() {
+  return ToModuleDialog(0) + "click GetProjectResource\n"
+                             "form \"Resource File\"\n"
+                             "set eGetEntry \"0\"\n"
+                             "click btnGetEntry\n";
+}
+
 // The installed host, its bundled add-in and the probe, with a scratch folder
 // of its own (removed with it) for scripts, marks and the host's configuration.
 class THost {

@@ -11,6 +11,8 @@
 //   key-begin, key-end a key press on a watched control, before and after it
 //                      was handled (name: control, a blank, the key's text)
 //   paint-begin, paint-end   a watched control's paint, before and after
+//   window-paint-begin, window-paint-end   a watched form's whole window
+//                      drawn and flushed, when shown and at each update
 //   clipboard          the clipboard's content changed
 // Watched controls are those whose object names OMBREX_PROBE_WATCH lists
 // (comma-separated), a scroll area's viewport counting as its area. With
@@ -86,20 +88,37 @@ protected:
     if (Type == QEvent::Polish)
       if (auto *Button = qobject_cast<QAbstractButton *>(Object))
         Follow(Button);
-    if (FInside || (Type != QEvent::Paint && Type != QEvent::KeyPress))
+    if (FInside)
       return false;
-    const QString Name = WatchedName(Object);
-    if (Name.isEmpty())
+    const char *Begin = nullptr, *End = nullptr;
+    QString Label;
+    if (Type == QEvent::Paint || Type == QEvent::KeyPress) {
+      Label = WatchedName(Object);
+      if (Label.isEmpty())
+        return false;
+      const bool Paint = Type == QEvent::Paint;
+      if (!Paint)
+        Label += ' ' + KeyText(static_cast<QKeyEvent *>(Event));
+      Begin = Paint ? "paint-begin" : "key-begin";
+      End = Paint ? "paint-end" : "key-end";
+    } else if (Type == QEvent::Expose || Type == QEvent::UpdateRequest) {
+      // A window is drawn whole, its controls and the flush to the screen,
+      // when it is exposed (first shown) and at each update it asks for.
+      Label = WatchedWindow(Object);
+      if (Label.isEmpty())
+        return false;
+      Begin = "window-paint-begin";
+      End = "window-paint-end";
+    } else {
       return false;
+    }
     // The event is delivered here, between the two marks, and goes no
     // further afterwards: its end is the end of its handling.
-    const bool Paint = Type == QEvent::Paint;
-    const QString Label = Paint ? Name : Name + ' ' + KeyText(static_cast<QKeyEvent *>(Event));
-    Mark(Paint ? "paint-begin" : "key-begin", Label);
+    Mark(Begin, Label);
     FInside = true;
     QCoreApplication::sendEvent(Object, Event);
     FInside = false;
-    Mark(Paint ? "paint-end" : "key-end", Label);
+    Mark(End, Label);
     return true;
   }
 
@@ -109,16 +128,18 @@ private:
       return;
     Button->setProperty("ombrexProbed", true);
     QPointer<QAbstractButton> Guard(Button);
-    // Connected after the form's own handlers, so "clicked" comes after them.
     connect(Button, &QAbstractButton::pressed, this, [this, Guard] {
       if (!Guard)
         return;
       StartPeakAfresh();
       Mark("press", Guard->objectName());
-    });
-    connect(Button, &QAbstractButton::clicked, this, [this, Guard] {
-      if (Guard)
-        Mark("clicked", Guard->objectName());
+      // Connected anew at each press, so that it is the last of the click's
+      // handlers, whenever the form connected its own.
+      disconnect(Guard, &QAbstractButton::clicked, this, nullptr);
+      connect(Guard, &QAbstractButton::clicked, this, [this, Guard] {
+        if (Guard)
+          Mark("clicked", Guard->objectName());
+      });
     });
   }
 
@@ -132,6 +153,18 @@ private:
         FWatched.count(Object->parent()->objectName()))
       return Object->parent()->objectName();
     return {};
+  }
+
+  // A watched form's window: the platform window a top-level widget draws
+  // through carries the widget's name with "Window" after it.
+  QString WatchedWindow(QObject *Object) const {
+    if (FWatched.empty() || !Object->isWindowType())
+      return {};
+    QString Name = Object->objectName();
+    if (!Name.endsWith("Window"))
+      return {};
+    Name.chop(6);
+    return FWatched.count(Name) ? Name : QString();
   }
 
   static QString KeyText(const QKeyEvent *Key) {
