@@ -479,7 +479,7 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
       return [Action](D &, QWidget *Front, const TArgs &Args) { return Action(Front, Args); };
     };
     const std::size_t Any = TScriptCommand::AnyCount;
-    std::vector<TScriptCommand> Rows(std::size_t(TVerb::Count));
+    std::vector<TScriptCommand> Rows(static_cast<std::size_t>(TVerb::Count));
     const auto Row = [&Rows](TVerb Which) -> TScriptCommand & { return Rows[std::size_t(Which)]; };
     Row(TVerb::Menu) = {.Verb = "menu",
                         .Syntax = "menu \"Help|&Ombrex...\"",
