@@ -12,6 +12,7 @@
 #include "ide_startup.h"
 
 #include "script_driver.h"
+#include "script_recorder.h"
 #include "vcl_application.h"
 
 #include <QApplication>
@@ -108,6 +109,11 @@ int main(int Argc, char **Argv) {
     ide::TProjectRead Read = ReadAhead.get();
     if (!ide::OpenStartupProject(Session.Model, Project, !Unseen, &Read) && (NamedProject || Unseen))
       return 2;
+    // A recording names the packages it was made with; a replay loads them
+    // unless the command line names others.
+    if (Options.Packages.empty())
+      for (const QString &P : script::TScriptRecorder::RecordedPackages(ScriptText))
+        Options.Packages.push_back(P.toStdString());
     const bool NamedPackages = !Options.Packages.empty();
     if (!NamedPackages)
       Options.Packages.push_back(ide::DefaultPackagePath());

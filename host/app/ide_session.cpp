@@ -18,6 +18,12 @@ TIdeSession::TIdeSession()
     return LoadPackage(Path, Message) == TLoadOutcome::Loaded;
   };
   Window->RemovePackage = [this](const std::string &Path) { return UnloadPackage(Path); };
+  Window->LoadedPackages = [this] {
+    std::vector<std::string> Files;
+    for (const TLoadedPackage &P : Packages->Packages())
+      Files.push_back(P.Resolved);
+    return Files;
+  };
   Model.AskAboutDiskChange = [](const TBuffer &B) {
     const std::string Name = std::filesystem::path(B.FileName).filename().string();
     switch (vcl::Application->MessageBox(Name +

@@ -409,6 +409,12 @@ bool TMainWindow::StartRecording(const QString &FileName, QString &Error, bool S
   auto Recorder = std::make_unique<script::TScriptRecorder>(FileName, Stream);
   Recorder->SetMainWindow(this);
   Recorder->IgnoreAction(FRecordItem);
+  if (LoadedPackages) {
+    QStringList Packages;
+    for (const std::string &P : LoadedPackages())
+      Packages << QString::fromStdString(P);
+    Recorder->SetPackages(Packages);
+  }
   const TProject *P = FModel.Project();
   Recorder->SetProjectFolder(P ? QString::fromStdString(P->Folder) : QString());
   if (!Recorder->Start(P ? QString::fromStdString(P->MainSource) : QString("no project"), Error))

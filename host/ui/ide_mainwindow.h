@@ -63,6 +63,8 @@ public:
   // of the package loader. Each answers false when nothing changed.
   std::function<bool(const std::string &)> InstallPackage;
   std::function<bool(const std::string &)> RemovePackage;
+  // The files of the packages loaded, which a recording names.
+  std::function<std::vector<std::string>()> LoadedPackages;
 
   // Records what the user does into a script file until stopped (Tools >
   // Record Script...); false with Error when the file cannot be written.

@@ -136,6 +136,29 @@ TScriptRecorder::~TScriptRecorder() {
     Stop(Error);
 }
 
+namespace {
+// A heading line of a recording; a comment, so the script plays as before.
+const QString PackageLine = "# package";
+} // namespace
+
+QStringList TScriptRecorder::RecordedPackages(const QString &ScriptText) {
+  QStringList Packages;
+  for (const QString &Line : ScriptText.split('\n')) {
+    const QString Trimmed = Line.trimmed();
+    if (Trimmed.isEmpty())
+      continue;
+    if (!Trimmed.startsWith('#'))
+      break;
+    if (!Trimmed.startsWith(PackageLine + " "))
+      continue;
+    TScriptDriver::TArgs Words;
+    QString Ignored;
+    if (TScriptDriver::SplitLine(Trimmed.mid(2), Words, Ignored) && Words.size() == 2)
+      Packages << Words[1];
+  }
+  return Packages;
+}
+
 bool TScriptRecorder::Start(const QString &Project, QString &Error) {
   if (Recording() || !Application) {
     Error = "a recording is already on";
@@ -143,6 +166,11 @@ bool TScriptRecorder::Start(const QString &Project, QString &Error) {
   }
   FLines = {"# Recorded " + QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm") + " UTC on " +
             QDir::toNativeSeparators(Project)};
+  for (const QString &Package : FPackages) {
+    const std::optional<QString> Word = QuotedWord(Package);
+    FLines << (Word ? PackageLine + " " + *Word
+                    : "# not recorded: the package " + Package + ", whose name a script line cannot hold");
+  }
   if (!Write(Error))
     return false;
   FInner = Application->Driver();

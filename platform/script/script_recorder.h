@@ -43,9 +43,14 @@ public:
   // A menu item never recorded (the one that stops the recording).
   void IgnoreAction(QAction *Item) { FIgnored = Item; }
 
+  // The packages loaded, which the heading names so that a replay loads them.
+  void SetPackages(const QStringList &Packages) { FPackages = Packages; }
   // Writes the heading and takes over the application object's driver and
   // its events; false with Error when the file cannot be written.
   bool Start(const QString &Project, QString &Error);
+  // The packages a recording's heading names: its "# package" lines before
+  // the first command.
+  static QStringList RecordedPackages(const QString &ScriptText);
   // Gives the driver back and writes the file a last time; false with Error
   // when it could not be written.
   bool Stop(QString &Error);
@@ -105,6 +110,7 @@ private:
   void WriteQuietly();
 
   QString FFileName;
+  QStringList FPackages;
   QString FProjectFolder;
   QPointer<QWidget> FMainWindow;
   QPointer<QAction> FIgnored;

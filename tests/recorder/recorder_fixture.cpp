@@ -80,7 +80,12 @@ std::map<std::string, std::string> FilesIn(const fs::path &Dir) {
 
 } // namespace
 
-QStringList Body(const QStringList &Lines) { return Lines.mid(1); }
+QStringList Body(const QStringList &Lines) {
+  qsizetype First = 1;
+  while (First < Lines.size() && Lines[First].startsWith("# package "))
+    ++First;
+  return Lines.mid(First);
+}
 
 void ExpectLines(const QStringList &Recorded, const QStringList &Expected) {
   for (qsizetype I = 0; I < std::max(Recorded.size(), Expected.size()); ++I) {

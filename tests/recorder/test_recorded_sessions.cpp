@@ -31,6 +31,11 @@ TEST_F(RecorderTest, ActionsAndCreationPagesMakeAModule) {
   EXPECT_TRUE(Lines[0].startsWith("# Recorded ")) << Lines[0].toStdString();
   EXPECT_TRUE(Lines[0].endsWith(QString::fromStdString(Project.Path("Project1.cpp"))))
       << Lines[0].toStdString();
+  // The package the session had loaded, by the file it resolves to, so that a
+  // replay loads the same one.
+  ASSERT_GT(Lines.size(), 1);
+  EXPECT_EQ(Lines[1].toStdString(),
+            "# package \"" + std::filesystem::weakly_canonical(OMBREX_PACKAGE_PATH).string() + "\"");
   ExpectLines(Body(Lines),
               {"form \"IDE - Project1\"", "menu \"&Help|&Ombrex...\"", "form \"Tool Services\"",
                "page \"Actions\"", "click BtnAbout",

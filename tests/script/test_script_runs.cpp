@@ -1,4 +1,5 @@
 // The host played from scripts, as a separate program, the way a user runs it.
+#include "script_recorder.h"
 #include "test_app.h"
 
 #include <QFile>
@@ -427,4 +428,43 @@ TEST_F(ScriptRun, JunitNeedsAScriptAndAPlaceItCanWrite) {
              Project.Dir().string());
   EXPECT_EQ(R.Status, 2) << R.Output;
   EXPECT_NE(R.Output.find("r.xml: cannot write the JUnit report"), std::string::npos) << R.Output;
+}
+
+TEST(RecordedPackages, AreTheHeadingsPackageLinesBeforeTheFirstCommand) {
+  EXPECT_EQ(script::TScriptRecorder::RecordedPackages("# Recorded 2026-12-25 10:00 UTC on /p/Project1.cpp\n"
+                                                      "# package \"/lib/a.so\"\n"
+                                                      "\n"
+                                                      "  # package \"/my dir/b.so\"\n"
+                                                      "# packages \"/not/this.so\"\n"
+                                                      "# package unquoted/too.so\n"
+                                                      "menu \"Help|&Ombrex...\"\n"
+                                                      "# package \"/after/a/command.so\"\n"),
+            QStringList({"/lib/a.so", "/my dir/b.so", "unquoted/too.so"}));
+  EXPECT_TRUE(script::TScriptRecorder::RecordedPackages("menu \"Help|&Ombrex...\"\n").isEmpty());
+}
+
+TEST_F(ScriptRun, AScriptLoadsThePackagesItsHeadingNamesUnlessTheCommandLineNamesOthers) {
+  const std::string Minimal = OMBREX_FIXTURE_PACKAGE_MINIMAL;
+  const std::string Recorded = Script("recorded.ombx", "# Recorded 2026-12-25 10:00 UTC on somewhere\n"
+                                                       "# package \"" +
+                                                           Minimal +
+                                                           "\"\n"
+                                                           "menu \"Help|MINIMAL\"\n");
+  TRun R = RunIde("--script " + Recorded + " " + Project.Dir().string());
+  EXPECT_EQ(R.Status, 0) << R.Output;
+  EXPECT_NE(R.Output.find("Loaded package " + Minimal), std::string::npos) << R.Output;
+  EXPECT_EQ(R.Output.find("libombrex3.so"), std::string::npos)
+      << "the bundled add-in is not loaded: " << R.Output;
+
+  R = RunIde("--script " + Recorded + " --package " +
+             std::string(OMBREX_FIXTURE_PACKAGE_LEAKS_AND_RELEASES_TWICE) + " " + Project.Dir().string());
+  EXPECT_EQ(R.Status, 1) << R.Output;
+  EXPECT_NE(R.Output.find(":3: no menu item \"MINIMAL\""), std::string::npos)
+      << "the command line's package, not the heading's: " << R.Output;
+
+  const std::string Missing =
+      Script("missing.ombx", "# package \"" + Project.Path("gone.so") + "\"\nmenu \"Help|X\"\n");
+  R = RunIde("--script " + Missing + " " + Project.Dir().string());
+  EXPECT_EQ(R.Status, 2) << R.Output;
+  EXPECT_NE(R.Output.find("gone.so: cannot load the package"), std::string::npos) << R.Output;
 }
