@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 namespace menudlg_test {
 
@@ -173,12 +174,38 @@ void SessionTest::Play(const std::string &Script) {
       return "expected live \"" + Expected.join("|") + "\" but found \"" + Live.join("|") + "\"";
     return {};
   });
+  D.AddCommand("expect-traced-counts", [&S](const TArgs &) -> QString {
+    const std::map<std::string, TTracedCount> Traced = TracedCounts(S.Api.Tracer.Lines());
+    for (const auto &L : ide::TLedger::Instance().Live()) {
+      const auto It = Traced.find("#" + std::to_string(L.Id));
+      if (It != Traced.end() && It->second.Count != L.Count)
+        return QString::fromStdString("#" + std::to_string(L.Id) + " " + L.Kind + " has " +
+                                      std::to_string(L.Count) + " reference(s), its trace lines " +
+                                      std::to_string(It->second.Count));
+    }
+    return {};
+  });
   {
     testing_support::TDriverScope Scope(D);
     D.Run();
   }
   EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
   EXPECT_TRUE(D.Finished());
+}
+
+std::map<std::string, TTracedCount> TracedCounts(const std::vector<std::string> &Lines) {
+  static const std::regex Line(R"(^(#\d+) [a-z ]+\.(AddRef|Release)\(\) -> (-?\d+)$)");
+  std::map<std::string, TTracedCount> Out;
+  for (const std::string &L : Lines) {
+    std::smatch M;
+    if (!std::regex_match(L, M, Line))
+      continue;
+    TTracedCount &C = Out[M[1]];
+    C.Count += M[2] == "AddRef" ? 1 : -1;
+    C.Steady = C.Steady && std::stoi(M[3]) == C.Count;
+    C.ToZero += C.Count == 0;
+  }
+  return Out;
 }
 
 } // namespace menudlg_test

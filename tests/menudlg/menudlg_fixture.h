@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace menudlg_test {
 
@@ -26,6 +28,8 @@ namespace menudlg_test {
 //   expect-notifiers N           N add-in notifiers are registered
 //   expect-trace [no] "CALL"     the API trace has (or has no) line that matches
 //   expect-live "kind"...        the kinds of interface alive in the ledger, in any order
+//   expect-traced-counts         every live interface the trace names has the count that its
+//                                AddRef and Release lines add up to
 class SessionTest : public ::testing::Test {
 protected:
   testing_support::TTempProject Project;
@@ -41,6 +45,17 @@ protected:
   // The lines that open the Main Menu dialog from the IDE page.
   static std::string OpenMainMenu();
 };
+
+// What the AddRef and Release lines of a trace say of one interface: the count they add up to
+// (from the one reference it comes with), how often it reached 0, and whether every line
+// showed the count its lines added up to so far.
+struct TTracedCount {
+  int Count = 1;
+  int ToZero = 0;
+  bool Steady = true;
+};
+// By the interface's id as the trace names it ("#12").
+std::map<std::string, TTracedCount> TracedCounts(const std::vector<std::string> &Lines);
 
 // Project notifier windows that still exist, shown or not, once posted
 // deletions have run.
