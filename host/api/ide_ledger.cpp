@@ -1,6 +1,7 @@
 #include "ide_ledger.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace ide {
 
@@ -22,11 +23,17 @@ TLedger::~TLedger() = default;
 std::string LedgerName(const TLedgerEntry &E) { return "#" + std::to_string(E.Id()) + " " + E.Kind(); }
 
 void TLedger::Add(TLedgerEntry *E) {
+  // An object is counted once, from its creation.
+  assert(E->FId == 0 && !E->FReleased);
   E->FId = ++FNextId;
   FLive.emplace(E->FId, E);
 }
 
 void TLedger::Bury(TLedgerEntry *E) {
+  // Only a live object whose last reference went is buried, and only once:
+  // a second burial would free it twice when the graveyard moves on.
+  assert(!E->FReleased && E->RefCount() == 0);
+  assert(FLive.count(E->FId) && FLive.at(E->FId) == E);
   E->FReleased = true;
   FLive.erase(E->FId);
   FGraveyard.push_back(E);

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -135,6 +136,9 @@ bool TResStore::Load(std::string &Error) {
     return false;
   }
   Exists = true;
+  assert(std::is_sorted(FOrder.begin(), FOrder.end(),
+                        [](const TSlot &A, const TSlot &B) { return A.Handle < B.Handle; }));
+  assert(FOrder.empty() || FOrder.back().Handle < FNextHandle);
   return true;
 }
 
@@ -198,9 +202,16 @@ vcl::TResRecordView TResStore::View(const TSlot &S) const {
 }
 
 std::shared_ptr<TResEntry> TResStore::Materialize(TSlot &S) {
-  if (S.Object)
+  if (S.Object) {
+    assert(S.Object <= FObjects.size() && FObjects[S.Object - 1] &&
+           FObjects[S.Object - 1]->Handle == S.Handle);
     return FObjects[S.Object - 1];
+  }
+  // A record without an object of its own is one the image holds: a new one
+  // has its object from the start.
+  assert(S.Offset4 != NoOffset && FImage && std::size_t(S.Offset4) * 4 < FImage->Size);
   const vcl::TResRecordView V = View(S);
+  assert(std::size_t(V.DataOffset) + V.DataSize <= FImage->Size);
   auto E = std::make_shared<TResEntry>();
   vcl::TResRecord &R = E->Rec;
   R.Type = V.Type.ToIdent();
@@ -261,7 +272,9 @@ void TResStore::DropExposure(TResEntry &E) {
   if (!E.Exposed)
     return;
   E.Exposed = false;
-  FExposed.erase(std::find(FExposed.begin(), FExposed.end(), &E));
+  const auto It = std::find(FExposed.begin(), FExposed.end(), &E);
+  assert(It != FExposed.end());
+  FExposed.erase(It);
 }
 
 void TResStore::Detach(TResEntry &E) {
@@ -274,6 +287,7 @@ bool TResStore::Delete(TResHandle Handle) {
   if (I == FOrder.size())
     return false;
   if (const std::uint32_t O = FOrder[I].Object) {
+    assert(FObjects[O - 1] && FObjects[O - 1]->Handle == Handle);
     Detach(*FObjects[O - 1]);
     FObjects[O - 1].reset();
     FFreeObjects.push_back(O - 1);
@@ -293,6 +307,8 @@ std::shared_ptr<TResEntry> TResStore::Create(vcl::TResRecord Rec) {
   E->Owner = this;
   E->OwnData = true;
   E->HeaderChanged = true;
+  // The handles' binary search needs them growing in file order.
+  assert(FOrder.empty() || FOrder.back().Handle < E->Handle);
   FObjects.push_back(E);
   FOrder.push_back({E->Handle, NoOffset, std::uint32_t(FObjects.size())});
   Notify();

@@ -1,6 +1,7 @@
 #include "vcl_streams.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -65,11 +66,13 @@ int TStream::CopyFrom(TStream *Source, int Count) {
 // ---------------------------------------------------- TCustomMemoryStream
 
 void TCustomMemoryStream::SetPointer(void *Ptr, int Size) {
+  assert(Size >= 0 && (Ptr || Size == 0));
   FMemory = Ptr;
   FSize = Size;
 }
 
 int TCustomMemoryStream::Read(void *Buffer, int Count) {
+  assert(FPosition >= 0 && FSize >= 0);
   if (Count <= 0 || FPosition >= FSize)
     return 0;
   const int N = std::min(Count, FSize - FPosition);
@@ -103,6 +106,7 @@ int TCustomMemoryStream::Seek(int Offset, unsigned short Origin) {
 }
 
 int TCustomMemoryStream::Write(const void *Buffer, int Count) {
+  assert(FPosition >= 0 && FSize >= 0);
   if (Count <= 0 || FPosition >= FSize)
     return 0;
   const int N = std::min(Count, FSize - FPosition);
@@ -160,6 +164,7 @@ int TMemoryStream::Write(const void *Buffer, int Count) {
       std::memset(static_cast<char *>(FMemory) + FSize, 0, static_cast<std::size_t>(FPosition - FSize));
     FSize = static_cast<int>(End);
   }
+  assert(FSize <= FCapacity && End <= FSize);
   std::memcpy(static_cast<char *>(FMemory) + FPosition, Buffer, static_cast<std::size_t>(Count));
   FPosition = static_cast<int>(End);
   return Count;
@@ -174,6 +179,7 @@ void TMemoryStream::SetSize(int NewSize) {
     std::memset(static_cast<char *>(FMemory) + FSize, 0, static_cast<std::size_t>(NewSize - FSize));
   }
   FSize = NewSize;
+  assert(FSize <= FCapacity || FSize == 0);
   if (FPosition > FSize)
     FPosition = FSize;
 }
