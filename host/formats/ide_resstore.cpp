@@ -110,39 +110,37 @@ bool TIdentQuery::operator()(const vcl::TResIdentView &Stored) const {
   return !Stored.IsOrdinal && (*this)(Stored.ToIdent());
 }
 
-bool TResStore::Load(std::string &Error) {
+TResult<void> TResStore::Load() {
   const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0 && errno == ENOENT)
-    return true;
-  if (Fd < 0) {
-    Error = Path + ": " + std::strerror(errno);
-    return false;
-  }
+    return {};
+  if (Fd < 0)
+    return TResult<void>::Failure(Path + ": " + std::strerror(errno));
   struct stat St {};
-  bool Ok = false;
+  TResult<void> Read;
   if (::fstat(Fd, &St) != 0)
-    Error = Path + ": " + std::strerror(errno);
+    Read = TResult<void>::Failure(Path + ": " + std::strerror(errno));
   else if (!S_ISREG(St.st_mode))
-    Error = Path + ": not a file";
+    Read = TResult<void>::Failure(Path + ": not a file");
   // Records are found by their place in 4-byte units held in 32 bits.
   else if (std::uint64_t(St.st_size) / 4 >= NoOffset)
-    Error = Path + ": too large to open (" + std::to_string(St.st_size) + " bytes)";
+    Read = TResult<void>::Failure(Path + ": too large to open (" + std::to_string(St.st_size) + " bytes)");
   else
-    Ok = ReadImage(Fd, std::size_t(St.st_size), Error);
+    Read = ReadImage(Fd, std::size_t(St.st_size));
   ::close(Fd);
-  if (!Ok) {
+  if (!Read) {
     FOrder = {};
     FImage.reset();
-    return false;
+    return Read;
   }
   Exists = true;
   assert(std::is_sorted(FOrder.begin(), FOrder.end(),
                         [](const TSlot &A, const TSlot &B) { return A.Handle < B.Handle; }));
   assert(FOrder.empty() || FOrder.back().Handle < FNextHandle);
-  return true;
+  return {};
 }
 
-bool TResStore::ReadImage(int Fd, std::size_t Size, std::string &Error) {
+TResult<void> TResStore::ReadImage(int Fd, std::size_t Size) {
   try {
     FImage = std::make_shared<TResImage>();
     // Not zero-filled: every byte is read over.
@@ -160,14 +158,10 @@ bool TResStore::ReadImage(int Fd, std::size_t Size, std::string &Error) {
       const ssize_t N = ::read(Fd, Bytes + Done, std::min(ReadChunk, Size - Done));
       if (N < 0 && errno == EINTR)
         continue;
-      if (N < 0) {
-        Error = Path + ": " + std::strerror(errno);
-        return false;
-      }
-      if (N == 0) {
-        Error = Path + ": the file became shorter while it was read";
-        return false;
-      }
+      if (N < 0)
+        return TResult<void>::Failure(Path + ": " + std::strerror(errno));
+      if (N == 0)
+        return TResult<void>::Failure(Path + ": the file became shorter while it was read");
       Done += std::size_t(N);
       // Found a batch at a time, so that nothing of a record but its place
       // is made, and the scanner is called once for many records.
@@ -180,13 +174,13 @@ bool TResStore::ReadImage(int Fd, std::size_t Size, std::string &Error) {
     }
     Scanner.Finish();
     FLeadingEnd = Scanner.LeadingEnd();
-    return true;
+    return {};
   } catch (const vcl::EResFormatError &E) {
-    Error = Path + ": " + E.what();
+    return TResult<void>::Failure(Path + ": " + E.what());
   } catch (const std::bad_alloc &) {
-    Error = Path + ": not enough memory to read it (" + std::to_string(Size) + " bytes)";
+    return TResult<void>::Failure(Path + ": not enough memory to read it (" + std::to_string(Size) +
+                                  " bytes)");
   }
-  return false;
 }
 
 void TResStore::Notify() {

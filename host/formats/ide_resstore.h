@@ -3,6 +3,7 @@
 // entry object of its own only for a record that an interface reached.
 #pragma once
 
+#include "ide_result.h"
 #include "ota_resource.h"
 #include "vcl_resformat.h"
 
@@ -79,9 +80,9 @@ struct TResStore {
   bool Changed = false;
   std::function<void()> Listener;
 
-  // Reads the file (a missing one is an empty store). False with Error set
-  // when it cannot be read or is not a well-formed resource file.
-  bool Load(std::string &Error);
+  // Reads the file (a missing one is an empty store). Fails when it cannot be
+  // read or is not a well-formed resource file.
+  TResult<void> Load();
   // Marks the store changed and tells the listener.
   void Notify();
   std::size_t Count() const { return FOrder.size(); }
@@ -117,7 +118,7 @@ private:
     std::uint32_t Object;
   };
   static constexpr std::uint32_t NoOffset = 0xFFFFFFFF;
-  bool ReadImage(int Fd, std::size_t Size, std::string &Error);
+  TResult<void> ReadImage(int Fd, std::size_t Size);
   std::shared_ptr<TResEntry> Materialize(TSlot &S);
   vcl::TResRecordView View(const TSlot &S) const;
   std::size_t SlotIndex(ota::TResHandle Handle) const;

@@ -15,8 +15,10 @@ TProjectResources::~TProjectResources() { FCore->Close(); }
 std::unique_ptr<TProjectResources> TProjectResources::Open(const std::string &Path, std::string &Error) {
   std::unique_ptr<TProjectResources> Res(new TProjectResources);
   Res->FCore->Path = Path;
-  if (!Res->FCore->Load(Error))
+  if (const TResult<void> Loaded = Res->FCore->Load(); !Loaded) {
+    Error = Loaded.Error();
     return nullptr;
+  }
   return Res;
 }
 
