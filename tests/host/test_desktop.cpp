@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -163,4 +164,33 @@ TEST_F(HostTest, ADesktopIsWrittenWhenItsFilesChangeAndLeftAsItIsOtherwise) {
   ASSERT_EQ(::stat(P.Path("Project1.dsk").c_str(), &Changed), 0);
   EXPECT_NE(Changed.st_ino, Before.st_ino);
   EXPECT_NE(P.Read("Project1.dsk").find("File=Unit1.h\n"), std::string::npos) << P.Read("Project1.dsk");
+}
+
+TEST_F(HostTest, ADesktopIsNeverWrittenThroughALinkNorOntoASpecialFile) {
+  TLooseFolder Loose;
+  const std::string Victim = Loose.Write("bashrc");
+  const std::string Desktop = P.Path("Project1.dsk");
+  struct TCase {
+    const char *Kind;
+    std::function<void()> Make;
+    std::function<bool()> Kept;
+    const char *Says;
+  } Cases[] = {
+      {"a link out of the folder", [&] { fs::create_symlink(Victim, Desktop); },
+       [&] { return fs::is_symlink(Desktop) && P.Read("Project1.dsk") == "// loose\r\n"; },
+       "is a symbolic link"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(Desktop.c_str(), 0644), 0); }, [&] { return fs::is_fifo(Desktop); },
+       "is not a regular file"},
+  };
+  for (const TCase &C : Cases) {
+    fs::remove(Desktop);
+    C.Make();
+    ASSERT_TRUE(Model.OpenFile("Unit2.cpp")) << C.Kind;
+    ASSERT_TRUE(Services.CloseProject()) << C.Kind;
+    EXPECT_TRUE(C.Kept()) << C.Kind;
+    EXPECT_TRUE(Said(Model, std::string("Desktop not saved: ") + Desktop + " " + C.Says)) << C.Kind;
+    ASSERT_TRUE(Services.OpenProject(P.Dir().string())) << C.Kind;
+  }
+  std::ifstream In(Victim, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "// loose\r\n");
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -95,6 +97,30 @@ TEST_F(ScriptRun, BadCommandLinesNameTheFileAndExitNonZero) {
     EXPECT_EQ(R.Status, 2) << C.Args << "\n" << R.Output;
     EXPECT_NE(R.Output.find(C.Says), std::string::npos) << R.Output;
   }
+}
+
+TEST_F(ScriptRun, ARecordingIsNeverWrittenThroughALinkNorOntoASpecialFile) {
+  const std::string Victim = Project.Path("victim.txt"), Link = Project.Path("link.ombx");
+  const std::string Pipe = Project.Path("pipe.ombx");
+  Project.Write("victim.txt", "not a recording\n");
+  std::filesystem::create_symlink(Victim, Link);
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0644), 0);
+  struct {
+    std::string Target, Says;
+  } Cases[] = {
+      {Link, "link.ombx is a symbolic link"},
+      {Pipe, "pipe.ombx is not a regular file; to record to a pipe or standard output, name it as a stream"},
+      {"/dev/null", "/dev/null is not a regular file"},
+  };
+  for (const auto &C : Cases) {
+    const TRun R = RunIde("--record " + C.Target + " " + Project.Dir().string());
+    EXPECT_EQ(R.Status, 2) << C.Target << "\n" << R.Output;
+    EXPECT_NE(R.Output.find(C.Says), std::string::npos) << R.Output;
+  }
+  EXPECT_EQ(Project.Read("victim.txt"), "not a recording\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(Link));
+  EXPECT_TRUE(std::filesystem::is_fifo(Pipe));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST_F(ScriptRun, InspectWalksDownToTheBufferAndSavesTheInsertedLine) {

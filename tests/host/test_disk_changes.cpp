@@ -1,0 +1,135 @@
+// A file someone else changed while it is open here: another program writes
+// it, in place or by a rename, and this host notices. An unmodified buffer
+// takes the file in; a modified one is never saved over it unasked.
+#include "host_fixture.h"
+
+#include "ide_files.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <functional>
+
+extern char **environ;
+
+namespace {
+
+// The other program: a shell that writes the file in place, or writes a new
+// one beside it and renames it over, as editors and a second IDE do.
+enum class TWriter { InPlace, ByRename };
+
+bool WriteInAnotherProcess(TWriter How, const std::string &Path, const std::string &Bytes) {
+  const char *Script = How == TWriter::InPlace
+                           ? "printf %s \"$1\" > \"$2\""
+                           : "printf %s \"$1\" > \"$2.theirs\" && mv \"$2.theirs\" \"$2\"";
+  const char *Argv[] = {"sh", "-c", Script, "sh", Bytes.c_str(), Path.c_str(), nullptr};
+  pid_t Child = 0;
+  if (::posix_spawnp(&Child, "sh", nullptr, nullptr, const_cast<char **>(Argv), environ) != 0)
+    return false;
+  int Status = 0;
+  return ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+// Runs the event loop until Done holds: the watcher's news comes through it.
+// The deadline only ends a test that would otherwise hang.
+bool EventsUntil(const std::function<bool()> &Done) {
+  const QDeadlineTimer Hang(std::chrono::minutes(2));
+  while (!Done()) {
+    if (Hang.hasExpired())
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  return true;
+}
+
+} // namespace
+
+TEST_F(HostTest, AnUnmodifiedBufferTakesInWhatAnotherProgramWrote) {
+  ASSERT_TRUE(Model.OpenFile("Unit2.cpp"));
+  ide::TBuffer *B = Model.FindBuffer("Unit2.cpp");
+  int Round = 0;
+  for (const TWriter How : {TWriter::InPlace, TWriter::ByRename, TWriter::InPlace}) {
+    const std::string Theirs = "// theirs, round " + std::to_string(++Round) + "\r\n";
+    ASSERT_TRUE(WriteInAnotherProcess(How, P.Path("Unit2.cpp"), Theirs));
+    EXPECT_TRUE(EventsUntil([&] { return B->Text() == Theirs; })) << Round << ": " << B->Text();
+    EXPECT_FALSE(B->Modified);
+  }
+  EXPECT_TRUE(LastMessageHas("Unit2.cpp was changed on disk and read again")) << Model.MessageLines().back();
+  // What was taken in is what a save now starts from.
+  Model.ChangeBuffer(*B, "// mine, after theirs\r\n");
+  ASSERT_TRUE(Model.SaveFile(*B)) << Model.MessageLines().back();
+  EXPECT_EQ(P.Read("Unit2.cpp"), "// mine, after theirs\r\n");
+}
+
+TEST_F(HostTest, ASaveOverAnotherProgramsChangeAsksFirst) {
+  using TAnswer = ide::TIdeModel::TDiskAnswer;
+  struct TCase {
+    const char *Name;
+    bool Asker;
+    TAnswer Answer;
+    bool Saved;
+    const char *Buffer, *File;
+  } Cases[] = {
+      {"cancel", true, TAnswer::Cancel, false, "mine", "theirs"},
+      {"nobody to ask", false, TAnswer::Cancel, false, "mine", "theirs"},
+      {"reload", true, TAnswer::Reload, true, "theirs", "theirs"},
+      {"keep mine", true, TAnswer::Overwrite, true, "mine", "mine"},
+  };
+  for (const TCase &C : Cases) {
+    for (const TWriter How : {TWriter::InPlace, TWriter::ByRename}) {
+      const std::string Label = std::string(C.Name) + (How == TWriter::InPlace ? " in place" : " by rename");
+      P.Write("Unit2.cpp", "// as it was\r\n");
+      ASSERT_TRUE(Model.OpenFile("Unit2.cpp"));
+      ide::TBuffer *B = Model.FindBuffer("Unit2.cpp");
+      ASSERT_TRUE(Model.ReloadFile("Unit2.cpp"));
+      Model.ChangeBuffer(*B, "mine");
+      // Saved at once: the check before the write sees it, whether the
+      // watcher has told of it yet or not.
+      ASSERT_TRUE(WriteInAnotherProcess(How, P.Path("Unit2.cpp"), "theirs"));
+      int Asked = 0;
+      Model.AskAboutDiskChange = nullptr;
+      if (C.Asker)
+        Model.AskAboutDiskChange = [&](const ide::TBuffer &About) {
+          EXPECT_EQ(&About, B) << Label;
+          ++Asked;
+          return C.Answer;
+        };
+      EXPECT_EQ(Model.SaveFile(*B), C.Saved) << Label << ": " << Model.MessageLines().back();
+      EXPECT_EQ(Asked, C.Asker ? 1 : 0) << Label;
+      EXPECT_EQ(B->Text(), C.Buffer) << Label;
+      EXPECT_EQ(B->Modified, std::string(C.Buffer) == "mine" && !C.Saved) << Label;
+      EXPECT_EQ(P.Read("Unit2.cpp"), C.File) << Label;
+      if (!C.Saved) {
+        EXPECT_TRUE(LastMessageHas("was changed on disk since it was read; nothing saved"))
+            << Label << ": " << Model.MessageLines().back();
+        // The project's save holds back the same way.
+        EXPECT_FALSE(Model.SaveProject()) << Label;
+        EXPECT_EQ(P.Read("Unit2.cpp"), "theirs") << Label;
+      }
+      Model.AskAboutDiskChange = nullptr;
+      Model.DiscardChanges();
+      ASSERT_TRUE(Model.CloseFile("Unit2.cpp")) << Label;
+    }
+  }
+}
+
+TEST_F(HostTest, TheWatcherAsksOnceAboutAModifiedBufferAndAKeptChoiceHolds) {
+  ASSERT_TRUE(Model.OpenFile("Unit2.cpp"));
+  ide::TBuffer *B = Model.FindBuffer("Unit2.cpp");
+  Model.ChangeBuffer(*B, "mine");
+  int Asked = 0;
+  Model.AskAboutDiskChange = [&](const ide::TBuffer &) {
+    ++Asked;
+    return ide::TIdeModel::TDiskAnswer::Overwrite;
+  };
+  ASSERT_TRUE(WriteInAnotherProcess(TWriter::ByRename, P.Path("Unit2.cpp"), "theirs"));
+  ASSERT_TRUE(EventsUntil([&] { return Asked > 0; }));
+  // More news of the folder (this save's own temporary) asks nothing more.
+  ASSERT_TRUE(Model.SaveFile(*B)) << Model.MessageLines().back();
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(P.Read("Unit2.cpp"), "mine");
+  Model.AskAboutDiskChange = nullptr;
+}
