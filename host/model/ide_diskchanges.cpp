@@ -18,6 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The watcher takes names as text: a name that the text cannot carry is left
+// to its folder's watch and to the look before every write.
+bool Watchable(const QString &Text, const std::string &Path) {
+  return Text.toLocal8Bit().toStdString() == Path;
+}
+
 QString FolderOf(const std::string &Path) {
   return QString::fromLocal8Bit(fs::path(Path).parent_path().string());
 }
@@ -33,10 +39,24 @@ void TIdeModel::Watch(const TBuffer &B) {
     connect(FWatcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { CheckDiskChanges(); });
   }
   const QString File = QString::fromLocal8Bit(B.RealPath);
-  if (!FWatcher->files().contains(File) && fs::exists(B.RealPath))
+  if (Watchable(File, B.RealPath) && !FWatcher->files().contains(File) && fs::exists(B.RealPath))
     FWatcher->addPath(File);
   if (const QString Folder = FolderOf(B.RealPath); !FWatcher->directories().contains(Folder))
     FWatcher->addPath(Folder);
+}
+
+void TIdeModel::Rewatch() {
+  if (!FWatcher)
+    return;
+  // A file replaced by a rename, or removed and made anew, has left the
+  // watch with its old self: the new one is watched again, whatever order
+  // the news of it came in.
+  const QStringList Files = FWatcher->files();
+  const QSet<QString> Watched(Files.begin(), Files.end());
+  for (const auto &B : FBuffers)
+    if (const QString File = QString::fromLocal8Bit(B->RealPath);
+        Watchable(File, B->RealPath) && !Watched.contains(File) && fs::exists(B->RealPath))
+      FWatcher->addPath(File);
 }
 
 void TIdeModel::UnwatchClosed() {
@@ -80,6 +100,7 @@ void TIdeModel::CheckDiskChanges() {
     return;
   }
   FCheckingDisk = true;
+  Rewatch();
   do {
     FCheckAgain = false;
     // Kept alive through the answers and notifications, which may close them.

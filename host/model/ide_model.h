@@ -257,6 +257,8 @@ private:
   // The buffer takes the file's bytes as read from the disk.
   void TakeFromDisk(TBuffer &B, std::string Text, const TDiskStamp &Stamp);
   void Watch(const TBuffer &B);
+  // Watches again each open file the watcher let go of.
+  void Rewatch();
   // Stops watching what no open buffer needs.
   void UnwatchClosed();
   // What saving these buffers writes: each to its file as found when it was
