@@ -61,12 +61,14 @@ int main(int Argc, char **Argv) {
     QtArgv.push_back(Arg.data());
   QtArgv.push_back(nullptr);
   int QtArgc = int(QtArgv.size()) - 1;
-  QApplication::setApplicationName("ide");
+  // The product's name: the user's data folder (the example project's copy) is named after it.
+  QApplication::setApplicationName("ombrex-ide");
   QApplication::setApplicationVersion(QString::fromStdString(ide::Version()));
   std::optional<ide::TPlatformStartGuard> Starting(std::in_place);
   QApplication App(QtArgc, QtArgv.data());
   Starting.reset();
   ide::QuietOffscreenPlatform();
+  ide::KeepQtSettingsInConfigFolder();
   // Offscreen, nobody sees a message box: a failure at the start is said on
   // standard error only, and ends the run.
   const bool Unseen = !Options.Script.empty() || QGuiApplication::platformName() == "offscreen";

@@ -6,11 +6,9 @@
 
 #include "ide_files.h"
 #include "ide_folders.h"
+#include "ide_install.h"
 #include "ide_names.h"
 
-#include <QStandardPaths>
-
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
@@ -50,13 +48,10 @@ bool IsProjectDesktop(ota::TFileNotification Code) {
 } // namespace
 
 std::string TIdeModel::DefaultDesktopFile() const {
-  if (const char *Dir = std::getenv("OMBREX_IDE_CONFIG"); Dir && *Dir)
-    return (fs::path(Dir) / "default.dsk").string();
-  // $XDG_CONFIG_HOME, else ~/.config.
-  const QString Config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (Config.isEmpty())
+  const std::string Config = ConfigFolder();
+  if (Config.empty())
     return {};
-  return (fs::path(Config.toStdString()) / "ombrex-ide" / "default.dsk").string();
+  return (fs::path(Config) / "default.dsk").string();
 }
 
 std::string TIdeModel::ProjectDesktopFile() const {
