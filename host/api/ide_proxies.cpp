@@ -26,37 +26,37 @@ bool GivesBack(std::string_view Op) { return Op == "RemoveNotifier"; }
 // when the trace is on or a fault is set: otherwise the call costs what the
 // host's own does.
 template <typename F, typename... A>
-auto Traced(TApiLayer &L, TTraceWho Who, const char *Iface, const char *Op, F &&Do, const A &...Args) {
+auto Traced(TApiLayer &Layer, TTraceWho Who, const char *Iface, const char *Op, F &&Do, const A &...Args) {
   using R = decltype(Do());
-  if (L.Quiet()) [[likely]]
+  if (Layer.Quiet()) [[likely]]
     return Do();
-  if (L.Faults.Fails(Iface, Op)) {
+  if (Layer.Faults.Fails(Iface, Op)) {
     if constexpr (std::is_void_v<R>) {
-      if (L.Tracing)
-        L.Tracer.RecordVoid(Who, Op, TTraceOutcome::FaultVoid, Args...);
+      if (Layer.Tracing)
+        Layer.Tracer.RecordVoid(Who, Op, TTraceOutcome::FaultVoid, Args...);
       return;
     } else {
       if (GivesBack(Op)) {
         const R Done = Do();
         const R V = FaultValue<R>();
-        if (L.Tracing)
-          L.Tracer.Record(Who, Op, TTraceOutcome::FaultGivenBack, &V, &Done, Args...);
+        if (Layer.Tracing)
+          Layer.Tracer.Record(Who, Op, TTraceOutcome::FaultGivenBack, &V, &Done, Args...);
         return V;
       }
       const R V = FaultValue<R>();
-      if (L.Tracing)
-        L.Tracer.Record(Who, Op, TTraceOutcome::Fault, &V, static_cast<const R *>(nullptr), Args...);
+      if (Layer.Tracing)
+        Layer.Tracer.Record(Who, Op, TTraceOutcome::Fault, &V, static_cast<const R *>(nullptr), Args...);
       return V;
     }
   }
   if constexpr (std::is_void_v<R>) {
     Do();
-    if (L.Tracing)
-      L.Tracer.RecordVoid(Who, Op, TTraceOutcome::Done, Args...);
+    if (Layer.Tracing)
+      Layer.Tracer.RecordVoid(Who, Op, TTraceOutcome::Done, Args...);
   } else {
     const R V = Do();
-    if (L.Tracing)
-      L.Tracer.Record(Who, Op, TTraceOutcome::Returned, &V, static_cast<const R *>(nullptr), Args...);
+    if (Layer.Tracing)
+      Layer.Tracer.Record(Who, Op, TTraceOutcome::Returned, &V, static_cast<const R *>(nullptr), Args...);
     return V;
   }
 }
@@ -146,7 +146,7 @@ protected:
 
 class TReaderProxy : public TProxy<ota::TIEditReader, TReaderOp> {
 public:
-  TReaderProxy(ota::TIEditReader *I, TApiLayer &L) : TProxy(I, L) {}
+  TReaderProxy(ota::TIEditReader *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   int GetText(int Position, char *Buffer, int Count) override {
     return Call(
         TReaderOp::GetText, [&] { return FInner->GetText(Position, Buffer, Count); }, Position,
@@ -156,7 +156,7 @@ public:
 
 class TWriterProxy : public TProxy<ota::TIEditWriter, TWriterOp> {
 public:
-  TWriterProxy(ota::TIEditWriter *I, TApiLayer &L) : TProxy(I, L) {}
+  TWriterProxy(ota::TIEditWriter *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   bool CopyTo(int Pos) override {
     return Call(
         TWriterOp::CopyTo, [&] { return FInner->CopyTo(Pos); }, Pos);
@@ -176,7 +176,7 @@ public:
 
 class TEditorProxy : public TProxy<ota::TIEditorInterface, TEditorOp> {
 public:
-  TEditorProxy(ota::TIEditorInterface *I, TApiLayer &L) : TProxy(I, L) {}
+  TEditorProxy(ota::TIEditorInterface *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   ota::TIEditReader *CreateReader() override {
     return Call(TEditorOp::CreateReader,
                 [&] { return Wrap<TReaderProxy>(FInner->CreateReader(), TEditorOp::CreateReader); });
@@ -201,7 +201,7 @@ public:
 
 class TFormProxy : public TProxy<ota::TIFormInterface, TFormOp> {
 public:
-  TFormProxy(ota::TIFormInterface *I, TApiLayer &L) : TProxy(I, L) {}
+  TFormProxy(ota::TIFormInterface *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   std::string GetFileName() override {
     return Call(TFormOp::GetFileName, [&] { return FInner->GetFileName(); });
   }
@@ -209,7 +209,7 @@ public:
 
 class TEntryProxy : public TProxy<ota::TIResourceEntry, TEntryOp> {
 public:
-  TEntryProxy(ota::TIResourceEntry *I, TApiLayer &L) : TProxy(I, L) {}
+  TEntryProxy(ota::TIResourceEntry *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   ota::ResourceId GetResourceType() override {
     return Call(TEntryOp::GetResourceType, [&] { return FInner->GetResourceType(); });
   }
@@ -250,7 +250,7 @@ public:
 
 class TResFileProxy : public TProxy<ota::TIResourceFile, TResourceFileOp> {
 public:
-  TResFileProxy(ota::TIResourceFile *I, TApiLayer &L) : TProxy(I, L) {}
+  TResFileProxy(ota::TIResourceFile *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   std::string FileName() override {
     return Call(TResourceFileOp::FileName, [&] { return FInner->FileName(); });
   }
@@ -296,7 +296,7 @@ public:
 
 class TModuleProxy : public TProxy<ota::TIModuleInterface, TModuleOp> {
 public:
-  TModuleProxy(ota::TIModuleInterface *I, TApiLayer &L) : TProxy(I, L) {}
+  TModuleProxy(ota::TIModuleInterface *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   ota::TIEditorInterface *GetEditorInterface() override {
     return Call(TModuleOp::GetEditorInterface, [&] {
       return Wrap<TEditorProxy>(FInner->GetEditorInterface(), TModuleOp::GetEditorInterface);
@@ -343,7 +343,7 @@ public:
 
 class TMenuItemProxy : public TProxy<ota::TIMenuItemIntf, TMenuItemOp> {
 public:
-  TMenuItemProxy(ota::TIMenuItemIntf *I, TApiLayer &L) : TProxy(I, L) {}
+  TMenuItemProxy(ota::TIMenuItemIntf *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   int GetIndex() override {
     return Call(TMenuItemOp::GetIndex, [&] { return FInner->GetIndex(); });
   }
@@ -387,7 +387,7 @@ public:
 
 class TMainMenuProxy : public TProxy<ota::TIMainMenuIntf, TMainMenuOp> {
 public:
-  TMainMenuProxy(ota::TIMainMenuIntf *I, TApiLayer &L) : TProxy(I, L) {}
+  TMainMenuProxy(ota::TIMainMenuIntf *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   ota::TIMenuItemIntf *GetMenuItems() override {
     return Call(TMainMenuOp::GetMenuItems,
                 [&] { return Wrap<TMenuItemProxy>(FInner->GetMenuItems(), TMainMenuOp::GetMenuItems); });
@@ -403,10 +403,10 @@ public:
 const char *const Services = InterfaceName(TServicesOp{});
 
 template <typename P, typename I, typename... A>
-I *WrapService(I *Inner, TApiLayer &L, TServicesOp Which, const A &...Args) {
+I *WrapService(I *Inner, TApiLayer &Layer, TServicesOp Which, const A &...Args) {
   if (!Inner)
     return nullptr;
-  auto *Proxy = new P(Inner, L);
+  auto *Proxy = new P(Inner, Layer);
   Proxy->SetOrigin(std::string(Services) + "." + OperationName(Which) + "(" + TTracer::ArgsText(Args...) +
                    ")");
   return Proxy;

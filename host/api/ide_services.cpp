@@ -55,7 +55,7 @@ struct TStreamTexts {
 
 bool THostServices::CreateModule(const std::string &ModuleName, ota::TIStream *Source, ota::TIStream *Form,
                                  ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts T({"CreateModule", ModuleName, "", "", "", nullptr, nullptr, nullptr, CreateFlags}, nullptr,
+  TStreamTexts T({.Operation = "CreateModule", .ModuleName = ModuleName, .Flags = CreateFlags}, nullptr,
                  Source, Form);
   return FModel.CreateUnit(T.Request) != nullptr;
 }
@@ -66,8 +66,12 @@ ota::TIModuleInterface *THostServices::CreateModuleEx(const std::string &ModuleN
                                                       const std::string &FileSystem, ota::TIStream *Source,
                                                       ota::TIStream *Form,
                                                       ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts T({"CreateModuleEx", ModuleName, FormName, AncestorClass, FileSystem, nullptr, nullptr,
-                  nullptr, CreateFlags},
+  TStreamTexts T({.Operation = "CreateModuleEx",
+                  .ModuleName = ModuleName,
+                  .FormName = FormName,
+                  .AncestorClass = AncestorClass,
+                  .FileSystem = FileSystem,
+                  .Flags = CreateFlags},
                  nullptr, Source, Form);
   return NewModuleInterface(FModel, FModel.CreateUnit(T.Request));
 }
@@ -191,8 +195,12 @@ THostServices::CreateCppModule(const std::string &ModuleName, const std::string 
                                const std::string &AncestorClass, const std::string &FileSystem,
                                ota::TIStream *HdrSource, ota::TIStream *Source, ota::TIStream *Form,
                                ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts T({"CreateCppModule", ModuleName, FormName, AncestorClass, FileSystem, nullptr, nullptr,
-                  nullptr, CreateFlags},
+  TStreamTexts T({.Operation = "CreateCppModule",
+                  .ModuleName = ModuleName,
+                  .FormName = FormName,
+                  .AncestorClass = AncestorClass,
+                  .FileSystem = FileSystem,
+                  .Flags = CreateFlags},
                  HdrSource, Source, Form);
   return NewModuleInterface(FModel, FModel.CreateUnit(T.Request));
 }

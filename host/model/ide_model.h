@@ -122,8 +122,8 @@ public:
 
   // What CreateModule and its kin ask for. Null texts stand for null streams.
   struct TCreateRequest {
-    const char *Operation;
-    std::string ModuleName, FormName, AncestorClass, FileSystem;
+    const char *Operation = "";
+    std::string ModuleName{}, FormName{}, AncestorClass{}, FileSystem{};
     const std::string *Header = nullptr;
     const std::string *Source = nullptr;
     const std::string *FormResource = nullptr; // a component resource

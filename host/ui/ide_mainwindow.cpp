@@ -165,16 +165,10 @@ void TMainWindow::BuildMenus() {
   AddItem(File, "FileNewApplicationItem", "New Application", "Create a new application");
   Enable(AddItem(File, "FileNewFormItem", "New &Form", "Create a new form"), [this] {
     // The next free UnitN and FormN, added to the project and shown.
-    FModel.CreateUnit({"New Form",
-                       {},
-                       {},
-                       "TForm",
-                       {},
-                       nullptr,
-                       nullptr,
-                       nullptr,
-                       std::uint16_t(ota::cmNewUnit | ota::cmNewForm | ota::cmUnNamed | ota::cmAddToProject |
-                                     ota::cmShowSource | ota::cmShowForm)});
+    FModel.CreateUnit({.Operation = "New Form",
+                       .AncestorClass = "TForm",
+                       .Flags = std::uint16_t(ota::cmNewUnit | ota::cmNewForm | ota::cmUnNamed |
+                                              ota::cmAddToProject | ota::cmShowSource | ota::cmShowForm)});
   });
   File->addSeparator()->setObjectName("FileN1");
   Enable(AddItem(File, "FileOpenItem", "&Open...", "Open a file in the editor", QKeySequence("Ctrl+O")),
