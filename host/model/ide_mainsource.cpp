@@ -36,6 +36,26 @@ bool TIdeModel::WriteMainSource(const std::string &Text, std::string &Error) {
   return true;
 }
 
+std::string
+TIdeModel::EditUseLine(const std::string &Text, const std::string &Path, bool &Found,
+                       const std::function<std::string(std::string, const TUseLine &)> &Edit) const {
+  std::string Out;
+  Found = false;
+  std::size_t Start = 0;
+  while (Start < Text.size()) {
+    std::size_t End = Text.find('\n', Start);
+    End = End == std::string::npos ? Text.size() : End + 1;
+    std::string Line = Text.substr(Start, End - Start);
+    Start = End;
+    const auto Uses = ParseUseLines(Line);
+    const bool Its = !Uses.empty() && Uses[0].Kind != TUseLine::Res &&
+                     CleanPath((fs::path(FProject->Folder) / Uses[0].File).string()) == Path;
+    Found |= Its;
+    Out += Its ? Edit(std::move(Line), Uses[0]) : Line;
+  }
+  return Out;
+}
+
 bool TIdeModel::AddToProject(const std::string &FileName, const std::string &FormName) {
   if (!FProject) {
     Message("Add to Project: no project is open");
@@ -96,21 +116,9 @@ bool TIdeModel::RemoveFromProject(const std::string &FileName) {
     return false;
   }
   const std::string Rel = fs::path(Path).lexically_relative(FProject->Folder).string();
-  std::string Out;
   bool Found = false;
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    std::size_t End = Text.find('\n', Start);
-    End = End == std::string::npos ? Text.size() : End + 1;
-    const std::string Line = Text.substr(Start, End - Start);
-    const auto Uses = ParseUseLines(Line);
-    const bool Drop = !Uses.empty() && Uses[0].Kind != TUseLine::Res &&
-                      CleanPath((fs::path(FProject->Folder) / Uses[0].File).string()) == Path;
-    Found |= Drop;
-    if (!Drop)
-      Out += Line;
-    Start = End;
-  }
+  const std::string Out =
+      EditUseLine(Text, Path, Found, [](const std::string &, const TUseLine &) { return std::string(); });
   if (!Found) {
     Message("Remove from Project: " + Rel + " is not in the project");
     return false;

@@ -248,6 +248,11 @@ private:
   // The resources are saved when modified, or when their file does not exist yet.
   bool ResourcesWillBeWritten() const;
   bool WriteMainSource(const std::string &Text, std::string &Error);
+  // The main source's Text with the use line of the unit file Path put
+  // through Edit (which answers the line anew, empty to take it away); Found
+  // says whether there was one.
+  std::string EditUseLine(const std::string &Text, const std::string &Path, bool &Found,
+                          const std::function<std::string(std::string, const TUseLine &)> &Edit) const;
   bool SaveModifiedAs(const std::string &Op);
   // Before Op writes these buffers: each whose file changed on disk since it
   // was read is read again (and leaves the list) or kept to be written over,

@@ -4,12 +4,33 @@
 #include "ide_files.h"
 #include "ide_names.h"
 
+#include <cctype>
 #include <filesystem>
 #include <utility>
 
 namespace ide {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool IsWordByte(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+
+// Old becomes New where it stands as a whole: not inside a longer word
+// (a guard UnitH, never UnitHeight).
+void ReplaceWhole(std::string &Text, const std::string &Old, const std::string &New) {
+  std::string Out;
+  std::size_t From = 0;
+  for (std::size_t At; (At = Text.find(Old, From)) != std::string::npos; From = At + Old.size()) {
+    const bool Starts = At == 0 || !IsWordByte(Text[At - 1]) || !IsWordByte(Old.front());
+    const std::size_t After = At + Old.size();
+    const bool Ends = After == Text.size() || !IsWordByte(Text[After]) || !IsWordByte(Old.back());
+    Out.append(Text, From, At - From).append(Starts && Ends ? New : Old);
+  }
+  Text = Out.append(Text, From);
+}
+
+} // namespace
 
 bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
   if (NewName.empty()) {
@@ -60,11 +81,10 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
       Message("Rename: " + Error);
       return false;
     }
-    // The unit's own references to its name follow it.
-    for (const auto &[A, B] : std::vector<std::pair<std::string, std::string>>{
-             {"\"" + OldStem + ".h\"", "\"" + NewStem + ".h\""}, {OldStem + "H", NewStem + "H"}})
-      for (std::size_t At = 0; (At = Text.find(A, At)) != std::string::npos; At += B.size())
-        Text.replace(At, A.size(), B);
+    // The unit's own references to its name follow it: the include of its
+    // header and its header's guard, as whole words only.
+    ReplaceWhole(Text, "\"" + OldStem + ".h\"", "\"" + NewStem + ".h\"");
+    ReplaceWhole(Text, OldStem + "H", NewStem + "H");
     Moves.push_back({From, To, std::move(Text)});
   }
   std::vector<TFileWrite> Writes;
@@ -81,10 +101,15 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
     bool Ok = ReadWholeFile(FProject->MainSource, Main, Error);
     const std::string OldRel = Old.lexically_relative(FProject->Folder).string();
     const std::string NewRel = New.lexically_relative(FProject->Folder).string();
-    const std::size_t At = Ok ? Main.find("\"" + OldRel + "\"") : std::string::npos;
-    if (Ok && At != std::string::npos)
-      Main.replace(At, OldRel.size() + 2, "\"" + NewRel + "\"");
-    if (!Ok || At == std::string::npos || !WriteMainSource(Main, Error)) {
+    // The unit's own use line, and nothing else that names it (a comment).
+    bool Found = false;
+    if (Ok)
+      Main = EditUseLine(Main, Old.string(), Found, [&](std::string Line, const TUseLine &Use) {
+        if (const std::size_t At = Line.find("\"" + Use.File + "\""); At != std::string::npos)
+          Line.replace(At, Use.File.size() + 2, "\"" + NewRel + "\"");
+        return Line;
+      });
+    if (!Ok || !Found || !WriteMainSource(Main, Error)) {
       // The old files are still there; take the new ones back.
       std::string Left;
       for (const TMove &Mv : Moves) {

@@ -162,6 +162,34 @@ TEST_F(HostTest, RenameMovesTheUnitsFilesAndTellsTheNotifiers) {
   ReleaseLast(M);
 }
 
+TEST_F(HostTest, RenameChangesOnlyTheUseLineAndTheGuardsOwnWords) {
+  // The main source names the unit in a comment before its use line; the
+  // unit's words begin with its name.
+  P.Write("Helper.cpp", "#include \"Helper.h\"\r\nint HelperHeight = 2;\r\n");
+  P.Write("Helper.h",
+          "#ifndef HelperH\r\n#define HelperH\r\nextern int HelperHeight;\r\n#endif // HelperH\r\n");
+  ASSERT_TRUE(Model.AddToProject("Helper.cpp", ""));
+  ASSERT_TRUE(Services.CloseProject());
+  const std::string Comment = "// \"Helper.cpp\" was written first\r\n";
+  P.Write("Project1.cpp", Comment + P.Read("Project1.cpp"));
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+
+  ota::TIModuleInterface *M = Services.GetModuleInterface("Helper.cpp");
+  ASSERT_NE(M, nullptr);
+  ASSERT_TRUE(M->Rename("Tool")) << Model.MessageLines().back();
+  const std::string Main = P.Read("Project1.cpp");
+  EXPECT_EQ(Main.rfind(Comment, 0), 0u) << Main;
+  EXPECT_NE(Main.find("USEUNIT(\"Tool.cpp\");"), std::string::npos) << Main;
+  EXPECT_EQ(Main.find("USEUNIT(\"Helper.cpp\")"), std::string::npos) << Main;
+  EXPECT_EQ(P.Read("Tool.cpp"), "#include \"Tool.h\"\r\nint HelperHeight = 2;\r\n");
+  EXPECT_EQ(P.Read("Tool.h"),
+            "#ifndef ToolH\r\n#define ToolH\r\nextern int HelperHeight;\r\n#endif // ToolH\r\n");
+  EXPECT_FALSE(fs::exists(P.Dir() / "Helper.cpp"));
+  EXPECT_FALSE(fs::exists(P.Dir() / "Helper.h"));
+  EXPECT_TRUE(Model.Make()) << Model.MessageLines().back();
+  ReleaseLast(M);
+}
+
 TEST_F(HostTest, RenameKeepsTheOldFilesWhenTheProjectCannotBeUpdated) {
   ASSERT_TRUE(Services.OpenFile("Project1.cpp"));
   ide::TBuffer *Main = Model.FindBuffer("Project1.cpp");
