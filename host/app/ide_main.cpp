@@ -4,6 +4,7 @@
 #include "ide_cmdline.h"
 #include "ide_display.h"
 #include "ide_failcommand.h"
+#include "ide_files.h"
 #include "ide_install.h"
 #include "ide_junit.h"
 #include "ide_ledger.h"
@@ -16,7 +17,6 @@
 #include "vcl_application.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <chrono>
 #include <cstdio>
@@ -76,13 +76,15 @@ int main(int Argc, char **Argv) {
 
   QString ScriptText;
   if (!Options.Script.empty()) {
-    QFile F(QString::fromStdString(Options.Script));
-    if (!F.open(QIODevice::ReadOnly)) {
-      std::fprintf(stderr, "ide: %s: cannot read the script: %s\n", Options.Script.c_str(),
-                   F.errorString().toLocal8Bit().constData());
+    std::string Bytes, Error;
+    if (!ide::ReadWholeFile(Options.Script, Bytes, Error, nullptr, ide::ScriptSizeLimit)) {
+      // The reason without the name it starts with, which comes first here.
+      if (Error.starts_with(Options.Script + ": "))
+        Error.erase(0, Options.Script.size() + 2);
+      std::fprintf(stderr, "ide: %s: cannot read the script: %s\n", Options.Script.c_str(), Error.c_str());
       return 2;
     }
-    ScriptText = QString::fromUtf8(F.readAll());
+    ScriptText = QString::fromUtf8(Bytes.data(), qsizetype(Bytes.size()));
   }
 
   const std::string Project = NamedProject ? Options.Project : ide::DefaultProjectPath();

@@ -1,5 +1,6 @@
 #include "ide_resstore.h"
 
+#include "ide_files.h"
 #include "vcl_cp1252.h"
 
 #include <QStringView>
@@ -111,22 +112,19 @@ bool TIdentQuery::operator()(const vcl::TResIdentView &Stored) const {
 }
 
 TResult<void> TResStore::Load() {
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::size_t Size = 0;
+  std::string Error;
+  const int Fd = OpenRegularFile(Path, Size, Error);
   if (Fd < 0 && errno == ENOENT)
     return {};
   if (Fd < 0)
-    return TResult<void>::Failure(Path + ": " + std::strerror(errno));
-  struct stat St {};
+    return TResult<void>::Failure(Error);
   TResult<void> Read;
-  if (::fstat(Fd, &St) != 0)
-    Read = TResult<void>::Failure(Path + ": " + std::strerror(errno));
-  else if (!S_ISREG(St.st_mode))
-    Read = TResult<void>::Failure(Path + ": not a file");
   // Records are found by their place in 4-byte units held in 32 bits.
-  else if (std::uint64_t(St.st_size) / 4 >= NoOffset)
-    Read = TResult<void>::Failure(Path + ": too large to open (" + std::to_string(St.st_size) + " bytes)");
+  if (std::uint64_t(Size) / 4 >= NoOffset)
+    Read = TResult<void>::Failure(Path + ": too large to open (" + std::to_string(Size) + " bytes)");
   else
-    Read = ReadImage(Fd, std::size_t(St.st_size));
+    Read = ReadImage(Fd, Size);
   ::close(Fd);
   if (!Read) {
     FOrder = {};

@@ -13,46 +13,141 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <vector>
 
 namespace ide {
 
 namespace fs = std::filesystem;
 
-bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error, TDiskStamp *Stamp) {
-  struct stat St {};
-  if (::stat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) {
-    Error = Path + ": not a file";
-    return false;
-  }
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+int OpenRegularFile(const std::string &Path, std::size_t &Size, std::string &Error) {
+  // Not blocking, so that a FIFO with no writer does not hold the open; the
+  // mode is looked at on what was opened, so nothing can change in between.
+  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (Fd < 0) {
     Error = Path + ": " + std::strerror(errno);
+    return -1;
+  }
+  struct stat St {};
+  const bool Stated = ::fstat(Fd, &St) == 0;
+  const int StatErrno = errno;
+  if (!Stated || !S_ISREG(St.st_mode)) {
+    ::close(Fd);
+    Error = Path + (Stated ? ": not a file" : ": " + std::string(std::strerror(StatErrno)));
+    errno = Stated ? EINVAL : StatErrno;
+    return -1;
+  }
+  // A regular file's reads never block; waiting on a slow disk is fine.
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  Size = std::size_t(St.st_size);
+  return Fd;
+}
+
+std::string ByteCount(std::uint64_t Bytes) {
+  static constexpr const char *Units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+  if (Bytes < 1024)
+    return std::to_string(Bytes) + (Bytes == 1 ? " byte" : " bytes");
+  std::size_t Unit = 0;
+  std::uint64_t Scale = 1024;
+  while (Bytes / Scale >= 1024 && Unit + 1 < std::size(Units)) {
+    Scale *= 1024;
+    ++Unit;
+  }
+  // In whole numbers, so that no locale puts a comma in.
+  const std::uint64_t Tenths = Bytes / Scale * 10 + (Bytes % Scale * 10 + Scale / 2) / Scale;
+  const std::string Amount = Tenths < 100 ? std::to_string(Tenths / 10) + "." + std::to_string(Tenths % 10)
+                                          : std::to_string((Tenths + 5) / 10);
+  return Amount + " " + Units[Unit];
+}
+
+namespace {
+
+std::string TooLarge(const std::string &Path, std::uint64_t Size, std::size_t Limit) {
+  return Path + ": too large to open (" + ByteCount(Size) + "; at most " + ByteCount(Limit) + ")";
+}
+
+// What may come of a file that says it holds Size bytes.
+std::size_t ReadBound(std::size_t Size, std::size_t Limit) {
+  return Size == 0 ? std::min(Limit, GeneratedReadLimit) : Limit;
+}
+
+} // namespace
+
+namespace {
+
+// Reads a regular file a chunk at a time, as ScanFile; Sized hears first what
+// the file says it holds. The file is closed however this ends.
+bool ScanSized(const std::string &Path, std::size_t Limit, std::string &Error,
+               const std::function<void(std::size_t Size)> &Sized,
+               const std::function<bool(std::string_view Chunk)> &Each, TDiskStamp *Stamp = nullptr) {
+  std::size_t Size = 0;
+  const int Fd = OpenRegularFile(Path, Size, Error);
+  if (Fd < 0)
+    return false;
+  const std::unique_ptr<const int, void (*)(const int *)> Closed(&Fd,
+                                                                 [](const int *Open) { ::close(*Open); });
+  if (Size > Limit) {
+    Error = TooLarge(Path, Size, Limit);
     return false;
   }
-  // Sized once from what the file says it holds; a file still growing only
-  // grows the string further.
-  std::string Out;
-  Out.reserve(std::size_t(St.st_size));
-  char Chunk[65536];
+  if (Sized)
+    Sized(Size);
+  const std::size_t Bound = ReadBound(Size, Limit);
+  std::vector<char> Chunk(std::clamp<std::size_t>(Size, 4096, std::size_t(1) << 20));
+  std::size_t Done = 0;
   for (;;) {
-    const ssize_t N = ::read(Fd, Chunk, sizeof Chunk);
+    const ssize_t N = ::read(Fd, Chunk.data(), Chunk.size());
     if (N < 0 && errno == EINTR)
       continue;
     if (N < 0) {
       Error = Path + ": " + std::strerror(errno);
-      ::close(Fd);
       return false;
     }
     if (N == 0)
       break;
-    Out.append(Chunk, std::size_t(N));
+    Done += std::size_t(N);
+    if (Done > Bound) {
+      Error = TooLarge(Path, Done, Bound);
+      return false;
+    }
+    if (!Each(std::string_view(Chunk.data(), std::size_t(N))))
+      break;
   }
   if (Stamp) {
     struct stat Now {};
     *Stamp = ::fstat(Fd, &Now) == 0 ? TDiskStamp::Of(Now) : TDiskStamp{};
   }
-  ::close(Fd);
+  return true;
+}
+
+} // namespace
+
+bool ScanFile(const std::string &Path, std::size_t Limit, std::string &Error,
+              const std::function<bool(std::string_view Chunk)> &Each) {
+  return ScanSized(Path, Limit, Error, nullptr, Each);
+}
+
+bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error, TDiskStamp *Stamp,
+                   std::size_t Limit) {
+  std::string Out;
+  std::size_t Said = 0;
+  try {
+    // Sized once from what the file says it holds; a file still growing only
+    // grows the string further, up to the bound.
+    const auto Reserve = [&](std::size_t Size) { Out.reserve(Said = Size); };
+    const auto Append = [&Out](std::string_view Chunk) {
+      Out.append(Chunk);
+      return true;
+    };
+    if (!ScanSized(Path, Limit, Error, Reserve, Append, Stamp))
+      return false;
+  } catch (const std::bad_alloc &) {
+    Error = Path + ": not enough memory to read it (" + ByteCount(std::max(Said, Out.size())) + ")";
+    return false;
+  }
   Bytes = std::move(Out);
   return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,34 @@ struct TDiskStamp {
 // The file a path leads to, as it stands now; not Exists when there is none.
 TDiskStamp StampOf(const std::string &Path);
 
-// False with Error set when the file cannot be read. Stamp, when given, gets
+// How much a read may take, by what it is for. A file says how large it is,
+// but one the kernel makes as it is read (under /proc) says 0 and may give
+// without end; such a file is read up to GeneratedReadLimit at most.
+// The editor counts lines and columns in int.
+constexpr std::size_t EditorSizeLimit = 0x7FFFFFFF;
+constexpr std::size_t DesktopSizeLimit = std::size_t(64) << 20;
+constexpr std::size_t ScriptSizeLimit = std::size_t(256) << 20;
+constexpr std::size_t GeneratedReadLimit = std::size_t(1) << 20;
+
+// Opens Path for reading when it is a regular file, without ever waiting on
+// it (a FIFO or a device is looked at open, never read); Size gets what it
+// holds. -1 with Error set otherwise, errno saying why.
+int OpenRegularFile(const std::string &Path, std::size_t &Size, std::string &Error);
+
+// False with Error set when the file cannot be read, is no regular file, holds
+// more than Limit bytes, or does not fit in memory. Stamp, when given, gets
 // the file as it was read.
 bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error,
-                   TDiskStamp *Stamp = nullptr);
+                   TDiskStamp *Stamp = nullptr, std::size_t Limit = EditorSizeLimit);
+
+// Gives the file to Each a chunk at a time, in order, while Each answers true:
+// for a look at a file's start without holding all of it. Refused as
+// ReadWholeFile refuses, before the first chunk.
+bool ScanFile(const std::string &Path, std::size_t Limit, std::string &Error,
+              const std::function<bool(std::string_view Chunk)> &Each);
+
+// A count of bytes for a message: "2.5 GB", "300 KB", "12 bytes".
+std::string ByteCount(std::uint64_t Bytes);
 
 // Writes each file to a temporary beside it and renames the temporaries over
 // the targets only once every one of them is written and flushed; on any

@@ -29,4 +29,10 @@ inline bool Exists(const std::string &Path) {
   return std::filesystem::exists(Path, EC);
 }
 
+// A regular file, itself or where its links lead: what a build can compile.
+inline bool IsRegularFile(const std::string &Path) {
+  std::error_code EC;
+  return std::filesystem::is_regular_file(Path, EC);
+}
+
 } // namespace ide

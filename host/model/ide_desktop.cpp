@@ -10,7 +10,9 @@
 #include "ide_names.h"
 
 #include <filesystem>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace ide {
 
@@ -120,19 +122,33 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
   if (File.empty())
     return;
   std::string Text, Error;
-  if (!ReadWholeFile(File, Text, Error))
-    return; // No desktop yet: nothing to restore.
+  if (!ReadWholeFile(File, Text, Error, nullptr, DesktopSizeLimit)) {
+    // No desktop yet: nothing to restore. One that cannot be read is said.
+    if (Exists(File))
+      Message("Desktop " + FileOnly(File) + " not read: " + Error);
+    return;
+  }
   FileNotify(Code, File);
   const bool ForProject = IsProjectDesktop(Code);
   const TDesktop D = ParseDesktop(Text);
   // The files come back in their tabs; only the front one is brought forward.
   std::string Last;
   const bool Loading = std::exchange(FLoadingDesktop, true);
+  // A desktop may name many files that are gone: they are told of a few by
+  // name, and the rest by their count, for each reason.
+  constexpr std::size_t Named = 3;
+  struct TSkipped {
+    std::size_t Count = 0;
+    std::vector<std::string> First;
+  };
+  std::map<std::string, TSkipped> Skipped;
   for (const std::string &Entry : D.Files) {
     std::string Why;
     const std::string Path = DesktopPath(Entry, ForProject, Why);
     if (Path.empty()) {
-      Message("Desktop " + FileOnly(File) + ": " + Entry + " skipped: " + Why);
+      TSkipped &S = Skipped[Why];
+      if (++S.Count <= Named)
+        S.First.push_back(Entry);
       continue;
     }
     if (!OpenFile(Path, false))
@@ -143,6 +159,18 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
     }
   }
   FLoadingDesktop = Loading;
+  for (const auto &[Why, S] : Skipped) {
+    if (S.Count <= Named) {
+      for (const std::string &Entry : S.First)
+        Message("Desktop " + FileOnly(File) + ": " + Entry + " skipped: " + Why);
+      continue;
+    }
+    std::string Some;
+    for (const std::string &Entry : S.First)
+      Some += (Some.empty() ? "" : ", ") + Entry;
+    Message("Desktop " + FileOnly(File) + ": " + std::to_string(S.Count) + " entries skipped: " + Why + " (" +
+            Some + ", ...)");
+  }
   std::string Why;
   TBuffer *Front = FindBuffer(DesktopPath(D.Front, ForProject, Why));
   if (!Front)
@@ -167,7 +195,7 @@ bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code
   // A desktop that says this already stays as it is: leaving then costs no
   // write and no wait for the disk.
   std::string Error, Before;
-  if (ReadWholeFile(File, Before, Error) && Before == Text)
+  if (ReadWholeFile(File, Before, Error, nullptr, DesktopSizeLimit) && Before == Text)
     return true;
   std::error_code EC;
   fs::create_directories(fs::path(File).parent_path(), EC);

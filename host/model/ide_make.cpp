@@ -23,11 +23,11 @@ bool TIdeModel::Make() {
       if (!U.FormName.empty())
         Needed.push_back(TProject::FormFileOf(U));
       for (const std::string &F : Needed)
-        if (!Exists(F)) {
-          Message("Make: " + FileOnly(F) + ": missing");
+        if (!IsRegularFile(F)) {
+          Message("Make: " + FileOnly(F) + (Exists(F) ? ": not a file" : ": missing"));
           Ok = false;
         }
-      if (U.FormName.empty() || !Exists(TProject::FormFileOf(U)))
+      if (U.FormName.empty() || !IsRegularFile(TProject::FormFileOf(U)))
         continue;
       std::string Text, Error;
       const TBuffer *Open = FindBuffer(TProject::FormFileOf(U));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <string_view>
 
 namespace ide {
@@ -98,11 +99,15 @@ std::optional<TUseLineView> ParseUseLine(std::string_view Line) {
   return U;
 }
 
+// A line ends at a line feed, a carriage return or both: a file from an old
+// Mac ends its lines with carriage returns alone.
+constexpr std::string_view LineBreaks = "\r\n";
+
 // Each use line of a text in order, while Each answers true.
 template <class TEach> void ForEachUseLine(std::string_view Text, TEach &&Each) {
   std::size_t Start = 0;
   while (Start <= Text.size()) {
-    std::size_t End = Text.find('\n', Start);
+    std::size_t End = Text.find_first_of(LineBreaks, Start);
     if (End == std::string_view::npos)
       End = Text.size();
     if (std::optional<TUseLineView> U = ParseUseLine(Text.substr(Start, End - Start)); U && !Each(*U))
@@ -111,10 +116,48 @@ template <class TEach> void ForEachUseLine(std::string_view Text, TEach &&Each) 
   }
 }
 
-bool HasUseLine(std::string_view Text) {
-  bool Found = false;
-  ForEachUseLine(Text, [&Found](const TUseLineView &) { return !(Found = true); });
-  return Found;
+// Whether a line's start may still begin a use line.
+bool MayBeUseLine(std::string_view Line) {
+  const std::size_t First = Line.find_first_not_of(" \t\v\f");
+  if (First == std::string_view::npos)
+    return true;
+  const std::string_view Word = Line.substr(First);
+  for (std::string_view Keyword : {"USEUNIT", "USEFORM", "USERES"})
+    if (Keyword.starts_with(Word.substr(0, Keyword.size())))
+      return true;
+  return false;
+}
+
+// Whether a file holds a use line, read only up to the first one: of a folder's
+// many .cpp files, most are no main source and need not be held whole. Of the
+// line being read only what may still be a use line is kept.
+bool FileHasUseLine(const std::string &Path, std::string &Error) {
+  bool Found = false, Hopeless = false;
+  std::string Line;
+  const auto Ended = [&] {
+    Found = !Hopeless && ParseUseLine(Line).has_value();
+    Line.clear();
+    Hopeless = false;
+  };
+  const bool Read = ScanFile(Path, EditorSizeLimit, Error, [&](std::string_view Chunk) {
+    for (std::size_t Start = 0; Start < Chunk.size() && !Found;) {
+      const std::size_t Break = Chunk.find_first_of(LineBreaks, Start);
+      const std::size_t End = Break == std::string_view::npos ? Chunk.size() : Break;
+      if (!Hopeless) {
+        Line.append(Chunk.substr(Start, End - Start));
+        Hopeless = !MayBeUseLine(Line);
+        if (Hopeless)
+          Line.clear();
+      }
+      if (Break != std::string_view::npos)
+        Ended();
+      Start = End + 1;
+    }
+    return !Found;
+  });
+  if (Read && !Found)
+    Ended();
+  return Read && Found;
 }
 
 } // namespace
@@ -133,7 +176,7 @@ std::string TProject::FindMainSource(const std::string &Folder) {
 }
 
 std::string TProject::FindMainSource(const std::string &Folder, const TFolderListing &Listing,
-                                     std::string *Text) {
+                                     std::string *Text, std::string *Unreadable) {
   // A folder of a large project holds tens of thousands of .cpp files, and
   // the main source is most often the first by name: they are taken from a
   // heap smallest first, not sorted all.
@@ -148,10 +191,17 @@ std::string TProject::FindMainSource(const std::string &Folder, const TFolderLis
   for (auto End = Candidates.end(); End != Candidates.begin(); --End) {
     std::pop_heap(Candidates.begin(), End, Later);
     const std::string Path = Prefix + std::string(End[-1]);
-    if (!ReadWholeFile(Path, Bytes, Error) || !HasUseLine(Bytes))
+    if (!FileHasUseLine(Path, Error)) {
+      if (Unreadable && !Error.empty() && Unreadable->empty())
+        *Unreadable = Error;
+      Error.clear();
       continue;
-    if (Text)
-      *Text = std::move(Bytes);
+    }
+    if (Text && !ReadWholeFile(Path, *Text, Error)) {
+      if (Unreadable)
+        *Unreadable = Error;
+      return {};
+    }
     return Path;
   }
   return {};
@@ -196,9 +246,13 @@ std::optional<TProject> TProject::Load(const std::string &Path, std::string &Err
   const bool GivenFolder = fs::is_directory(Full, EC);
   if (GivenFolder) {
     TFolderListing Entries = TFolderListing::Read(Full);
-    Main = FindMainSource(Full, Entries, &Text);
+    std::string Unreadable;
+    Main = FindMainSource(Full, Entries, &Text, &Unreadable);
     if (Main.empty()) {
       Error = Full + ": no main source (a .cpp file with USEUNIT, USEFORM or USERES lines) in this folder";
+      // A file that could not be looked at may have been the one.
+      if (!Unreadable.empty())
+        Error += "; " + Unreadable;
       return std::nullopt;
     }
     if (Listing)
@@ -245,7 +299,14 @@ std::optional<TProject> TProject::Load(const std::string &Path, std::string &Err
 TProjectRead ReadProject(const std::string &Path) {
   TProjectRead R;
   R.Path = Path;
-  R.Project = TProject::Load(Path, R.Error, &R.Listing);
+  // Run on a thread of its own at the start: what escapes it would end the host.
+  try {
+    R.Project = TProject::Load(Path, R.Error, &R.Listing);
+  } catch (const std::bad_alloc &) {
+    R.Project.reset();
+    R.Listing = {};
+    R.Error = Path + ": not enough memory to read the project";
+  }
   return R;
 }
 

@@ -25,10 +25,11 @@ public:
                                       TFolderListing *Listing = nullptr);
   // The main source among a folder's .cpp files: the first by name that names
   // units or a resource file. Empty when there is none. Text, when given, gets
-  // the main source's bytes.
+  // the main source's bytes; Unreadable, when given, why the first file that
+  // could not be looked at could not (empty when every one could).
   static std::string FindMainSource(const std::string &Folder);
   static std::string FindMainSource(const std::string &Folder, const TFolderListing &Listing,
-                                    std::string *Text = nullptr);
+                                    std::string *Text = nullptr, std::string *Unreadable = nullptr);
 
   std::string MainSource; // full path
   std::string Folder;

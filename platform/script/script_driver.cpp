@@ -35,6 +35,16 @@ namespace {
 
 QString Quote(const QString &S) { return '"' + S + '"'; }
 
+// A failure names what the script said and what was found, which may be
+// megabytes long: its start and its end are enough to tell where it went wrong.
+QString Shortened(const QString &Message) {
+  constexpr qsizetype Head = 1000, Tail = 200;
+  if (Message.size() <= Head + Tail + 100)
+    return Message;
+  return Message.left(Head) + " ... (" + QString::number(Message.size() - Head - Tail) +
+         " characters left out) ... " + Message.right(Tail);
+}
+
 QString StripAccel(QString S) {
   // "&&" is a literal ampersand; a single one marks the accelerator.
   QString Out;
@@ -303,8 +313,8 @@ void TScriptDriver::Fail(int Line, const QString &Message) {
   if (Failed())
     return;
   FFailedLine = Line;
-  FFailure = Message;
-  FError = FName + ":" + QString::number(Line) + ": " + Message;
+  FFailure = Shortened(Message);
+  FError = FName + ":" + QString::number(Line) + ": " + FFailure;
 }
 
 QWidget *TScriptDriver::Front() const {

@@ -96,6 +96,25 @@ TEST_F(HostTest, AProjectDesktopSkipsWhatIsMissingOrOutsideAndSaysSo) {
     EXPECT_TRUE(F.rfind(P.Dir().string() + "/", 0) == 0) << F;
 }
 
+TEST_F(HostTest, ADesktopOfManyMissingFilesSaysSoOnceAndOpensTheRest) {
+  ASSERT_TRUE(Services.CloseProject());
+  std::string Text = "[Desktop]\nFile=Unit2.h\n";
+  for (int I = 0; I < 300000; ++I)
+    Text += "File=Gone" + std::to_string(I) + ".cpp\n";
+  P.Write("Project1.dsk", Text);
+  const std::size_t Before = Model.MessageLines().size();
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  EXPECT_NE(Model.FindBuffer(P.Path("Unit2.h")), nullptr);
+  std::vector<std::string> Skips;
+  for (std::size_t I = Before; I < Model.MessageLines().size(); ++I)
+    if (Model.MessageLines()[I].find("skipped") != std::string::npos)
+      Skips.push_back(Model.MessageLines()[I]);
+  ASSERT_EQ(Skips.size(), 1u);
+  EXPECT_NE(Skips[0].find("300000 entries skipped: no such file (Gone0.cpp, Gone1.cpp, Gone2.cpp, ...)"),
+            std::string::npos)
+      << Skips[0];
+}
+
 TEST_F(HostTest, TheDefaultDesktopNeverOpensAnotherProjectsFiles) {
   TLooseFolder Loose;
   const std::string Notes = Loose.Write("Notes.cpp");

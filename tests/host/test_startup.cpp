@@ -33,7 +33,7 @@ TEST_F(StartupTest, AProjectThatCannotBeOpenedIsReportedWithItsReasonInABox) {
   struct {
     std::string Project, Reason;
   } Cases[] = {
-      {P.Path("NoSuchFolder"), "not a file"},
+      {P.Path("NoSuchFolder"), "No such file or directory"},
       {P.Dir().string(), "no main source"},
   };
   for (const auto &C : Cases) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -77,8 +78,19 @@ TEST_F(ScriptRun, FailuresNameTheLineAndWhatWasFound) {
   }
 }
 
+TEST_F(ScriptRun, AFailureShowsAHugeArgumentShortened) {
+  const std::string Huge(std::size_t(16) << 20, 'q');
+  const TRun R =
+      RunIde("--script " + Script("huge.ombx", "form \"" + Huge + "\"\n") + " " + Project.Dir().string());
+  EXPECT_EQ(R.Status, 1) << R.Output.substr(0, 2000);
+  EXPECT_NE(R.Output.find(":1: "), std::string::npos) << R.Output.substr(0, 2000);
+  EXPECT_NE(R.Output.find("characters left out"), std::string::npos) << R.Output.substr(0, 2000);
+  EXPECT_LT(R.Output.size(), std::size_t(10000));
+}
+
 TEST_F(ScriptRun, BadCommandLinesNameTheFileAndExitNonZero) {
   const std::string Ok = Script("ok.ombx", "form \"IDE*\"\n");
+  ASSERT_EQ(::mkfifo(Project.Path("fifo.ombx").c_str(), 0600), 0);
   struct {
     std::string Args, Says;
   } Cases[] = {
@@ -88,6 +100,9 @@ TEST_F(ScriptRun, BadCommandLinesNameTheFileAndExitNonZero) {
       {"--script " + Ok + " --package /usr/lib/x86_64-linux-gnu/libz.so.1 " + Project.Dir().string(),
        "exports no Register function"},
       {"--script " + Project.Path("missing.ombx"), "missing.ombx: cannot read the script"},
+      // Read as a file, these would never end or never begin.
+      {"--script /dev/zero", "/dev/zero: cannot read the script: not a file"},
+      {"--script " + Project.Path("fifo.ombx"), "fifo.ombx: cannot read the script: not a file"},
       {"--bogus", "unknown option --bogus"},
       {"--script " + Ok + " --record " + Project.Path("r.ombx"), "--script and --record exclude each other"},
       {"--record " + Project.Path("no/such/folder/r.ombx") + " " + Project.Dir().string(), "r.ombx"},
