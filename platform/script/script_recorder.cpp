@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -164,6 +164,8 @@ bool TScriptRecorder::Start(const QString &Project, QString &Error) {
     Error = "a recording is already on";
     return false;
   }
+  FFile.reset();
+  FChangedFrom = 0;
   FLines = {"# Recorded " + QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm") + " UTC on " +
             QDir::toNativeSeparators(Project)};
   for (const QString &Package : FPackages) {
@@ -187,7 +189,10 @@ bool TScriptRecorder::Stop(QString &Error) {
   if (Application && Application->Driver() == this)
     Application->SetDriver(FInner);
   FInner = nullptr;
-  return Write(Error);
+  const bool Written = Write(Error);
+  FFile.reset();
+  FChangedFrom = 0;
+  return Written;
 }
 
 QStringList TScriptRecorder::Lines() {
@@ -240,18 +245,38 @@ bool TScriptRecorder::WriteStream(QString &Error) {
 bool TScriptRecorder::Write(QString &Error) {
   if (FStream)
     return WriteStream(Error);
-  if (Error = RefusedTarget(FFileName); !Error.isEmpty())
-    return false;
-  QSaveFile F(FFileName);
-  if (!F.open(QIODevice::WriteOnly)) {
-    Error = FFileName + ": " + F.errorString();
+  // Only the lines from the first that changed go out: a line added costs its
+  // own length, not the recording's.
+  if (!FFile) {
+    if (Error = RefusedTarget(FFileName); !Error.isEmpty())
+      return false;
+    auto F = std::make_unique<QFile>(FFileName);
+    if (!F->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      Error = FFileName + ": " + F->errorString();
+      return false;
+    }
+    FFile = std::move(F);
+    FLineEnds.clear();
+  }
+  const qsizetype From = std::min({FChangedFrom, FLines.size(), qsizetype(FLineEnds.size())});
+  const qint64 At = From == 0 ? 0 : FLineEnds[std::size_t(From - 1)];
+  FLineEnds.resize(std::size_t(From));
+  QByteArray Out;
+  for (qsizetype I = From; I < FLines.size(); ++I) {
+    Out += FLines[I].toUtf8() + '\n';
+    FLineEnds.push_back(At + Out.size());
+  }
+  // A line taken back or put in front of others shortens the file to there.
+  const bool Ok = (FFile->size() == At || FFile->resize(At)) && FFile->seek(At) &&
+                  FFile->write(Out) == Out.size() && FFile->flush();
+  if (!Ok) {
+    Error = FFileName + ": " + FFile->errorString();
+    // Written again whole next time, from a file opened anew.
+    FFile.reset();
+    FChangedFrom = 0;
     return false;
   }
-  F.write((FLines.join('\n') + '\n').toUtf8());
-  if (!F.commit()) {
-    Error = FFileName + ": " + F.errorString();
-    return false;
-  }
+  FChangedFrom = FLines.size();
   return true;
 }
 
@@ -519,6 +544,7 @@ bool TScriptRecorder::IsKeyDown(int VirtualKey) {
   // and comes up before the next one.
   if (!FShiftOn && FLastAction >= 0) {
     FLines.insert(FLastAction, V(TVerb::Shift) + " on");
+    FChangedFrom = std::min(FChangedFrom, FLastAction);
     ++FLastAction;
     FShiftOn = true;
     WriteQuietly();
@@ -690,6 +716,7 @@ bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
       const std::optional<QString> Name = ScriptName(List->window(), List);
       if (Name && FLastAction == FLines.size() - 1 && FLines.back() == "pick " + *Name + " " + Row) {
         FLines.removeLast();
+        FChangedFrom = std::min(FChangedFrom, FLines.size());
         FLastAction = -1;
       }
       ControlAction(List, V(TVerb::Double), Row);

@@ -120,6 +120,11 @@ private:
   std::unique_ptr<QFile> FOut;
   // Lines already sent down the stream.
   qsizetype FSent = 0;
+  // The recording's file while it is on, where each line written ends in it,
+  // and the first line changed since (lines put in or taken back).
+  std::unique_ptr<QFile> FFile;
+  std::vector<qint64> FLineEnds;
+  qsizetype FChangedFrom = 0;
   // Where the last action's line is, so that a Shift read during it goes in
   // front of it.
   qsizetype FLastAction = -1;

@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,8 +72,12 @@ protected:
     Main.setCentralWidget(Central);
     Main.show();
     Main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main));
-    File = QDir::tempPath() + "/recorder-widgets-" + QString::number(quintptr(this)) + ".ombx";
+    // Of this process: runs of the suite at once (and a sanitizer's allocator,
+    // which gives every process the same addresses) must not share it.
+    File = QDir::tempPath() + "/recorder-widgets-" + QString::number(QCoreApplication::applicationPid()) +
+           "-" + QString::number(quintptr(this)) + ".ombx";
   }
   void TearDown() override { std::filesystem::remove(File.toStdString()); }
 
@@ -267,6 +272,31 @@ TEST_F(RecorderWidgets, TheFileHoldsTheRecordingAfterEveryLineAndStopGivesTheDri
   EXPECT_EQ(vcl::Application->Driver(), Before);
   QTest::mouseClick(Probe, Qt::LeftButton);
   EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "click Probe"}));
+}
+
+TEST_F(RecorderWidgets, TheFileGrowsInPlaceAndFollowsLinesPutInFront) {
+  TShiftHeld Held;
+  testing_support::TDriverScope Scope(Held);
+  QObject::connect(Box, &QCheckBox::clicked, [] { vcl::Application->IsKeyDown(VK_SHIFT); });
+  Record();
+  // Opened once: a file written anew each line would leave this one behind
+  // with the heading alone.
+  QFile Opened(File);
+  ASSERT_TRUE(Opened.open(QIODevice::ReadOnly));
+  const auto OnDisk = [&Opened] {
+    Opened.seek(0);
+    return Opened.readAll().toStdString();
+  };
+  const auto Recorded = [this] { return (Recorder->Lines().join('\n') + '\n').toStdString(); };
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  EXPECT_EQ(OnDisk(), Recorded());
+  // Shift read during the click: "shift on" goes in front of its line.
+  QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(6, Box->height() / 2));
+  EXPECT_TRUE(Recorder->Lines().contains("shift on"));
+  EXPECT_EQ(OnDisk(), Recorded());
+  QString Error;
+  EXPECT_TRUE(Recorder->Stop(Error)) << Error.toStdString();
+  EXPECT_EQ(OnDisk(), Recorded());
 }
 
 TEST(ScriptWords, WhatIsWrittenReadsBackAsTheTextOrAPatternMatchingIt) {
