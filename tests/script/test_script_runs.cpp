@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,8 +25,24 @@ struct TRun {
 };
 
 // Run from RunIn when given, so that the script's relative paths are in it.
-TRun RunIde(const std::string &Args, const std::string &ConfigDir = "/tmp", const std::string &RunIn = "") {
-  // The IDE keeps its desktop in the folder named here, not in the user's home.
+// The IDE keeps its desktop in the folder named here, not in the user's home;
+// by default one of this process, which runs of the suite at once do not share.
+struct TOwnConfigDir {
+  std::filesystem::path Dir =
+      std::filesystem::temp_directory_path() / ("ide-script-config-" + std::to_string(::getpid()));
+  TOwnConfigDir() { std::filesystem::create_directories(Dir); }
+  ~TOwnConfigDir() {
+    std::error_code Ignored;
+    std::filesystem::remove_all(Dir, Ignored);
+  }
+};
+std::string OwnConfigDir() {
+  static const TOwnConfigDir Own;
+  return Own.Dir.string();
+}
+
+TRun RunIde(const std::string &Args, const std::string &ConfigDir = OwnConfigDir(),
+            const std::string &RunIn = "") {
   const std::string Command = (RunIn.empty() ? "" : "cd '" + RunIn + "' && ") + "OMBREX_IDE_CONFIG='" +
                               ConfigDir + "' " + std::string(OMBREX_IDE_PATH) + " " + Args + " 2>&1";
   FILE *P = popen(Command.c_str(), "r");
