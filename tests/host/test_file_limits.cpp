@@ -7,6 +7,8 @@
 #include "ide_files.h"
 #include "ide_project.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -152,7 +154,7 @@ TEST(ProjectLoad, MainSourcesAreFoundWhateverTheirLineBreaksAndUnreadableOnesSay
     GTEST_SKIP() << "root reads every file";
   fs::permissions(P.Dir() / "Project1.cpp", fs::perms::none);
   EXPECT_FALSE(TProject::Load(P.Dir().string(), Error));
-  EXPECT_TRUE(Has(Error, "Project1.cpp: Permission denied")) << Error;
+  EXPECT_TRUE(Has(Error, std::string("Project1.cpp: ") + std::strerror(EACCES))) << Error;
   fs::permissions(P.Dir() / "Project1.cpp", fs::perms::owner_read | fs::perms::owner_write);
 }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QAction>
 
 #include <filesystem>
@@ -33,7 +36,7 @@ TEST_F(StartupTest, AProjectThatCannotBeOpenedIsReportedWithItsReasonInABox) {
   struct {
     std::string Project, Reason;
   } Cases[] = {
-      {P.Path("NoSuchFolder"), "No such file or directory"},
+      {P.Path("NoSuchFolder"), std::strerror(ENOENT)},
       {P.Dir().string(), "no main source"},
   };
   for (const auto &C : Cases) {
