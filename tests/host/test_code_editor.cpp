@@ -158,6 +158,7 @@ TEST(CodeEditor, IsFixedWidthUnwrappedWithAGutterAndTheCursorsLineAndColumn) {
   E.setPlainText("first\nsecond line\nthird");
   E.resize(300, 200);
   E.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&E));
   const QWidget *Gutter = E.findChild<QWidget *>("LineGutter");
   ASSERT_NE(Gutter, nullptr);
   EXPECT_GT(E.GutterWidth(), 0);
@@ -182,6 +183,7 @@ TEST(CodeEditor, KeysTypeMoveSelectAndDeleteAsInAnyEditor) {
   ide::TCodeEditor E;
   E.resize(400, 200);
   E.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&E));
   E.setFocus();
   E.setPlainText("alpha beta\nx\ngamma delta");
   QTest::keyClick(&E, Qt::Key_End);
@@ -248,6 +250,7 @@ TEST(CodeEditor, WordKeysStopAtLineBreaksAndUpAndDownStayAtTheEnds) {
   ide::TCodeEditor E;
   E.resize(400, 200);
   E.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&E));
   E.setFocus();
   for (const TKeyCase &C : KeyCases) {
     SCOPED_TRACE(std::string(C.Text) + " at " + std::to_string(C.Cursor) + ", key " + std::to_string(C.Key));
@@ -268,6 +271,7 @@ TEST(CodeEditor, ATextChangedUnderTheViewKeepsItsPlace) {
   ide::TCodeEditor E;
   E.resize(400, 200);
   E.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&E));
   E.setPlainText(Text);
   E.GoToLine(150);
   E.Select(E.CursorPosition(), E.CursorPosition() + 4);
@@ -290,6 +294,7 @@ TEST(CodeEditor, ItsGeometryFollowsTheLinesItHolds) {
   ide::TCodeEditor E;
   E.resize(300, 200);
   E.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&E));
   E.setPlainText(QString(200, 'x') + "\nshort");
   QApplication::processEvents();
   // The gutter stands beside the text, not over the horizontal scroll bar.
@@ -316,6 +321,7 @@ TEST(CodeEditor, ItsGeometryFollowsTheLinesItHolds) {
 TEST(CodeEditor, AnInputMethodsCommitMayReplaceWhatCameBefore) {
   ide::TCodeEditor E;
   E.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&E));
   E.setPlainText("ab");
   E.SetCursorPosition(2);
   QInputMethodEvent Composing("x", {});
@@ -332,6 +338,7 @@ TEST(CodeEditor, TheMousePlacesTheCursorAndDoubleClickSelectsAWord) {
   ide::TCodeEditor E;
   E.resize(400, 200);
   E.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&E));
   E.setPlainText("one two\nthree four");
   E.Select(8, 9); // the t of three: its place on screen
   const QRect Three = E.CursorRect();
@@ -352,6 +359,7 @@ TEST(CodeEditor, ALargeTextShowsAndChangesAnywhere) {
   ide::TCodeEditor E;
   E.resize(400, 300);
   E.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&E));
   E.setPlainText(Text);
   EXPECT_EQ(E.LineCount(), 100001);
   ASSERT_TRUE(E.GoToLine(99999));
