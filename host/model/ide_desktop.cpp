@@ -4,6 +4,7 @@
 // that belong to no project.
 #include "ide_model.h"
 
+#include "ide_desktopfile.h"
 #include "ide_files.h"
 #include "ide_folders.h"
 #include "ide_install.h"
@@ -19,29 +20,6 @@ namespace ide {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TDesktop {
-  std::vector<std::string> Files;
-  std::string Front;
-};
-
-TDesktop ParseDesktop(const std::string &Text) {
-  TDesktop D;
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    std::size_t End = Text.find('\n', Start);
-    End = End == std::string::npos ? Text.size() : End;
-    std::string Line = Text.substr(Start, End - Start);
-    Start = End + 1;
-    if (!Line.empty() && Line.back() == '\r')
-      Line.pop_back();
-    if (Line.rfind("File=", 0) == 0)
-      D.Files.push_back(Line.substr(5));
-    else if (Line.rfind("Front=", 0) == 0)
-      D.Front = Line.substr(6);
-  }
-  return D;
-}
 
 bool IsProjectDesktop(ota::TFileNotification Code) {
   return Code == ota::fnProjectDesktopLoad || Code == ota::fnProjectDesktopSave;
@@ -185,13 +163,13 @@ bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code
     return false;
   FileNotify(Code, File);
   const bool ForProject = IsProjectDesktop(Code);
-  std::string Text = "[Desktop]\n";
+  TDesktop D;
   for (TBuffer *B : VisibleBuffers())
-    if (const std::string Entry = DesktopEntry(B->FileName, ForProject); !Entry.empty())
-      Text += "File=" + Entry + "\n";
-  if (const std::string Front = FFront ? DesktopEntry(FFront->FileName, ForProject) : std::string();
-      !Front.empty())
-    Text += "Front=" + Front + "\n";
+    if (std::string Entry = DesktopEntry(B->FileName, ForProject); !Entry.empty())
+      D.Files.push_back(std::move(Entry));
+  if (FFront)
+    D.Front = DesktopEntry(FFront->FileName, ForProject);
+  const std::string Text = DesktopText(D);
   // A desktop that says this already stays as it is: leaving then costs no
   // write and no wait for the disk.
   std::string Error, Before;

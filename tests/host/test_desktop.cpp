@@ -1,6 +1,7 @@
 // Desktops follow their project: a project's names its files relative to its
 // folder, and the IDE's own never opens a file of another project.
 #include "host_fixture.h"
+#include "ide_desktopfile.h"
 
 #include <sys/stat.h>
 
@@ -212,4 +213,15 @@ TEST_F(HostTest, ADesktopIsNeverWrittenThroughALinkNorOntoASpecialFile) {
   }
   std::ifstream In(Victim, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "// loose\r\n");
+}
+
+TEST(DesktopText, ReadsBackWhatItWritesAndLeavesOutWhatNoLineHolds) {
+  const ide::TDesktop D{{"Unit1.cpp", "sub/a b.cpp", "bad\nname.cpp", "cr.cpp\r", "mid\rcr.cpp", ""},
+                        "Unit1.cpp"};
+  const ide::TDesktop Back = ide::ParseDesktop(ide::DesktopText(D));
+  EXPECT_EQ(Back.Files, (std::vector<std::string>{"Unit1.cpp", "sub/a b.cpp", "mid\rcr.cpp", ""}));
+  EXPECT_EQ(Back.Front, "Unit1.cpp");
+  // Lines of either break, and lines of other kinds, as a desktop written elsewhere has them.
+  const ide::TDesktop Read = ide::ParseDesktop("[Desktop]\r\nFile=a.cpp\r\nOther=1\nFront=a.cpp");
+  EXPECT_EQ(Read, (ide::TDesktop{{"a.cpp"}, "a.cpp"}));
 }
