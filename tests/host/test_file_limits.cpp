@@ -72,6 +72,8 @@ TEST_F(HostTest, AFileTooLargeForTheEditorIsRefusedWithItsSize) {
 
 TEST_F(HostTest, AFileTheKernelMakesAsItIsReadIsReadOnlyToABound) {
   // It says it holds nothing and gives hundreds of gigabytes.
+  if (!fs::exists("/proc/self/pagemap"))
+    GTEST_SKIP() << "this kernel shows no page map";
   fs::create_symlink("/proc/self/pagemap", P.Dir() / "Pages.cpp");
   EXPECT_FALSE(Services.OpenFile(P.Path("Pages.cpp")));
   EXPECT_TRUE(LastMessageHas("too large to open")) << Model.MessageLines().back();
