@@ -53,7 +53,9 @@ bool TGoToLineBar::GoClick() {
   bool Number = false;
   const QString Typed = FLine->text().trimmed();
   if (const int Line = Typed.toInt(&Number); !Number || !E->GoToLine(Line)) {
-    FResult->setText(QString("No line %1: the file has %2").arg(Typed).arg(E->LineCount()));
+    const int Lines = E->LineCount();
+    FResult->setText(
+        QString("No line %1: the file has %2 line%3").arg(Typed).arg(Lines).arg(Lines == 1 ? "" : "s"));
     return false;
   }
   FResult->clear();

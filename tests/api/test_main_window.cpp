@@ -168,7 +168,7 @@ TEST_F(MainWindow, GoToLineNumberPutsTheCursorOnALineThatExists) {
     EXPECT_EQ(Line->text(), "1") << "the current line";
     Line->setText(Typed);
     EXPECT_FALSE(Bar->GoClick()) << Typed.toStdString();
-    EXPECT_EQ(Bar->Result(), "No line " + Typed + ": the file has " + QString::number(Lines));
+    EXPECT_EQ(Bar->Result(), "No line " + Typed + ": the file has " + QString::number(Lines) + " lines");
     EXPECT_EQ(Front()->CursorLine(), 1);
   }
   Line->setText(" 3 ");
