@@ -9,6 +9,7 @@
 #include "ide_install.h"
 #include "ide_names.h"
 #include "ide_projectpane.h"
+#include "ide_unshowntab.h"
 #include "script_recorder.h"
 #include "vcl_application.h"
 #include "vcl_cp1252.h"
@@ -26,12 +27,14 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -99,6 +102,7 @@ TMainWindow::TMainWindow(TIdeModel &Model)
     const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
     if (FRebuilding || Index < 0 || Index >= int(Shown.size()))
       return;
+    ShowTab(Index);
     FModel.SetFront(Shown[std::size_t(Index)]);
     UpdateStatus();
   });
@@ -584,11 +588,11 @@ void TMainWindow::SyncTabs() {
     Wanted.insert(&B->Doc);
     ++Names[QFileInfo(QString::fromStdString(B->FileName)).fileName()];
   }
-  const auto ViewAt = [this](int Index) { return qobject_cast<TCodeEditor *>(FTabs->widget(Index)); };
   for (int I = FTabs->count() - 1; I >= 0; --I)
-    if (TCodeEditor *View = ViewAt(I); !View || !Wanted.count(&View->Document())) {
+    if (const TDocument *Doc = DocumentAt(I); !Doc || !Wanted.count(Doc)) {
+      QWidget *Page = FTabs->widget(I);
       FTabs->removeTab(I);
-      delete View;
+      delete Page;
     }
   // Many tabs coming at once (a desktop) are laid out once, not at each: tabs
   // out of sight only note that they are to be laid out.
@@ -598,11 +602,11 @@ void TMainWindow::SyncTabs() {
   int Front = -1;
   for (int I = 0; I < int(Shown.size()); ++I) {
     TBuffer &B = *Shown[std::size_t(I)];
-    TCodeEditor *View = I < FTabs->count() && &ViewAt(I)->Document() == &B.Doc ? ViewAt(I) : nullptr;
-    for (int J = I + 1; !View && J < FTabs->count(); ++J)
-      if (&ViewAt(J)->Document() == &B.Doc) {
+    QWidget *Page = I < FTabs->count() && DocumentAt(I) == &B.Doc ? FTabs->widget(I) : nullptr;
+    for (int J = I + 1; !Page && J < FTabs->count(); ++J)
+      if (DocumentAt(J) == &B.Doc) {
         FTabs->tabBar()->moveTab(J, I);
-        View = ViewAt(I);
+        Page = FTabs->widget(I);
       }
     const QString File = QString::fromLocal8Bit(B.FileName);
     const QFileInfo Info(File);
@@ -611,20 +615,20 @@ void TMainWindow::SyncTabs() {
     if (Names[Name] > 1)
       Name += " (" + Info.dir().dirName() + ")";
     const QString Label = B.Modified ? Name + " *" : Name;
-    if (!View) {
-      View = NewEditorView(B);
-      FTabs->insertTab(I, View, Label);
+    if (!Page) {
+      Page = new TUnshownTab(B.Doc);
+      FTabs->insertTab(I, Page, Label);
     } else if (FTabs->tabText(I) != Label) {
       FTabs->setTabText(I, Label);
     }
     // The file's own bytes, never a text made of them: two names that show
     // alike are still two files.
     if (const QByteArray Bytes = QByteArray::fromStdString(B.FileName);
-        View->property("file").toByteArray() != Bytes) {
-      View->setProperty("file", Bytes);
+        Page->property("file").toByteArray() != Bytes) {
+      Page->setProperty("file", Bytes);
       FTabs->setTabToolTip(I, File);
     }
-    View->setProperty("tabName", Name);
+    Page->setProperty("tabName", Name);
     if (&B == FModel.FrontBuffer())
       Front = I;
   }
@@ -632,8 +636,51 @@ void TMainWindow::SyncTabs() {
     FTabs->show();
   if (Front >= 0 && FTabs->currentIndex() != Front)
     FTabs->setCurrentIndex(Front);
+  if (FTabs->currentIndex() >= 0)
+    ShowTab(FTabs->currentIndex());
   FRebuilding = false;
   UpdateStatus();
+}
+
+const TDocument *TMainWindow::DocumentAt(int Index) const {
+  QWidget *Page = FTabs->widget(Index);
+  if (const auto *View = qobject_cast<const TCodeEditor *>(Page))
+    return &View->Document();
+  if (const auto *Unshown = qobject_cast<const TUnshownTab *>(Page))
+    return &Unshown->Document();
+  return nullptr;
+}
+
+void TMainWindow::ShowTab(int Index) {
+  auto *Page = qobject_cast<TUnshownTab *>(FTabs->widget(Index));
+  if (!Page)
+    return;
+  const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
+  const auto Found = std::find_if(Shown.begin(), Shown.end(),
+                                  [Page](const TBuffer *B) { return &B->Doc == &Page->Document(); });
+  assert(Found != Shown.end() && "every tab is of a shown buffer");
+  if (Found == Shown.end())
+    return;
+  TCodeEditor *View = NewEditorView(**Found);
+  for (const char *Name : {"file", "tabName"})
+    View->setProperty(Name, Page->property(Name));
+  // The page changes under the tab; for those watching, the same tab stays
+  // in front, and the focus it had goes to the view.
+  const bool HadFocus = window()->focusWidget() == Page;
+  const QString Label = FTabs->tabText(Index);
+  const QString Tip = FTabs->tabToolTip(Index);
+  const bool Rebuilding = std::exchange(FRebuilding, true);
+  {
+    const QSignalBlocker Quiet(FTabs);
+    FTabs->removeTab(Index);
+    FTabs->insertTab(Index, View, Label);
+    FTabs->setTabToolTip(Index, Tip);
+    FTabs->setCurrentIndex(Index);
+  }
+  delete Page;
+  FRebuilding = Rebuilding;
+  if (HadFocus)
+    View->setFocus();
 }
 
 void TMainWindow::UpdateTitle() {

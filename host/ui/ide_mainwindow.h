@@ -82,6 +82,10 @@ private:
   // The editor tabs made to show the model's shown buffers, in their order.
   void SyncTabs();
   TCodeEditor *NewEditorView(TBuffer &Buffer);
+  // The document the tab at Index shows or is to show; null for none.
+  const TDocument *DocumentAt(int Index) const;
+  // Gives the tab at Index its editor view if it has none yet.
+  void ShowTab(int Index);
   void UpdateTitle();
   void FileOpenClick();
   void ProjectOpenClick();

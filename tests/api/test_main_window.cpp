@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -288,4 +290,48 @@ TEST_F(MainWindow, OpeningAndClosingFilesChangesOnlyTheirTabs) {
   EXPECT_EQ(Tabs->widget(Open), Before[std::size_t(Open) + 1]);
   EXPECT_EQ(Tabs->tabText(Open + 1), "Unit1.cpp");
   EXPECT_EQ(FrontTab(), "Unit1.cpp");
+}
+
+TEST_F(MainWindow, ATabGetsItsEditorViewWhenFirstShownAndKeepsIt) {
+  // A project's files come into tabs together; those never in front have no view.
+  QTabWidget *Tabs = S->Window->EditorTabs();
+  const std::string Project = S->Model.Project()->MainSource;
+  ASSERT_TRUE(S->Model.CloseProject());
+  std::ofstream(std::filesystem::path(Project).replace_extension(".dsk"))
+      << "[Desktop]\nFile=Unit1.cpp\nFile=Unit1.h\nFile=Unit2.cpp\nFront=Unit1.cpp\n";
+  ASSERT_TRUE(S->Model.OpenProject(Project, true));
+  ASSERT_GT(Tabs->count(), 1);
+  const auto Views = [Tabs] {
+    std::size_t Count = 0;
+    for (int I = 0; I < Tabs->count(); ++I)
+      Count += qobject_cast<ide::TCodeEditor *>(Tabs->widget(I)) != nullptr;
+    return Count;
+  };
+  const std::size_t Before = Views();
+  EXPECT_LT(Before, std::size_t(Tabs->count()));
+  ASSERT_NE(Front(), nullptr);
+  int Other = 0;
+  while (Other < Tabs->count() && qobject_cast<ide::TCodeEditor *>(Tabs->widget(Other)))
+    ++Other;
+  ASSERT_LT(Other, Tabs->count()) << "a tab not shown yet";
+  const QString Label = Tabs->tabText(Other);
+  const QString Tip = Tabs->tabToolTip(Other);
+  Tabs->setCurrentIndex(Other);
+  ide::TCodeEditor *Shown = Front();
+  ASSERT_NE(Shown, nullptr);
+  EXPECT_EQ(Tabs->widget(Other), Shown);
+  EXPECT_EQ(Tabs->currentIndex(), Other);
+  EXPECT_EQ(Tabs->tabText(Other), Label);
+  EXPECT_EQ(Tabs->tabToolTip(Other), Tip);
+  const ide::TBuffer *B = S->Model.VisibleBuffers()[std::size_t(Other)];
+  EXPECT_EQ(S->Model.FrontBuffer(), B);
+  EXPECT_EQ(Shown->toPlainText(), QString::fromStdString(B->Text()).replace("\r\n", "\n"));
+  EXPECT_EQ(Views(), Before + 1);
+  // Shown once, the view stays with its tab, its cursor with it.
+  Shown->SetCursorPosition(5);
+  Tabs->setCurrentIndex(0);
+  Tabs->setCurrentIndex(Other);
+  EXPECT_EQ(Front(), Shown);
+  EXPECT_EQ(Views(), Before + 1);
+  EXPECT_EQ(Shown->CursorPosition(), 5);
 }
