@@ -24,11 +24,17 @@ unsigned HexValue(char C) {
 
 std::optional<int> ExpectedHex(const std::string &S) {
   const std::string Digits = S.substr(2);
-  if (Digits.empty() || Digits.size() > 8)
+  if (Digits.empty())
     return std::nullopt;
+  // Leading zeros never make a number too long; only the value's range does.
+  std::size_t Significant = 0;
   std::uint32_t Bits = 0;
   for (char C : Digits) {
     if (!IsHexDigit(C))
+      return std::nullopt;
+    if (Significant == 0 && C == '0')
+      continue;
+    if (++Significant > 8)
       return std::nullopt;
     Bits = Bits * 16 + HexValue(C);
   }
