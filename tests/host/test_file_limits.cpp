@@ -94,7 +94,15 @@ TEST(ProjectLoad, TheMainSourceIsFoundPastHugeAndEndlessFilesThatSortFirst) {
   EXPECT_EQ(Text, P.Read("Project1.cpp"));
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A sanitizer's shadow memory does not fit under the child's limit. GCC says
+// so with its own macros, clang through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OMBREX_TESTS_UNDER_A_SANITIZER 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) &&                                       \
+    !defined(OMBREX_TESTS_UNDER_A_SANITIZER)
 namespace {
 // Runs Work in a child process that may take half a gigabyte more memory than
 // it holds now; its answer, or false when the child did not end by itself.
