@@ -11,8 +11,11 @@ namespace vcl {
 namespace {
 
 constexpr std::size_t FileHeaderSize = 14;
-// Enough for any picture a dialog shows; a header may claim anything.
-constexpr std::uint64_t MaxPixels = std::uint64_t(1) << 28;
+// Enough for any picture a dialog shows; a header may claim anything, and a
+// run-length bitmap of a few bytes may claim a billion pixels. The picture is
+// held twice while shown (image and pixmap), so this keeps it to 256 MiB each,
+// the bound Qt's own image readers keep by default.
+constexpr std::uint64_t MaxPixels = std::uint64_t(1) << 26;
 
 enum TCompression : std::uint32_t {
   biRgb = 0,

@@ -133,6 +133,9 @@ TEST(BitmapKinds, WhatTheLoaderRefusesItSaysWhy) {
       {"a bitmap has one plane", Patched(Info, 12, U16(2))},
       {"the bitmap has no pixels", Patched(Info, 4, U32(0))},
       {"the bitmap is too large", Patched(Patched(Info, 4, U32(1 << 20)), 8, U32(1 << 20))},
+      // A few bytes of runs may claim a picture of gigabytes.
+      {"the bitmap is too large",
+       Patched(Patched(Patched(Patched(Info, 14, U16(8)), 16, U32(1)), 4, U32(1 << 14)), 8, U32(1 << 13))},
       {"a bit count the platform does not draw", Patched(Info, 14, U16(7))},
       {"a compression the platform does not draw", Patched(Info, 16, U32(4))},
       {"run-length bits of another width than their pixels", Patched(Info, 16, U32(2))},
