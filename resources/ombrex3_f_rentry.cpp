@@ -3,6 +3,7 @@
 #include "ombrex3_f_resourcefile.h"
 #include "vcl_application.h"
 #include "vcl_bitmap.h"
+#include "vcl_bytes.h"
 #include "vcl_image.h"
 #include "vcl_sysutils.h"
 #include "vcl_win32.h"
@@ -12,6 +13,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -105,55 +107,40 @@ namespace {
 
 constexpr ota::ResourceId RtCursor = 1, RtBitmap = 2, RtIcon = 3, RtAniCursor = 21;
 
-// Little-endian fields of the entry's data; a field the data is too short to
-// hold reads as 0, so that a short header never reads past the block.
-std::uint32_t U32In(const std::uint8_t *Data, std::size_t Size, std::size_t At) {
-  if (At + 4 > Size)
-    return 0;
-  return std::uint32_t(Data[At]) | std::uint32_t(Data[At + 1]) << 8 | std::uint32_t(Data[At + 2]) << 16 |
-         std::uint32_t(Data[At + 3]) << 24;
-}
-std::uint16_t U16In(const std::uint8_t *Data, std::size_t Size, std::size_t At) {
-  return At + 2 > Size ? 0 : std::uint16_t(Data[At] | Data[At + 1] << 8);
-}
-
-void PutU16(std::uint8_t *Out, std::uint16_t V) {
-  Out[0] = std::uint8_t(V);
-  Out[1] = std::uint8_t(V >> 8);
-}
-void PutU32(std::uint8_t *Out, std::uint32_t V) {
-  PutU16(Out, std::uint16_t(V));
-  PutU16(Out + 2, std::uint16_t(V >> 16));
-}
-
 constexpr std::size_t BitmapFileHeaderSize = 14;
 
 // The bitmap file header in front of an RT_BITMAP entry's data (a DIB).
 // Computed in 64 bits: the header's fields may hold anything, and a sum that
 // does not fit 32 bits is clamped rather than wrapped into a plausible offset.
 void BitmapFileHeader(const std::uint8_t *Data, std::size_t Size, std::uint8_t (&Out)[BitmapFileHeaderSize]) {
-  const std::uint32_t HeaderSize = U32In(Data, Size, 0);
+  // A field the data is too short to hold reads as 0.
+  const vcl::TByteReader In({Data, Size});
+  const auto U16In = [&In](std::size_t At) { return In.TryU16At(At).value_or(0); };
+  const auto U32In = [&In](std::size_t At) { return In.TryU32At(At).value_or(0); };
+  const std::uint32_t HeaderSize = U32In(0);
   std::uint64_t OffBits, FileSize = BitmapFileHeaderSize + std::uint64_t(Size);
   const auto Palette = [](std::uint64_t Bits) { return Bits < 32 ? std::uint64_t(1) << Bits : 0; };
   if (HeaderSize == 12) {
     // The core header: 16-bit width and height, planes and bit count at 8 and
     // 10, and a colour table of three-byte entries.
-    const std::uint64_t Bits = std::uint64_t(U16In(Data, Size, 8)) * U16In(Data, Size, 10);
+    const std::uint64_t Bits = std::uint64_t(U16In(8)) * U16In(10);
     OffBits = BitmapFileHeaderSize + 12 + 3 * (Bits <= 8 ? Palette(Bits) : 0);
   } else {
-    const std::uint16_t Planes = U16In(Data, Size, 12), BitCount = U16In(Data, Size, 14);
-    const std::uint32_t ImageSize = U32In(Data, Size, 20), ColoursUsed = U32In(Data, Size, 32);
+    const std::uint16_t Planes = U16In(12), BitCount = U16In(14);
+    const std::uint32_t ImageSize = U32In(20), ColoursUsed = U32In(32);
     const std::uint64_t Colours =
         ColoursUsed != 0 || BitCount >= 16 ? ColoursUsed : Palette(std::uint64_t(Planes) * BitCount);
     OffBits = BitmapFileHeaderSize + std::uint64_t(HeaderSize) + 4 * Colours;
     if (ImageSize != 0)
       FileSize = OffBits + ImageSize;
   }
-  PutU16(Out, 0x4D42);
-  PutU32(Out + 2, std::uint32_t(std::min<std::uint64_t>(FileSize, 0xFFFFFFFF)));
-  PutU16(Out + 6, 0);
-  PutU16(Out + 8, 0);
-  PutU32(Out + 10, std::uint32_t(std::min<std::uint64_t>(OffBits, 0xFFFFFFFF)));
+  vcl::TByteWriter Header(Out);
+  Header.U16(0x4D42);
+  Header.U32(std::uint32_t(std::min<std::uint64_t>(FileSize, 0xFFFFFFFF)));
+  Header.U16(0);
+  Header.U16(0);
+  Header.U32(std::uint32_t(std::min<std::uint64_t>(OffBits, 0xFFFFFFFF)));
+  assert(Header.Left() == 0);
 }
 
 // Sixteen bytes at a time: the dump is made of hundreds of megabytes when it

@@ -3,9 +3,11 @@
 #include "ombrex3_dialogs.h"
 #include "ombrex3_f_rentry.h"
 #include "ota.h"
+#include "vcl_bytes.h"
 #include "vcl_sysutils.h"
 #include "vcl_win32.h"
 
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -61,15 +63,6 @@ ota::TIResourceEntry *Refuse(const std::string &FileName, const std::string &Why
   return nullptr;
 }
 
-std::uint16_t U16At(const std::uint8_t *P) { return std::uint16_t(P[0] | P[1] << 8); }
-std::uint32_t U32At(const std::uint8_t *P) {
-  return std::uint32_t(U16At(P)) | std::uint32_t(U16At(P + 2)) << 16;
-}
-void PutU16(std::uint8_t *P, std::uint16_t V) {
-  P[0] = std::uint8_t(V);
-  P[1] = std::uint8_t(V >> 8);
-}
-
 // Beeps and answers false for a text that is not an integer.
 bool ReadInteger(const QLineEdit *Edit, int &Value) {
   try {
@@ -121,16 +114,16 @@ ota::TIResourceEntry *CreateIconResource(const std::string &FileName, ota::Resou
     return nullptr;
   vcl::TMemoryStream Copy;
   Copy.LoadFromFile(FileName);
-  const auto *File = static_cast<const std::uint8_t *>(Copy.Memory());
   const std::size_t Size = std::size_t(Copy.GetSize());
+  const vcl::TByteReader File({static_cast<const std::uint8_t *>(Copy.Memory()), Size});
   // Every range the import copies is checked before the first entry is made.
-  const std::size_t Count = Size >= IconDirSize ? U16At(File + 4) : 0;
+  const std::size_t Count = Size >= IconDirSize ? File.U16At(4) : 0;
   if (Size < IconDirSize || Size < IconDirSize + IconFileEntrySize * Count)
     return Refuse(FileName,
                   "is not an icon file: its directory does not fit in its " + vcl::IntToStr(Size) + " bytes");
   for (std::size_t J = 0; J < Count; ++J) {
-    const std::uint8_t *E = File + IconDirSize + IconFileEntrySize * J;
-    if (std::uint64_t(U32At(E + 12)) + U32At(E + 8) > Size)
+    const std::size_t E = IconDirSize + IconFileEntrySize * J;
+    if (!File.HasAt(File.U32At(E + 12), File.U32At(E + 8)))
       return Refuse(FileName, "is not an icon file: image " + vcl::IntToStr(static_cast<long long>(J)) +
                                   " runs past the end of the file");
   }
@@ -153,25 +146,28 @@ ota::TIResourceEntry *CreateIconResource(const std::string &FileName, ota::Resou
                                 vcl::IntToStr(static_cast<long long>(Highest)));
 
   std::vector<std::uint8_t> Group(IconDirSize + IconGroupEntrySize * Count);
-  PutU16(&Group[0], 0);
-  PutU16(&Group[2], U16At(File + 2));
-  PutU16(&Group[4], std::uint16_t(Count));
+  vcl::TByteWriter GroupOut(Group);
+  GroupOut.U16(0);
+  GroupOut.U16(File.U16At(2));
+  GroupOut.U16(std::uint16_t(Count));
   TRef<ota::TIResourceEntry> First;
   for (std::size_t J = 0; J < Count; ++J) {
-    const std::uint8_t *E = File + IconDirSize + IconFileEntrySize * J;
+    const std::size_t E = IconDirSize + IconFileEntrySize * J;
     const auto Id = std::uint16_t(Highest + 1 + J);
-    std::uint8_t *G = &Group[IconDirSize + IconGroupEntrySize * J];
-    std::memcpy(G, E, IconGroupEntrySize);
-    PutU16(G + 12, Id);
+    // The file's entry as it is, but for its last field: the image's name
+    // in the place of its offset in the file.
+    const std::size_t G = GroupOut.Pos();
+    GroupOut.Bytes(File.SpanAt(E, IconGroupEntrySize));
+    GroupOut.U16At(G + 12, Id);
     TRef<ota::TIResourceEntry> Image(
         Project.File->CreateEntry(RtIcon, Id, Flags, LanguageId, DataVersion, Version, Characteristics));
     if (!Image)
       return nullptr;
-    const std::uint32_t Bytes = U32At(E + 8);
-    Image->SetDataSize(std::int32_t(Bytes));
+    const std::span<const std::uint8_t> Bits = File.SpanAt(File.U32At(E + 12), File.U32At(E + 8));
+    Image->SetDataSize(std::int32_t(Bits.size()));
     {
       TResourceDataStream Data(Image.Get());
-      Data.WriteBuffer(File + U32At(E + 12), int(Bytes));
+      Data.WriteBuffer(Bits.data(), int(Bits.size()));
     }
     if (!First)
       First = std::move(Image);
@@ -180,6 +176,7 @@ ota::TIResourceEntry *CreateIconResource(const std::string &FileName, ota::Resou
       Project.File->CreateEntry(RtGroupIcon, Name, Flags, LanguageId, DataVersion, Version, Characteristics));
   if (!GroupIcon)
     return nullptr;
+  assert(GroupOut.Left() == 0);
   GroupIcon->SetDataSize(std::int32_t(Group.size()));
   {
     TResourceDataStream Data(GroupIcon.Get());

@@ -1,6 +1,7 @@
 #include "ide_resstore.h"
 
 #include "ide_files.h"
+#include "vcl_bytes.h"
 #include "vcl_cp1252.h"
 
 #include <QStringView>
@@ -55,11 +56,6 @@ std::uint64_t BlockHash(const std::uint8_t *P, std::size_t N) {
   H ^= H >> 29;
   H *= K3;
   return H ^ (H >> 32);
-}
-
-std::uint32_t U32At(const std::uint8_t *B) {
-  return std::uint32_t(B[0]) | std::uint32_t(B[1]) << 8 | std::uint32_t(B[2]) << 16 |
-         std::uint32_t(B[3]) << 24;
 }
 
 // Read in pieces of this size, each checked as it arrives, so that a file is
@@ -380,9 +376,11 @@ void TResStore::Pieces(std::string &Headers, std::vector<std::string_view> &Out)
     const TResEntry *E = S.Object ? FObjects[S.Object - 1].get() : nullptr;
     if (!E || (!E->HeaderChanged && !E->OwnData)) {
       // Untouched: written as it was read, padding and all.
-      const std::uint8_t *R = FImage->Bytes.get() + std::size_t(S.Offset4) * 4;
       const std::size_t At = std::size_t(S.Offset4) * 4;
-      Put(Image, At, std::min(Padded(At + std::size_t(U32At(R + 4)) + U32At(R)), FImage->Size) - At);
+      vcl::TByteReader Sizes({FImage->Bytes.get(), FImage->Size}, At);
+      const std::uint32_t DataSize = Sizes.U32();
+      const std::uint32_t HeaderSize = Sizes.U32();
+      Put(Image, At, std::min(Padded(At + std::size_t(HeaderSize) + DataSize), FImage->Size) - At);
       continue;
     }
     const std::size_t Size = E->DataSize();

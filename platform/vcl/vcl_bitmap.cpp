@@ -1,5 +1,7 @@
 #include "vcl_bitmap.h"
 
+#include "vcl_bytes.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -23,23 +25,6 @@ enum TCompression : std::uint32_t {
   biRle4 = 2,
   biBitFields = 3,
   biAlphaBitFields = 6
-};
-
-// Bounded little-endian reads over the bitmap's own bytes.
-class TReader {
-public:
-  TReader(const std::uint8_t *Data, std::size_t Size) : FData(Data), FSize(Size) {}
-  bool Has(std::size_t At, std::size_t Count) const { return At <= FSize && Count <= FSize - At; }
-  std::uint8_t U8(std::size_t At) const { return FData[At]; }
-  std::uint16_t U16(std::size_t At) const { return std::uint16_t(FData[At] | FData[At + 1] << 8); }
-  std::uint32_t U32(std::size_t At) const {
-    return std::uint32_t(U16(At)) | std::uint32_t(U16(At + 2)) << 16;
-  }
-  std::size_t Size() const { return FSize; }
-
-private:
-  const std::uint8_t *FData;
-  std::size_t FSize;
 };
 
 // One colour channel's mask: its value widened (or narrowed) to 8 bits, the
@@ -82,32 +67,32 @@ bool Fail(std::string &Error, const char *Reason) {
   return false;
 }
 
-bool ReadHeader(const TReader &In, THeader &H, std::string &Error) {
-  if (!In.Has(0, 4))
+bool ReadHeader(const TByteReader &In, THeader &H, std::string &Error) {
+  if (!In.HasAt(0, 4))
     return Fail(Error, "no bitmap header");
-  const std::uint32_t HeaderSize = In.U32(0);
+  const std::uint32_t HeaderSize = In.U32At(0);
   std::uint32_t ColoursUsed = 0;
   if (HeaderSize == 12) {
-    if (!In.Has(0, 12))
+    if (!In.HasAt(0, 12))
       return Fail(Error, "the core header runs past the data");
-    H.Width = In.U16(4);
-    H.Height = In.U16(6);
-    if (In.U16(8) != 1)
+    H.Width = In.U16At(4);
+    H.Height = In.U16At(6);
+    if (In.U16At(8) != 1)
       return Fail(Error, "a bitmap has one plane");
-    H.Bits = In.U16(10);
+    H.Bits = In.U16At(10);
     H.EntrySize = 3;
   } else {
     if (HeaderSize < 40)
       return Fail(Error, "the header is neither the core header nor an information header");
-    if (!In.Has(0, HeaderSize))
+    if (!In.HasAt(0, HeaderSize))
       return Fail(Error, "the header runs past the data");
-    H.Width = std::int32_t(In.U32(4));
-    H.Height = std::int32_t(In.U32(8));
-    if (In.U16(12) != 1)
+    H.Width = std::int32_t(In.U32At(4));
+    H.Height = std::int32_t(In.U32At(8));
+    if (In.U16At(12) != 1)
       return Fail(Error, "a bitmap has one plane");
-    H.Bits = In.U16(14);
-    H.Compression = In.U32(16);
-    ColoursUsed = In.U32(32);
+    H.Bits = In.U16At(14);
+    H.Compression = In.U32At(16);
+    ColoursUsed = In.U32At(32);
   }
   H.TopDown = H.Height < 0;
   H.Height = H.TopDown ? -H.Height : H.Height;
@@ -145,9 +130,9 @@ bool ReadHeader(const TReader &In, THeader &H, std::string &Error) {
   H.TableAt = HeaderSize;
   if (Masked) {
     const std::size_t MasksAt = HeaderSize >= 52 ? 40 : HeaderSize;
-    if (!In.Has(MasksAt, 12))
+    if (!In.HasAt(MasksAt, 12))
       return Fail(Error, "the colour masks run past the data");
-    H.Masks = {In.U32(MasksAt), In.U32(MasksAt + 4), In.U32(MasksAt + 8)};
+    H.Masks = {In.U32At(MasksAt), In.U32At(MasksAt + 4), In.U32At(MasksAt + 8)};
     if (HeaderSize < 52)
       H.TableAt = HeaderSize + (H.Compression == biAlphaBitFields ? 16 : 12);
   } else if (H.Bits == 16) {
@@ -158,7 +143,7 @@ bool ReadHeader(const TReader &In, THeader &H, std::string &Error) {
   // A palette may be short; beyond 8 bits its entries are only a hint and are skipped.
   const std::size_t Full = H.Bits <= 8 ? std::size_t(1) << H.Bits : 0;
   H.TableCount = ColoursUsed != 0 ? ColoursUsed : Full;
-  if (!In.Has(H.TableAt, H.TableCount * H.EntrySize) || H.TableCount > In.Size())
+  if (!In.HasAt(H.TableAt, H.TableCount * H.EntrySize) || H.TableCount > In.Size())
     return Fail(Error, "the colour table runs past the data");
   return true;
 }
@@ -169,7 +154,7 @@ struct TPalette {
   QRgb operator[](std::size_t Index) const { return Index < Colours.size() ? Colours[Index] : qRgb(0, 0, 0); }
 };
 
-TPalette ReadPalette(const TReader &In, const THeader &H) {
+TPalette ReadPalette(const TByteReader &In, const THeader &H) {
   TPalette P;
   if (H.Bits > 8)
     return P;
@@ -177,7 +162,7 @@ TPalette ReadPalette(const TReader &In, const THeader &H) {
   P.Colours.reserve(Count);
   for (std::size_t I = 0; I < Count; ++I) {
     const std::size_t At = H.TableAt + I * H.EntrySize;
-    P.Colours.push_back(qRgb(In.U8(At + 2), In.U8(At + 1), In.U8(At)));
+    P.Colours.push_back(qRgb(In.U8At(At + 2), In.U8At(At + 1), In.U8At(At)));
   }
   return P;
 }
@@ -187,10 +172,10 @@ int ImageRow(const THeader &H, std::int64_t BitsRow) {
   return int(H.TopDown ? BitsRow : H.Height - 1 - BitsRow);
 }
 
-bool DecodeRows(const TReader &In, std::size_t BitsAt, const THeader &H, const TPalette &P, QImage &Out,
+bool DecodeRows(const TByteReader &In, std::size_t BitsAt, const THeader &H, const TPalette &P, QImage &Out,
                 std::string &Error) {
   const std::uint64_t Stride = (std::uint64_t(H.Width) * std::uint64_t(H.Bits) + 31) / 32 * 4;
-  if (Stride * std::uint64_t(H.Height) > In.Size() || !In.Has(BitsAt, std::size_t(Stride * H.Height)))
+  if (Stride * std::uint64_t(H.Height) > In.Size() || !In.HasAt(BitsAt, std::size_t(Stride * H.Height)))
     return Fail(Error, "the pixel bits run past the data");
   const TChannel Red(H.Masks[0]), Green(H.Masks[1]), Blue(H.Masks[2]);
   for (std::int64_t Row = 0; Row < H.Height; ++Row) {
@@ -199,16 +184,16 @@ bool DecodeRows(const TReader &In, std::size_t BitsAt, const THeader &H, const T
     for (std::int64_t X = 0; X < H.Width; ++X) {
       if (H.Bits <= 8) {
         const std::uint64_t Bit = std::uint64_t(X) * std::uint64_t(H.Bits);
-        const std::uint8_t Byte = In.U8(RowAt + std::size_t(Bit / 8));
+        const std::uint8_t Byte = In.U8At(RowAt + std::size_t(Bit / 8));
         const int Shift = 8 - H.Bits - int(Bit % 8);
         Line[X] = P[(Byte >> Shift) & ((1u << H.Bits) - 1)];
         continue;
       }
       const std::size_t At = RowAt + std::size_t(X) * std::size_t(H.Bits / 8);
-      const std::uint32_t Pixel = H.Bits == 16 ? In.U16(At)
+      const std::uint32_t Pixel = H.Bits == 16 ? In.U16At(At)
                                   : H.Bits == 24
-                                      ? std::uint32_t(In.U16(At)) | std::uint32_t(In.U8(At + 2)) << 16
-                                      : In.U32(At);
+                                      ? std::uint32_t(In.U16At(At)) | std::uint32_t(In.U8At(At + 2)) << 16
+                                      : In.U32At(At);
       Line[X] = qRgb(Red.Of(Pixel), Green.Of(Pixel), Blue.Of(Pixel));
     }
   }
@@ -218,7 +203,7 @@ bool DecodeRows(const TReader &In, std::size_t BitsAt, const THeader &H, const T
 // Run-length bits: runs of one index (two alternating ones for 4 bits),
 // literal runs padded to a word, and escapes for the end of a line, the end
 // of the picture and a jump ahead. Pixels no run reaches keep index 0.
-bool DecodeRuns(const TReader &In, std::size_t BitsAt, const THeader &H, const TPalette &P, QImage &Out,
+bool DecodeRuns(const TByteReader &In, std::size_t BitsAt, const THeader &H, const TPalette &P, QImage &Out,
                 std::string &Error) {
   Out.fill(P[0]);
   const bool Four = H.Bits == 4;
@@ -230,9 +215,9 @@ bool DecodeRuns(const TReader &In, std::size_t BitsAt, const THeader &H, const T
   };
   std::size_t At = BitsAt;
   while (Row < H.Height) {
-    if (!In.Has(At, 2))
+    if (!In.HasAt(At, 2))
       return true; // Bits that stop without their end mark leave the rest at index 0.
-    const std::uint8_t Count = In.U8(At), Value = In.U8(At + 1);
+    const std::uint8_t Count = In.U8At(At), Value = In.U8At(At + 1);
     At += 2;
     if (Count > 0) {
       for (int I = 0; I < Count; ++I)
@@ -245,17 +230,17 @@ bool DecodeRuns(const TReader &In, std::size_t BitsAt, const THeader &H, const T
     } else if (Value == 1) {
       return true;
     } else if (Value == 2) {
-      if (!In.Has(At, 2))
+      if (!In.HasAt(At, 2))
         return Fail(Error, "a jump runs past the data");
-      X += In.U8(At);
-      Row += In.U8(At + 1);
+      X += In.U8At(At);
+      Row += In.U8At(At + 1);
       At += 2;
     } else {
       const std::size_t Bytes = Four ? (Value + 1u) / 2 : Value;
-      if (!In.Has(At, Bytes))
+      if (!In.HasAt(At, Bytes))
         return Fail(Error, "a literal run runs past the data");
       for (int I = 0; I < Value; ++I) {
-        const std::uint8_t Byte = In.U8(At + std::size_t(Four ? I / 2 : I));
+        const std::uint8_t Byte = In.U8At(At + std::size_t(Four ? I / 2 : I));
         Put(Four ? (I % 2 == 0 ? Byte >> 4 : Byte & 0xF) : Byte);
       }
       At += (Bytes + 1) / 2 * 2;
@@ -273,7 +258,7 @@ QImage LoadBitmapFile(const std::uint8_t *Data, std::size_t Size, std::string &E
   }
   // The pixel bits are found behind the header, masks and colour table, not
   // from the file header's offset: the bitmap a resource holds is packed.
-  const TReader In(Data + FileHeaderSize, Size - FileHeaderSize);
+  const TByteReader In({Data + FileHeaderSize, Size - FileHeaderSize});
   THeader H;
   if (!ReadHeader(In, H, Error))
     return {};

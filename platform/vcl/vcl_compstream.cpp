@@ -1,9 +1,11 @@
 #include "vcl_compstream.h"
 
+#include "vcl_bytes.h"
 #include "vcl_cp1252.h"
 #include "vcl_resformat.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -62,10 +64,7 @@ class TOut {
 public:
   std::vector<std::uint8_t> B;
   void U8(std::uint8_t V) { B.push_back(V); }
-  void LE(std::uint64_t V, int N) {
-    for (int I = 0; I < N; ++I)
-      B.push_back(std::uint8_t(V >> (8 * I)));
-  }
+  void LE(std::uint64_t V, std::size_t N) { AppendLE(B, V, N); }
   void Short(const std::string &S) {
     if (S.size() > 255)
       throw Exception("component stream: the name or text '" + S.substr(0, 40) +
@@ -190,31 +189,24 @@ void TOut::Value(const TPropValue &V) {
   }
 }
 
+[[noreturn]] void UnexpectedEnd(std::size_t At, std::uint64_t) {
+  throw EComponentStreamError("unexpected end of the stream", At);
+}
+
 class TIn {
 public:
-  TIn(const std::uint8_t *B, std::size_t S) : Bytes(B), Size(S) {}
-  std::size_t Pos = 0;
-  void Need(std::size_t N) const {
-    if (N > Size - Pos)
-      throw EComponentStreamError("unexpected end of the stream", Pos);
-  }
-  std::uint8_t U8() {
-    Need(1);
-    return Bytes[Pos++];
-  }
-  std::uint64_t LE(int N) {
-    Need(std::size_t(N));
-    std::uint64_t V = 0;
-    for (int I = 0; I < N; ++I)
-      V |= std::uint64_t(Bytes[Pos + std::size_t(I)]) << (8 * I);
-    Pos += std::size_t(N);
-    return V;
-  }
-  std::string Chars(std::size_t N) {
-    Need(N);
-    std::string S(reinterpret_cast<const char *>(Bytes + Pos), N);
-    Pos += N;
-    return S;
+  // Reads the stream that ends at End from Start on; offsets count from Bytes.
+  TIn(const std::uint8_t *Bytes, std::size_t End, std::size_t Start)
+      : R({Bytes, End}, Start, UnexpectedEnd) {}
+  TByteReader R;
+  std::size_t Pos() const { return R.Pos(); }
+  // The next byte, left to be read.
+  std::uint8_t Peek() const { return R.U8At(R.Pos()); }
+  std::uint8_t U8() { return R.U8(); }
+  std::uint64_t LE(std::size_t N) { return R.LE(N); }
+  std::string Chars(std::uint64_t N) {
+    const std::span<const std::uint8_t> Taken = R.Take(N);
+    return std::string(Taken.begin(), Taken.end());
   }
   std::string Short() { return Chars(U8()); }
   TPropValue Value(int Depth);
@@ -230,12 +222,11 @@ public:
   }
   TComponentImage Component(int Depth) {
     if (Depth > 64)
-      throw EComponentStreamError("components nested too deeply", Pos);
+      throw EComponentStreamError("components nested too deeply", Pos());
     TComponentImage C;
     // A prefix marks inherited or ordered children; its bits only matter to
     // the designer.
-    Need(1);
-    if ((Bytes[Pos] & 0xF0) == 0xF0) {
+    if ((Peek() & 0xF0) == 0xF0) {
       const std::uint8_t Flags = U8() & 0x0F;
       if (Flags & 2) {
         const std::uint8_t Kind = U8();
@@ -246,22 +237,19 @@ public:
     C.Name = Short();
     C.Properties = Props(Depth);
     for (;;) {
-      Need(1);
-      if (Bytes[Pos] == 0) {
-        ++Pos;
+      if (Peek() == 0) {
+        R.Skip(1);
         return C;
       }
       C.Children.push_back(Component(Depth + 1));
     }
   }
-  const std::uint8_t *Bytes;
-  std::size_t Size;
 };
 
 TPropValue TIn::Value(int Depth) {
   if (Depth > 64)
-    throw EComponentStreamError("values nested too deeply", Pos);
-  const std::size_t At = Pos;
+    throw EComponentStreamError("values nested too deeply", Pos());
+  const std::size_t At = Pos();
   TPropValue V;
   const std::uint8_t Type = U8();
   switch (Type) {
@@ -271,9 +259,8 @@ TPropValue TIn::Value(int Depth) {
   case vaList:
     V.Kind = TPropValue::List;
     for (;;) {
-      Need(1);
-      if (Bytes[Pos] == vaNull) {
-        ++Pos;
+      if (Peek() == vaNull) {
+        R.Skip(1);
         return V;
       }
       V.Items.push_back(Value(Depth + 1));
@@ -303,9 +290,8 @@ TPropValue TIn::Value(int Depth) {
              : Type == vaSingle   ? TPropValue::Single
              : Type == vaCurrency ? TPropValue::Currency
                                   : TPropValue::Date;
-    Need(N);
-    V.Raw.assign(Bytes + Pos, Bytes + Pos + N);
-    Pos += N;
+    const std::span<const std::uint8_t> Raw = R.Take(N);
+    V.Raw.assign(Raw.begin(), Raw.end());
     return V;
   }
   case vaString:
@@ -316,7 +302,7 @@ TPropValue TIn::Value(int Depth) {
   case vaUTF8String: {
     V.Kind = TPropValue::String;
     const std::uint64_t N = LE(4);
-    V.Text = Chars(std::size_t(N));
+    V.Text = Chars(N);
     if (Type == vaUTF8String)
       V.Text = ToAnsi(QString::fromUtf8(V.Text.data(), qsizetype(V.Text.size())));
     return V;
@@ -324,7 +310,7 @@ TPropValue TIn::Value(int Depth) {
   case vaWString: {
     V.Kind = TPropValue::WString;
     const std::uint64_t N = LE(4);
-    if (N > (Size - Pos) / 2)
+    if (N > R.Left() / 2)
       throw EComponentStreamError("a wide string runs past the end of the stream", At);
     QString W;
     for (std::uint64_t I = 0; I < N; ++I)
@@ -347,7 +333,7 @@ TPropValue TIn::Value(int Depth) {
     return V;
   case vaBinary: {
     V.Kind = TPropValue::Binary;
-    V.Text = Chars(std::size_t(LE(4)));
+    V.Text = Chars(LE(4));
     return V;
   }
   case vaSet:
@@ -367,9 +353,9 @@ TPropValue TIn::Value(int Depth) {
       if (Mark == vaInt8 || Mark == vaInt16 || Mark == vaInt32) {
         LE(Mark == vaInt8 ? 1 : Mark == vaInt16 ? 2 : 4);
         if (U8() != vaList)
-          throw EComponentStreamError("a collection item without its list", Pos - 1);
+          throw EComponentStreamError("a collection item without its list", Pos() - 1);
       } else if (Mark != vaList) {
-        throw EComponentStreamError("a collection item without its list", Pos - 1);
+        throw EComponentStreamError("a collection item without its list", Pos() - 1);
       }
       V.CollectionItems.push_back(Props(Depth + 1));
     }
@@ -426,16 +412,12 @@ template <typename T> std::string Shortest(T V, const char *What) {
 }
 
 std::string FloatText(const TPropValue &V) {
-  if (V.Kind == TPropValue::Single) {
-    float F;
-    std::memcpy(&F, V.Raw.data(), 4);
-    return Shortest(F, "single");
-  }
+  const TByteReader Raw(V.Raw);
+  if (V.Kind == TPropValue::Single)
+    return Shortest(std::bit_cast<float>(Raw.U32At(0)), "single");
   if (V.Kind == TPropValue::Currency) {
     // A count of ten-thousandths: written exactly, never through a double.
-    std::uint64_t Bits = 0;
-    for (int I = 7; I >= 0; --I)
-      Bits = (Bits << 8) | V.Raw[std::size_t(I)];
+    const std::uint64_t Bits = Raw.U64At(0);
     const auto C = static_cast<std::int64_t>(Bits);
     const std::uint64_t Magnitude = C < 0 ? ~Bits + 1 : Bits;
     std::string Text = (C < 0 ? "-" : "") + std::to_string(Magnitude / 10000);
@@ -445,16 +427,11 @@ std::string FloatText(const TPropValue &V) {
       Fraction.pop_back();
     return Fraction.empty() ? Text : Text + "." + Fraction;
   }
-  if (V.Kind == TPropValue::Date) {
-    double D;
-    std::memcpy(&D, V.Raw.data(), 8);
-    return Shortest(D, "date");
-  }
+  if (V.Kind == TPropValue::Date)
+    return Shortest(std::bit_cast<double>(Raw.U64At(0)), "date");
   // An 80-bit extended: sign, 15-bit exponent, 64-bit mantissa with explicit one.
-  std::uint64_t Mant = 0;
-  for (int I = 7; I >= 0; --I)
-    Mant = (Mant << 8) | V.Raw[std::size_t(I)];
-  const int SignExp = V.Raw[8] | (V.Raw[9] << 8);
+  const std::uint64_t Mant = Raw.U64At(0);
+  const int SignExp = Raw.U16At(8);
   if ((SignExp & 0x7FFF) == 0x7FFF)
     throw EComponentError("an extended value that is not a finite number cannot be written as text");
   long double X = std::ldexp(static_cast<long double>(Mant), (SignExp & 0x7FFF) - 16383 - 63);
@@ -580,8 +557,7 @@ void ComponentText(const TComponentImage &C, const std::string &Indent, std::str
 TComponentImage ReadComponentAt(const std::uint8_t *Bytes, std::size_t End, std::size_t Start) {
   if (End - Start < 4 || std::memcmp(Bytes + Start, "TPF0", 4) != 0)
     throw EComponentStreamError("not a component stream (no TPF0 signature)", Start);
-  TIn In(Bytes, End);
-  In.Pos = Start + 4;
+  TIn In(Bytes, End, Start + 4);
   return In.Component(0);
 }
 
@@ -600,36 +576,30 @@ std::string UpperAnsi(const std::string &S) {
 
 constexpr std::uint16_t RtRcData = 10;
 
-std::uint32_t LE32(const std::uint8_t *P) {
-  return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 |
-         std::uint32_t(P[3]) << 24;
-}
-
 // The header streams have always carried: 0xFF and the type word, the name
 // (0xFF and a word, or a zero-terminated 8-bit string), the flags word and
 // the 32-bit size of the data that follows.
 TComponentImage ReadComponentRes16(const std::uint8_t *Bytes, std::size_t Size) {
-  TIn In(Bytes, Size);
-  In.Pos = 1;
+  TIn In(Bytes, Size, 1);
   if (In.LE(2) != RtRcData)
     throw EComponentStreamError("the resource is not of type RCDATA", 1);
-  In.Need(1);
-  if (Bytes[In.Pos] == 0xFF) {
-    In.Pos += 1;
+  if (In.Peek() == 0xFF) {
+    In.R.Skip(1);
     In.LE(2);
   } else {
-    const void *End = std::memchr(Bytes + In.Pos, 0, Size - In.Pos);
-    if (!End)
-      throw EComponentStreamError("the resource name has no terminating zero", In.Pos);
-    In.Pos = std::size_t(static_cast<const std::uint8_t *>(End) - Bytes) + 1;
+    const std::span<const std::uint8_t> Rest = In.R.Rest();
+    const auto End = std::find(Rest.begin(), Rest.end(), std::uint8_t(0));
+    if (End == Rest.end())
+      throw EComponentStreamError("the resource name has no terminating zero", In.Pos());
+    In.R.Skip(std::size_t(End - Rest.begin()) + 1);
   }
   In.LE(2);
-  const std::size_t SizeAt = In.Pos;
+  const std::size_t SizeAt = In.Pos();
   const std::uint64_t DataSize = In.LE(4);
-  if (DataSize > Size - In.Pos)
+  if (!In.R.Has(DataSize))
     throw EComponentStreamError("the resource's data runs past the end of the stream", SizeAt);
   // Offsets in errors count from the start of the resource.
-  return ReadComponentAt(Bytes, In.Pos + std::size_t(DataSize), In.Pos);
+  return ReadComponentAt(Bytes, In.Pos() + std::size_t(DataSize), In.Pos());
 }
 
 // The layout of a record in a 32-bit resource file, which earlier builds
@@ -637,7 +607,7 @@ TComponentImage ReadComponentRes16(const std::uint8_t *Bytes, std::size_t Size) 
 bool IsResFileRecord(const std::uint8_t *Bytes, std::size_t Size) {
   if (Size < 12)
     return false;
-  const std::uint32_t HeaderSize = LE32(Bytes + 4);
+  const std::uint32_t HeaderSize = TByteReader({Bytes, Size}).U32At(4);
   return HeaderSize >= 0x20 && HeaderSize % 4 == 0 && Bytes[8] == 0xFF && Bytes[9] == 0xFF &&
          Bytes[10] == RtRcData && Bytes[11] == 0;
 }

@@ -1,5 +1,7 @@
 #include "vcl_resformat.h"
 
+#include "vcl_bytes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,13 +17,6 @@ EResFormatError::EResFormatError(const std::string &What, std::size_t At)
 namespace {
 
 constexpr std::size_t Padded(std::size_t N) { return (N + 3) & ~std::size_t(3); }
-
-std::uint16_t U16At(const std::uint8_t *B) { return std::uint16_t(B[0] | B[1] << 8); }
-
-std::uint32_t U32At(const std::uint8_t *B) {
-  return std::uint32_t(B[0]) | std::uint32_t(B[1]) << 8 | std::uint32_t(B[2]) << 16 |
-         std::uint32_t(B[3]) << 24;
-}
 
 // The faults, out of the way of the reads, which run once per record of files
 // with millions of them.
@@ -52,13 +47,14 @@ std::uint32_t U32At(const std::uint8_t *B) {
 [[gnu::always_inline]] inline TResIdentView Ident(const std::uint8_t *Bytes, std::size_t &Pos,
                                                   std::size_t Limit, const char *What) {
   const std::size_t Start = Pos;
+  const TByteReader Header({Bytes, Limit});
   if (Limit - Pos < 2)
     PastHeader(What, Start);
-  if (U16At(Bytes + Pos) == 0xFFFF) {
+  if (Header.U16At(Pos) == 0xFFFF) {
     if (Limit - Pos < 4)
       PastHeader(What, Start);
     Pos += 4;
-    return {true, U16At(Bytes + Start + 2), nullptr, 0};
+    return {true, Header.U16At(Start + 2), nullptr, 0};
   }
   // A string: UTF-16 units up to a zero one, all before Limit.
   std::size_t At = Pos;
@@ -114,12 +110,12 @@ std::uint32_t U32At(const std::uint8_t *B) {
   At = Padded(At);
   if (HeaderEnd - At != 16)
     HeaderFault(" does not match its contents", HeaderSize, Pos + 4);
-  const std::uint8_t *Fixed = Bytes + At;
-  V.DataVersion = U32At(Fixed);
-  V.MemoryFlags = U16At(Fixed + 4);
-  V.LanguageId = U16At(Fixed + 6);
-  V.Version = U32At(Fixed + 8);
-  V.Characteristics = U32At(Fixed + 12);
+  TByteReader Fixed({Bytes + At, 16});
+  V.DataVersion = Fixed.U32();
+  V.MemoryFlags = Fixed.U16();
+  V.LanguageId = Fixed.U16();
+  V.Version = Fixed.U32();
+  V.Characteristics = Fixed.U32();
   if (DataSize > Size - HeaderEnd)
     DataFault(" runs past the end of the file", DataSize, Pos);
   V.DataOffset = HeaderEnd;
@@ -142,8 +138,9 @@ std::uint32_t U32At(const std::uint8_t *B) {
       return false;
     TruncatedSizes(Size, Pos);
   }
-  DataSize = U32At(Bytes + Pos);
-  HeaderSize = U32At(Bytes + Pos + 4);
+  TByteReader Sizes({Bytes, Have}, Pos);
+  DataSize = Sizes.U32();
+  HeaderSize = Sizes.U32();
   // A header that cannot fit the file is refused from what is here.
   return Have - Pos >= HeaderSize || Have == Size || HeaderSize > Size - Pos;
 }
@@ -153,25 +150,15 @@ bool IsLeading(const TResRecordView &V) {
          V.Name.Ordinal == 0;
 }
 
-void PutU16(std::string &Out, std::uint16_t V) {
-  Out.push_back(char(V & 0xFF));
-  Out.push_back(char(V >> 8));
-}
-
-void PutU32(std::string &Out, std::uint32_t V) {
-  for (int I = 0; I < 4; ++I)
-    Out.push_back(char((V >> (8 * I)) & 0xFF));
-}
-
 void PutIdent(std::string &Out, const TResIdent &Id) {
   if (Id.IsOrdinal) {
-    PutU16(Out, 0xFFFF);
-    PutU16(Out, Id.Ordinal);
+    AppendU16(Out, 0xFFFF);
+    AppendU16(Out, Id.Ordinal);
     return;
   }
   for (char16_t C : Id.Name)
-    PutU16(Out, std::uint16_t(C));
-  PutU16(Out, 0);
+    AppendU16(Out, std::uint16_t(C));
+  AppendU16(Out, 0);
 }
 
 std::size_t IdentSize(const TResIdent &Id) { return Id.IsOrdinal ? 4 : 2 * (Id.Name.size() + 1); }
@@ -182,8 +169,9 @@ TResIdent TResIdentView::ToIdent() const {
   if (IsOrdinal)
     return TResIdent::FromOrdinal(Ordinal);
   std::u16string S(Length, u'\0');
+  const TByteReader Units({Chars, 2 * Length});
   for (std::size_t I = 0; I < Length; ++I)
-    S[I] = char16_t(Chars[2 * I] | (Chars[2 * I + 1] << 8));
+    S[I] = char16_t(Units.U16At(2 * I));
   return TResIdent::FromName(std::move(S));
 }
 
@@ -268,7 +256,9 @@ TResRecordView ReadResRecord(const std::uint8_t *Bytes, std::size_t Size, std::s
   if (Size - Offset < 8)
     TruncatedSizes(Size, Offset);
   TResRecordView V;
-  RecordAt(Bytes, Size, Offset, U32At(Bytes + Offset), U32At(Bytes + Offset + 4), V);
+  TByteReader Sizes({Bytes, Size}, Offset);
+  const std::uint32_t DataSize = Sizes.U32();
+  RecordAt(Bytes, Size, Offset, DataSize, Sizes.U32(), V);
   return V;
 }
 
@@ -297,16 +287,16 @@ void AppendResHeader(std::string &Out, const TResRecord &Rec, std::size_t DataSi
       HeaderSize > std::numeric_limits<std::uint32_t>::max())
     throw Exception("resource too large to store");
   const std::size_t Start = Out.size();
-  PutU32(Out, std::uint32_t(DataSize));
-  PutU32(Out, std::uint32_t(HeaderSize));
+  AppendU32(Out, std::uint32_t(DataSize));
+  AppendU32(Out, std::uint32_t(HeaderSize));
   PutIdent(Out, Rec.Type);
   PutIdent(Out, Rec.Name);
   Out.resize(Start + HeaderSize - 16, '\0');
-  PutU32(Out, Rec.DataVersion);
-  PutU16(Out, Rec.MemoryFlags);
-  PutU16(Out, Rec.LanguageId);
-  PutU32(Out, Rec.Version);
-  PutU32(Out, Rec.Characteristics);
+  AppendU32(Out, Rec.DataVersion);
+  AppendU16(Out, Rec.MemoryFlags);
+  AppendU16(Out, Rec.LanguageId);
+  AppendU32(Out, Rec.Version);
+  AppendU32(Out, Rec.Characteristics);
 }
 
 void WriteResFile(std::span<const TResRecord *const> Records, std::string &Out) {

@@ -1,6 +1,7 @@
 #include "vcl_win32.h"
 
 #include "vcl_application.h"
+#include "vcl_bytes.h"
 #include "vcl_resformat.h"
 
 #include <QByteArray>
@@ -29,45 +30,32 @@ namespace vcl {
 
 namespace {
 
-std::uint32_t U32At(const std::uint8_t *P) {
-  return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 |
-         std::uint32_t(P[3]) << 24;
-}
-std::uint16_t U16At(const std::uint8_t *P) { return std::uint16_t(P[0] | P[1] << 8); }
-void PutU16(QByteArray &A, std::uint16_t V) {
-  A.append(char(V & 0xFF));
-  A.append(char(V >> 8));
-}
-void PutU32(QByteArray &A, std::uint32_t V) {
-  PutU16(A, std::uint16_t(V));
-  PutU16(A, std::uint16_t(V >> 16));
-}
-
 // An icon image (a DIB with its mask, or a PNG) as a one-image .ico file, which
 // the image reader understands.
 QImage DecodeIconImage(const std::uint8_t *Bits, std::size_t Size) {
   static const std::uint8_t Png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (Size >= 8 && std::memcmp(Bits, Png, 8) == 0)
     return QImage::fromData(Bits, int(Size), "PNG");
-  if (Size < 40 || U32At(Bits) < 40 || U32At(Bits) > Size)
+  const TByteReader Header({Bits, Size});
+  if (Size < 40 || Header.U32At(0) < 40 || Header.U32At(0) > Size)
     return {};
-  const std::int32_t Width = std::int32_t(U32At(Bits + 4));
-  const std::int32_t Height = std::int32_t(U32At(Bits + 8)) / 2;
-  const std::uint16_t BitCount = U16At(Bits + 14);
+  const std::int32_t Width = std::int32_t(Header.U32At(4));
+  const std::int32_t Height = std::int32_t(Header.U32At(8)) / 2;
+  const std::uint16_t BitCount = Header.U16At(14);
   if (Width <= 0 || Height <= 0 || Width > 256 || Height > 256)
     return {};
   QByteArray Ico;
-  PutU16(Ico, 0);
-  PutU16(Ico, 1);
-  PutU16(Ico, 1);
+  AppendU16(Ico, 0);
+  AppendU16(Ico, 1);
+  AppendU16(Ico, 1);
   Ico.append(char(Width == 256 ? 0 : Width));
   Ico.append(char(Height == 256 ? 0 : Height));
   Ico.append(char(BitCount < 8 ? 1 << BitCount : 0));
   Ico.append(char(0));
-  PutU16(Ico, 1);
-  PutU16(Ico, BitCount);
-  PutU32(Ico, std::uint32_t(Size));
-  PutU32(Ico, 22);
+  AppendU16(Ico, 1);
+  AppendU16(Ico, BitCount);
+  AppendU32(Ico, std::uint32_t(Size));
+  AppendU32(Ico, 22);
   Ico.append(reinterpret_cast<const char *>(Bits), qsizetype(Size));
   return QImage::fromData(Ico, "ICO");
 }
@@ -169,15 +157,15 @@ HICON LoadModuleIcon(HINSTANCE Instance, LPCSTR IconName) {
   const TResRecord *Group = Find(Records, 14, IdentFromName(IconName));
   if (!Group || Group->Data.size() < 6)
     return nullptr;
-  const std::uint8_t *D = Group->Data.data();
-  const std::uint16_t Count = U16At(D + 4);
+  const TByteReader Dir(Group->Data);
+  const std::uint16_t Count = Dir.U16At(4);
   // The large system icon is 32 x 32; take the entry nearest to it with the
   // most colours.
   int Best = -1, BestScore = 0;
-  for (int I = 0; I < Count && 6 + 14 * (I + 1) <= int(Group->Data.size()); ++I) {
-    const std::uint8_t *E = D + 6 + 14 * I;
-    const int W = E[0] ? E[0] : 256;
-    const int Bits = U16At(E + 6);
+  for (int I = 0; I < Count && Dir.HasAt(6 + 14 * std::size_t(I), 14); ++I) {
+    const std::size_t E = 6 + 14 * std::size_t(I);
+    const int W = Dir.U8At(E) ? Dir.U8At(E) : 256;
+    const int Bits = Dir.U16At(E + 6);
     const int Score = 100000 - std::abs(W - 32) * 100 + Bits;
     if (Best < 0 || Score > BestScore) {
       Best = I;
@@ -186,7 +174,7 @@ HICON LoadModuleIcon(HINSTANCE Instance, LPCSTR IconName) {
   }
   if (Best < 0)
     return nullptr;
-  const std::uint16_t Id = U16At(D + 6 + 14 * Best + 12);
+  const std::uint16_t Id = Dir.U16At(6 + 14 * std::size_t(Best) + 12);
   const TResRecord *Image = Find(Records, 3, TResIdent::FromOrdinal(Id));
   if (!Image)
     return nullptr;
