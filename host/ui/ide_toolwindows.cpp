@@ -3,6 +3,7 @@
 #include "ide_fixedfont.h"
 #include "ide_ledger.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,7 +18,8 @@
 namespace ide {
 
 TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
-    : QWidget(Parent, Qt::Window), FLayer(Layer), FFilter(new QLineEdit), FText(new QPlainTextEdit) {
+    : QWidget(Parent, Qt::Window), FLayer(Layer), FRecord(new QCheckBox("&Record calls")),
+      FFilter(new QLineEdit), FText(new QPlainTextEdit) {
   setObjectName("TraceWindow");
   setWindowTitle("API Trace");
   resize(640, 400);
@@ -29,7 +31,14 @@ TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
   FText->setFont(FixedWidthFont());
   auto *Clear = new QPushButton("Clear");
   Clear->setObjectName("TraceClear");
+  // Off, a call costs what the host's own does; the faults still apply.
+  FRecord->setObjectName("TraceRecord");
+  FRecord->setChecked(FLayer.Tracing);
+  FRecord->setToolTip(
+      "Record every call the packages make (and write it to the trace file, if one is named)");
+  connect(FRecord, &QCheckBox::toggled, this, [this](bool On) { FLayer.Tracing = On; });
   auto *Top = new QHBoxLayout;
+  Top->addWidget(FRecord);
   Top->addWidget(new QLabel("Filter:"));
   Top->addWidget(FFilter);
   Top->addWidget(Clear);
@@ -50,6 +59,7 @@ TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
 }
 
 void TTraceWindow::showEvent(QShowEvent *Event) {
+  FRecord->setChecked(FLayer.Tracing);
   Refresh();
   QWidget::showEvent(Event);
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -16,7 +17,7 @@ namespace ide {
 
 // Shows the trace as it grows. It looks for new lines a few times a second
 // rather than repainting on every call, so tracing costs the API nothing
-// visible.
+// visible. Its Record calls box turns the recording itself off and on.
 class TTraceWindow : public QWidget {
   Q_OBJECT
 public:
@@ -31,6 +32,7 @@ protected:
 private:
   void Rebuild();
   TApiLayer &FLayer;
+  QCheckBox *FRecord;
   QLineEdit *FFilter;
   QPlainTextEdit *FText;
   std::uint64_t FShownGeneration = 0;

@@ -5,6 +5,7 @@
 #include "test_app.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -180,4 +181,31 @@ TEST_F(LayerTest, TheTraceWindowShowsTheCallsSoFarTheMomentItOpens) {
   S->Window->findChild<QAction *>("ViewTraceItem")->trigger();
   EXPECT_TRUE(Text->toPlainText().contains("ToolServices.GetUnitName(1)"))
       << Text->toPlainText().toStdString();
+}
+
+TEST_F(LayerTest, TheTraceWindowsRecordBoxTurnsTheRecordingOffAndOn) {
+  ide::TTraceWindow *W = S->Window->TraceWindow();
+  ASSERT_NE(W, nullptr);
+  auto *Record = W->findChild<QCheckBox *>("TraceRecord");
+  ASSERT_NE(Record, nullptr);
+  EXPECT_TRUE(Record->isChecked()) << "a host records from its start";
+  T->GetUnitCount();
+  const std::uint64_t Before = S->Api.Tracer.End();
+  Record->click();
+  EXPECT_FALSE(S->Api.Tracing);
+  EXPECT_EQ(T->GetUnitCount(), 3);
+  ota::TIModuleInterface *Module = T->GetModuleInterface("Unit2.cpp");
+  ASSERT_NE(Module, nullptr);
+  EXPECT_EQ(Module->Release(), 0);
+  EXPECT_EQ(S->Api.Tracer.End(), Before) << "nothing is recorded with the box off";
+  // A fault still answers while nothing is recorded.
+  S->Api.Faults.Set("GetUnitCount", true);
+  EXPECT_EQ(T->GetUnitCount(), 0);
+  S->Api.Faults.Set("GetUnitCount", false);
+  EXPECT_EQ(S->Api.Tracer.End(), Before);
+  Record->click();
+  EXPECT_TRUE(S->Api.Tracing);
+  T->GetUnitName(1);
+  EXPECT_EQ(S->Api.Tracer.End(), Before + 1);
+  EXPECT_NE(Last().find("ToolServices.GetUnitName(1)"), std::string::npos) << Last();
 }
