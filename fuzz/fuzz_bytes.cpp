@@ -133,14 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Bytes, std::size_t Siz
         break;
       }
       case 7: { // a write at an offset
-        Fits = ModelFits(SpanSize, Arg, Width == 1 ? 2 : Width);
+        const std::size_t Written = Width <= 2 ? 2 : 4;
+        Fits = ModelFits(SpanSize, Arg, Written);
         const std::uint32_t Value = std::uint32_t(Arg * 0x9E3779B1u);
         if (Width <= 2)
           Writer.U16At(std::size_t(Arg), std::uint16_t(Value));
         else
           Writer.U32At(std::size_t(Arg), Value);
         Check(Fits);
-        for (std::size_t I = 0; I < (Width <= 2 ? 2 : 4); ++I)
+        for (std::size_t I = 0; I < Written; ++I)
           Model[std::size_t(Arg) + I] = std::uint8_t(Value >> (8 * I));
         break;
       }
