@@ -27,6 +27,7 @@ int TResourceDataStream::Write(const void *Buffer, int Count) {
   if (Count <= 0 || FPosition >= FSize)
     return 0;
   const int N = FPosition + static_cast<long long>(Count) > FSize ? FSize - FPosition : Count;
+  assert(FPosition >= 0 && N > 0 && FMemory && N <= FSize - FPosition);
   std::memcpy(static_cast<char *>(FMemory) + FPosition, Buffer, static_cast<std::size_t>(N));
   FPosition += N;
   return N;

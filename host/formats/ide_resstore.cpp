@@ -162,8 +162,13 @@ TResult<void> TResStore::ReadImage(int Fd, std::size_t Size) {
       std::size_t Found[256], Count;
       do {
         Count = Scanner.Offsets(Bytes, Done, Found, std::size(Found));
-        for (std::size_t I = 0; I < Count; ++I)
+        for (std::size_t I = 0; I < Count; ++I) {
+          // Records begin on 4-byte boundaries inside the file, which is why
+          // their places fit 32 bits; one that did not would be saved from
+          // the wrong bytes.
+          assert(Found[I] % 4 == 0 && Found[I] < Size && Found[I] / 4 < NoOffset);
           FOrder.push_back({FNextHandle++, std::uint32_t(Found[I] / 4), 0});
+        }
       } while (Count == std::size(Found));
     }
     Scanner.Finish();
@@ -380,6 +385,8 @@ void TResStore::Pieces(std::string &Headers, std::vector<std::string_view> &Out)
       vcl::TByteReader Sizes({FImage->Bytes.get(), FImage->Size}, At);
       const std::uint32_t DataSize = Sizes.U32();
       const std::uint32_t HeaderSize = Sizes.U32();
+      // The scanner checked the record whole when the file was read.
+      assert(std::uint64_t(HeaderSize) + DataSize <= FImage->Size - At);
       Put(Image, At, std::min(Padded(At + std::size_t(HeaderSize) + DataSize), FImage->Size) - At);
       continue;
     }

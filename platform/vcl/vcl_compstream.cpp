@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -660,6 +661,7 @@ void WriteComponentRes(TStream *Stream, const std::string &ResName, const TCompo
   Res.LE(0x1030, 2); // moveable, pure, discardable
   Res.LE(Data.size(), 4);
   Res.B.insert(Res.B.end(), Data.begin(), Data.end());
+  assert(Res.B.size() == 1 + 2 + Name.size() + 1 + 2 + 4 + Data.size() && Res.B.size() <= INT32_MAX);
   Stream->WriteBuffer(Res.B.data(), int(Res.B.size()));
 }
 

@@ -3,6 +3,7 @@
 #include "vcl_bytes.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -225,6 +226,7 @@ bool TResScanner::Walk(const std::uint8_t *Bytes, std::size_t Available, TResRec
     }
   }
   FPos = std::min(Pos, Size);
+  assert(FPos <= Size && FLeadingEnd <= FPos);
   return false;
 }
 
@@ -297,6 +299,9 @@ void AppendResHeader(std::string &Out, const TResRecord &Rec, std::size_t DataSi
   AppendU16(Out, Rec.LanguageId);
   AppendU32(Out, Rec.Version);
   AppendU32(Out, Rec.Characteristics);
+  // The header size written in front must be the bytes the header took, or
+  // every record after it is read from the wrong place.
+  assert(Out.size() - Start == HeaderSize);
 }
 
 void WriteResFile(std::span<const TResRecord *const> Records, std::string &Out) {
@@ -312,6 +317,7 @@ void WriteResFile(std::span<const TResRecord *const> Records, std::string &Out) 
     Out.append(reinterpret_cast<const char *>(Rec->Data.data()), Rec->Data.size());
     Out.resize(Padded(Out.size()), '\0');
   }
+  assert(Out.size() == Total);
 }
 
 std::vector<std::uint8_t> WriteResFile(const std::vector<TResRecord> &Records) {

@@ -76,6 +76,7 @@ int TCustomMemoryStream::Read(void *Buffer, int Count) {
   if (Count <= 0 || FPosition >= FSize)
     return 0;
   const int N = std::min(Count, FSize - FPosition);
+  assert(N > 0 && FMemory && N <= FSize - FPosition);
   std::memcpy(Buffer, static_cast<const char *>(FMemory) + FPosition, static_cast<std::size_t>(N));
   FPosition += N;
   return N;
@@ -102,6 +103,7 @@ int TCustomMemoryStream::Seek(int Offset, unsigned short Origin) {
   const std::int64_t Target = Base + Offset;
   if (Target >= 0 && Target <= INT_MAX)
     FPosition = static_cast<int>(Target);
+  assert(FPosition >= 0);
   return FPosition;
 }
 
@@ -110,6 +112,7 @@ int TCustomMemoryStream::Write(const void *Buffer, int Count) {
   if (Count <= 0 || FPosition >= FSize)
     return 0;
   const int N = std::min(Count, FSize - FPosition);
+  assert(N > 0 && FMemory && N <= FSize - FPosition);
   std::memcpy(static_cast<char *>(FMemory) + FPosition, Buffer, static_cast<std::size_t>(N));
   FPosition += N;
   return N;
@@ -176,6 +179,7 @@ void TMemoryStream::SetSize(int NewSize) {
     return;
   if (NewSize > FSize) {
     Reserve(NewSize);
+    assert(NewSize <= FCapacity);
     std::memset(static_cast<char *>(FMemory) + FSize, 0, static_cast<std::size_t>(NewSize - FSize));
   }
   FSize = NewSize;
