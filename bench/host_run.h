@@ -172,8 +172,8 @@ public:
   THost() {
     const char *Prefix = std::getenv("OMBREX_BENCH_PREFIX");
     const fs::path Root = Prefix && *Prefix ? fs::path(Prefix) : fs::path(OMBREX_BUILD_PREFIX);
-    Ide = Root / "bin" / "ide";
-    AddIn = Root / "lib" / "ombrex-ide" / "libombrex3.so";
+    Ide = Root / OMBREX_PREFIX_TO_PROGRAM;
+    AddIn = Root / OMBREX_PREFIX_TO_ADDIN;
     Probe = OMBREX_PROBE_PATH;
     Scratch = fs::temp_directory_path() / ("ombrex-bench-host-" + std::to_string(::getpid()));
     fs::create_directories(Scratch / "config");
