@@ -1,6 +1,9 @@
 // Opening a project whose desktop brings back 30, 100 and 300 files, as whole
-// runs of the installed host from its start to its leaving, against the same
-// project with one file on its desktop, in the same rounds.
+// runs of the installed host, against the same project with one file on its
+// desktop, in the same rounds. Two figures of each run: from the process's
+// start to the end of the main window's first whole paint, its tabs in it
+// (what the user waits for), and from the start to the process's end, which
+// closes every tab again.
 #include "bench_project.h"
 #include "bench_table.h"
 #include "host_run.h"
@@ -21,6 +24,16 @@ bench::fs::path ProjectWithDesktop(const bench::fs::path &Root, int Units, int O
   return Dir;
 }
 
+struct TDesktopRun {
+  double Painted = 0, Whole = 0;
+};
+
+TDesktopRun OpenAndLeave(const bench::THost &Host, const bench::fs::path &Project) {
+  const bench::THostRun Run = Host.Play("form \"IDE*\"\n", Project, {"AppBuilder"});
+  const double Painted = Run.Need("window-paint-end", "AppBuilder").At - Run.Started;
+  return {Painted, Run.Seconds};
+}
+
 } // namespace
 
 int main() {
@@ -31,16 +44,27 @@ int main() {
   std::vector<bench::fs::path> Projects;
   for (const int Open : Sizes)
     Projects.push_back(ProjectWithDesktop(Host.Scratch, Units, Open));
-  bench::TSamples Anchor;
-  std::vector<bench::TSamples> Ours(Sizes.size());
-  for (int Round = 0; Round < 11; ++Round) {
-    Anchor.Values.push_back(Host.StartAndLeave(One).Seconds);
-    for (std::size_t I = 0; I < Sizes.size(); ++I)
-      Ours[I].Values.push_back(Host.StartAndLeave(Projects[I]).Seconds);
+  bench::TSamples AnchorPainted, AnchorWhole;
+  std::vector<bench::TSamples> Painted(Sizes.size()), Whole(Sizes.size());
+  // Whole processes vary by tens of percent on a shared machine: many
+  // rounds, so that the minimum is an undisturbed run.
+  for (int Round = 0; Round < 15; ++Round) {
+    const TDesktopRun Anchor = OpenAndLeave(Host, One);
+    AnchorPainted.Values.push_back(Anchor.Painted);
+    AnchorWhole.Values.push_back(Anchor.Whole);
+    for (std::size_t I = 0; I < Sizes.size(); ++I) {
+      const TDesktopRun Run = OpenAndLeave(Host, Projects[I]);
+      Painted[I].Values.push_back(Run.Painted);
+      Whole[I].Values.push_back(Run.Whole);
+    }
   }
   const auto Timing = [](const bench::TSamples &S) { return bench::TTiming{S.Min(), S.Median()}; };
   for (std::size_t I = 0; I < Sizes.size(); ++I)
+    bench::Row("open a project whose desktop opens N files, to the window painted with its tabs",
+               std::to_string(Sizes[I]) + " files", Timing(Painted[I]), "the same project, 1 file open",
+               Timing(AnchorPainted), 1e3, "ms", "<= 1.5");
+  for (std::size_t I = 0; I < Sizes.size(); ++I)
     bench::Row("open a project whose desktop opens N files, and leave", std::to_string(Sizes[I]) + " files",
-               Timing(Ours[I]), "the same project, 1 file open", Timing(Anchor), 1e3, "ms", "<= 1.5");
+               Timing(Whole[I]), "the same project, 1 file open", Timing(AnchorWhole), 1e3, "ms", "<= 1.5");
   return 0;
 }
