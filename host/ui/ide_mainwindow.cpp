@@ -2,6 +2,7 @@
 
 #include "ide_dfm.h"
 #include "ide_editor.h"
+#include "ide_editortabs.h"
 #include "ide_files.h"
 #include "ide_findbar.h"
 #include "ide_formview.h"
@@ -48,7 +49,7 @@
 namespace ide {
 
 TMainWindow::TMainWindow(TIdeModel &Model)
-    : FModel(Model), FTabs(new QTabWidget), FMessages(new QPlainTextEdit), FForm(new TFormView),
+    : FModel(Model), FTabs(new TEditorTabs), FMessages(new QPlainTextEdit), FForm(new TFormView),
       FProjectPane(new TProjectPane(Model)), FFindBar(new TFindBar([this] { return FrontEditor(); })),
       FGoToLine(new TGoToLineBar([this] { return FrontEditor(); })), FStatusPosition(new QLabel),
       FStatusModified(new QLabel) {
@@ -519,9 +520,11 @@ void TMainWindow::UpdateStatus() {
   const bool Modified = B->Modified;
   FStatusPosition->setText(QString("Line %1, Col %2").arg(E->CursorLine()).arg(E->CursorColumn()));
   FStatusModified->setText(Modified ? "Modified" : "");
+  // A label set anew, even to itself, lays the whole bar out again.
   const int Index = FTabs->currentIndex();
   const QString Name = E->property("tabName").toString();
-  FTabs->setTabText(Index, Modified ? Name + " *" : Name);
+  if (const QString Label = Modified ? Name + " *" : Name; FTabs->tabText(Index) != Label)
+    FTabs->setTabText(Index, Label);
 }
 
 TCodeEditor *TMainWindow::NewEditorView(TBuffer &Buffer) {
@@ -583,61 +586,60 @@ void TMainWindow::SyncTabs() {
   // goes, a new one comes in its place, one out of place moves; the others
   // stay as they are, their cursors and scrolling with them.
   std::unordered_set<const TDocument *> Wanted;
-  std::unordered_map<QString, int> Names;
+  std::vector<QString> Files, Names;
+  std::unordered_map<QString, int> Count;
   for (const TBuffer *B : Shown) {
     Wanted.insert(&B->Doc);
-    ++Names[QFileInfo(QString::fromStdString(B->FileName)).fileName()];
+    Files.push_back(QString::fromLocal8Bit(B->FileName));
+    Names.push_back(Files.back().mid(Files.back().lastIndexOf('/') + 1));
+    ++Count[Names.back()];
   }
-  for (int I = FTabs->count() - 1; I >= 0; --I)
-    if (const TDocument *Doc = DocumentAt(I); !Doc || !Wanted.count(Doc)) {
-      QWidget *Page = FTabs->widget(I);
-      FTabs->removeTab(I);
-      delete Page;
-    }
-  // Many tabs coming at once (a desktop) are laid out once, not at each: tabs
-  // out of sight only note that they are to be laid out.
-  const bool Many = int(Shown.size()) - FTabs->count() > 8 && FTabs->isVisible();
-  if (Many)
-    FTabs->hide();
-  int Front = -1;
-  for (int I = 0; I < int(Shown.size()); ++I) {
-    TBuffer &B = *Shown[std::size_t(I)];
-    QWidget *Page = I < FTabs->count() && DocumentAt(I) == &B.Doc ? FTabs->widget(I) : nullptr;
-    for (int J = I + 1; !Page && J < FTabs->count(); ++J)
-      if (DocumentAt(J) == &B.Doc) {
-        FTabs->tabBar()->moveTab(J, I);
-        Page = FTabs->widget(I);
+  {
+    // However many tabs come and go (a desktop, a project closed), the bar
+    // is laid out once.
+    const TEditorTabs::TBatch Batch(*FTabs);
+    for (int I = FTabs->count() - 1; I >= 0; --I)
+      if (const TDocument *Doc = DocumentAt(I); !Doc || !Wanted.count(Doc)) {
+        QWidget *Page = FTabs->widget(I);
+        FTabs->removeTab(I);
+        delete Page;
       }
-    const QString File = QString::fromLocal8Bit(B.FileName);
-    const QFileInfo Info(File);
-    // Two open files of one name (from two projects) show their folders.
-    QString Name = Info.fileName();
-    if (Names[Name] > 1)
-      Name += " (" + Info.dir().dirName() + ")";
-    const QString Label = B.Modified ? Name + " *" : Name;
-    if (!Page) {
-      Page = new TUnshownTab(B.Doc);
-      FTabs->insertTab(I, Page, Label);
-    } else if (FTabs->tabText(I) != Label) {
-      FTabs->setTabText(I, Label);
+    for (int I = 0; I < int(Shown.size()); ++I) {
+      const std::size_t At = std::size_t(I);
+      TBuffer &B = *Shown[At];
+      QWidget *Page = I < FTabs->count() && DocumentAt(I) == &B.Doc ? FTabs->widget(I) : nullptr;
+      for (int J = I + 1; !Page && J < FTabs->count(); ++J)
+        if (DocumentAt(J) == &B.Doc) {
+          FTabs->tabBar()->moveTab(J, I);
+          Page = FTabs->widget(I);
+        }
+      // Two open files of one name (from two projects) show their folders.
+      QString Name = Names[At];
+      if (Count[Name] > 1)
+        Name += " (" + QFileInfo(Files[At]).dir().dirName() + ")";
+      const QString Label = B.Modified ? Name + " *" : Name;
+      if (!Page) {
+        Page = new TUnshownTab(B.Doc);
+        FTabs->insertTab(I, Page, Label);
+      } else if (FTabs->tabText(I) != Label) {
+        FTabs->setTabText(I, Label);
+      }
+      // The file's own bytes, never a text made of them: two names that show
+      // alike are still two files.
+      if (const QByteArray Bytes = QByteArray::fromStdString(B.FileName);
+          Page->property("file").toByteArray() != Bytes) {
+        Page->setProperty("file", Bytes);
+        FTabs->setTabToolTip(I, Files[At]);
+      }
+      if (Page->property("tabName").toString() != Name)
+        Page->setProperty("tabName", Name);
     }
-    // The file's own bytes, never a text made of them: two names that show
-    // alike are still two files.
-    if (const QByteArray Bytes = QByteArray::fromStdString(B.FileName);
-        Page->property("file").toByteArray() != Bytes) {
-      Page->setProperty("file", Bytes);
-      FTabs->setTabToolTip(I, File);
-    }
-    Page->setProperty("tabName", Name);
-    if (&B == FModel.FrontBuffer())
-      Front = I;
+    const auto Front = std::find(Shown.begin(), Shown.end(), FModel.FrontBuffer());
+    if (const int Index = int(Front - Shown.begin()); Front != Shown.end() && FTabs->currentIndex() != Index)
+      FTabs->setCurrentIndex(Index);
+    if (FTabs->currentIndex() >= 0)
+      ShowTab(FTabs->currentIndex());
   }
-  if (Many)
-    FTabs->show();
-  if (Front >= 0 && FTabs->currentIndex() != Front)
-    FTabs->setCurrentIndex(Front);
-  if (FTabs->currentIndex() >= 0)
-    ShowTab(FTabs->currentIndex());
   FRebuilding = false;
   UpdateStatus();
 }
@@ -672,6 +674,7 @@ void TMainWindow::ShowTab(int Index) {
   const bool Rebuilding = std::exchange(FRebuilding, true);
   {
     const QSignalBlocker Quiet(FTabs);
+    const TEditorTabs::TBatch Batch(*FTabs);
     FTabs->removeTab(Index);
     FTabs->insertTab(Index, View, Label);
     FTabs->setTabToolTip(Index, Tip);

@@ -1,6 +1,7 @@
 // The IDE's main window: menu bar, editor tabs for open files, message pane.
 #pragma once
 
+#include "ide_editortabs.h"
 #include "ide_model.h"
 #include "ide_toolwindows.h"
 #include "ota.h"
@@ -17,7 +18,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
-class QTabWidget;
 
 namespace script {
 class TScriptRecorder;
@@ -106,7 +106,7 @@ private:
   void ShowRecording();
 
   TIdeModel &FModel;
-  QTabWidget *FTabs;
+  TEditorTabs *FTabs;
   QPlainTextEdit *FMessages;
   TFormView *FForm;
   TProjectPane *FProjectPane;

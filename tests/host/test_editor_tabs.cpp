@@ -1,0 +1,118 @@
+// The editor's tab bar, however its tabs came (one by one, or many in one
+// batch, hidden or shown), ends up laid out as Qt lays out the same tabs.
+#include "ide_editortabs.h"
+
+#include <QTabWidget>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString Label(int Number) {
+  // Labels of different widths, so that a measure given to the wrong tab
+  // shows in the layout.
+  return "Unit" + QString::number(Number) + QString(Number % 7, 'w') + ".cpp";
+}
+
+// Each tab's place, as the bar draws it.
+std::vector<QRect> Places(const QTabWidget &Tabs) {
+  std::vector<QRect> Out;
+  for (int I = 0; I < Tabs.count(); ++I)
+    Out.push_back(Tabs.tabBar()->tabRect(I));
+  return Out;
+}
+
+std::vector<QString> Labels(const QTabWidget &Tabs) {
+  std::vector<QString> Out;
+  for (int I = 0; I < Tabs.count(); ++I)
+    Out.push_back(Tabs.tabText(I));
+  return Out;
+}
+
+void Show(QTabWidget &Tabs, bool Shown) {
+  Tabs.resize(420, 200);
+  if (Shown)
+    Tabs.show();
+}
+
+struct TCase {
+  const char *Name;
+  bool ShownDuringBatch;
+  int Before;                               // tabs there before the batch
+  std::function<void(QTabWidget &)> Change; // what the batch does
+};
+
+} // namespace
+
+TEST(EditorTabs, ABatchEndsLaidOutAsQtLaysOutTheSameTabs) {
+  const auto Fill = [](int From, int To) {
+    return [From, To](QTabWidget &Tabs) {
+      for (int I = From; I < To; ++I)
+        Tabs.insertTab(Tabs.count(), new QWidget, Label(I));
+    };
+  };
+  const std::vector<TCase> Cases = {
+      {"many tabs into a hidden bar", false, 0, Fill(0, 60)},
+      {"many tabs into a shown bar", true, 0, Fill(0, 60)},
+      {"a few tabs, no scrolling", true, 0, Fill(0, 3)},
+      {"tabs among tabs already there", true, 10,
+       [](QTabWidget &Tabs) {
+         for (int I = 0; I < 20; ++I)
+           Tabs.insertTab(2 * I % (Tabs.count() + 1), new QWidget, Label(100 + I));
+       }},
+      {"most tabs closed", true, 60,
+       [](QTabWidget &Tabs) {
+         for (int I = Tabs.count() - 1; I >= 5; --I)
+           delete Tabs.widget(I);
+       }},
+      {"labels changed and tabs moved", true, 30,
+       [](QTabWidget &Tabs) {
+         for (int I = 0; I < Tabs.count(); I += 3)
+           Tabs.setTabText(I, Label(I) + " *");
+         Tabs.tabBar()->moveTab(0, 20);
+         Tabs.tabBar()->moveTab(25, 1);
+       }},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ide::TEditorTabs Batched;
+    QTabWidget Plain;
+    Batched.setDocumentMode(true);
+    Plain.setDocumentMode(true);
+    for (QTabWidget *Tabs : {static_cast<QTabWidget *>(&Batched), &Plain}) {
+      Show(*Tabs, C.ShownDuringBatch);
+      Fill(0, C.Before)(*Tabs);
+    }
+    {
+      const ide::TEditorTabs::TBatch Batch(Batched);
+      C.Change(Batched);
+    }
+    C.Change(Plain);
+    Batched.show();
+    Plain.show();
+    ASSERT_EQ(Labels(Batched), Labels(Plain));
+    Batched.setCurrentIndex(0);
+    Plain.setCurrentIndex(0);
+    EXPECT_EQ(Places(Batched), Places(Plain));
+    EXPECT_EQ(Batched.tabBar()->sizeHint(), Plain.tabBar()->sizeHint());
+  }
+}
+
+TEST(EditorTabs, OutsideABatchALabelChangedIsMeasuredAnew) {
+  ide::TEditorTabs Tabs;
+  Show(Tabs, true);
+  {
+    const ide::TEditorTabs::TBatch Batch(Tabs);
+    for (int I = 0; I < 5; ++I)
+      Tabs.insertTab(I, new QWidget, "Unit.cpp");
+  }
+  const int Before = Tabs.tabBar()->tabRect(2).width();
+  Tabs.setTabText(2, "Unit.cpp with a much longer label");
+  EXPECT_GT(Tabs.tabBar()->tabRect(2).width(), Before);
+  EXPECT_EQ(Tabs.tabBar()->tabRect(1).width(), Before);
+}
