@@ -22,13 +22,39 @@ template <typename T> T Load(const std::uint8_t *&P) {
   return V;
 }
 
-void AppendHex(std::string &Out, unsigned long long V, int Digits) {
-  char B[24];
-  std::snprintf(B, sizeof B, "0x%0*llX", Digits, V);
-  Out += B;
+// The writers below use nothing but the sink they are given, so that a line
+// can be made without allocating (in a signal handler) as well as into a string.
+template <typename Sink> void AppendHex(Sink &Out, unsigned long long V, int Digits) {
+  char B[20];
+  int N = 0;
+  do {
+    B[N++] = "0123456789ABCDEF"[V & 15];
+    V >>= 4;
+  } while (V && N < 16);
+  while (N < Digits && N < 16)
+    B[N++] = '0';
+  Out += "0x";
+  while (N)
+    Out += B[--N];
 }
 
-void AppendQuoted(std::string &Out, const char *S, std::size_t N) {
+template <typename Sink> void AppendDecimal(Sink &Out, std::int64_t V) {
+  char B[24];
+  int N = 0;
+  // Digits of the magnitude, taken without negating (the lowest value has no positive).
+  const bool Negative = V < 0;
+  do {
+    const int Digit = int(V % 10);
+    B[N++] = char('0' + (Digit < 0 ? -Digit : Digit));
+    V /= 10;
+  } while (V);
+  if (Negative)
+    Out += '-';
+  while (N)
+    Out += B[--N];
+}
+
+template <typename Sink> void AppendQuoted(Sink &Out, const char *S, std::size_t N) {
   Out += '"';
   for (std::size_t I = 0; I < N; ++I) {
     const auto C = static_cast<unsigned char>(S[I]);
@@ -36,9 +62,9 @@ void AppendQuoted(std::string &Out, const char *S, std::size_t N) {
       Out += '\\';
       Out += char(C);
     } else if (C < 32) {
-      char B[8];
-      std::snprintf(B, sizeof B, "\\x%02X", C);
-      Out += B;
+      Out += "\\x";
+      Out += "0123456789ABCDEF"[C >> 4];
+      Out += "0123456789ABCDEF"[C & 15];
     } else {
       Out += char(C);
     }
@@ -46,16 +72,22 @@ void AppendQuoted(std::string &Out, const char *S, std::size_t N) {
   Out += '"';
 }
 
-void AppendWho(std::string &Out, const char *Kind, std::uint64_t Id) {
+template <typename Sink> void AppendWho(Sink &Out, const char *Kind, std::uint64_t Id) {
   if (!Kind) {
     Out += "ToolServices";
     return;
   }
   Out += '#';
-  Out += std::to_string(Id);
+  AppendDecimal(Out, std::int64_t(Id));
   Out += ' ';
   Out += Kind;
 }
+
+// Takes what it is given and keeps nothing: a value passed over.
+struct TNoText {
+  TNoText &operator+=(char) { return *this; }
+  TNoText &operator+=(const char *) { return *this; }
+};
 
 } // namespace
 
@@ -77,6 +109,18 @@ TTracer::~TTracer() {
 }
 
 // --- recording ------------------------------------------------------------------
+
+TFixedText &TFixedText::operator+=(char C) {
+  if (Size < Capacity)
+    Data[Size++] = C;
+  return *this;
+}
+
+TFixedText &TFixedText::operator+=(const char *S) {
+  while (*S && Size < Capacity)
+    Data[Size++] = *S++;
+  return *this;
+}
 
 std::uint8_t *TTracer::PutString(std::uint8_t *P, TKind K, const char *S, std::size_t N) {
   *P++ = K;
@@ -179,7 +223,7 @@ std::uint64_t TTracer::First() const {
   return Lo;
 }
 
-const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, std::string &Out) {
+template <typename Sink> const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, Sink &Out) {
   const auto K = TKind(*P++);
   switch (K) {
   case kString:
@@ -188,8 +232,11 @@ const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, std::string &Out
     const std::size_t Stored = std::min<std::uint64_t>(Length, LongestString);
     AppendQuoted(Out, reinterpret_cast<const char *>(P), Stored);
     P += Stored;
-    if (Stored < Length)
-      Out += "... (" + std::to_string(Length) + " bytes)";
+    if (Stored < Length) {
+      Out += "... (";
+      AppendDecimal(Out, std::int64_t(Length));
+      Out += " bytes)";
+    }
     return P;
   }
   case kNil:
@@ -235,7 +282,7 @@ const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, std::string &Out
     Out += V ? "true" : "false";
     break;
   case kInt:
-    Out += std::to_string(std::int64_t(V));
+    AppendDecimal(Out, std::int64_t(V));
     break;
   case kHex2:
     AppendHex(Out, V, 2);
@@ -264,7 +311,7 @@ const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, std::string &Out
   return P;
 }
 
-void TTracer::Format(std::uint64_t N, std::string &Out) const {
+template <typename Sink> void TTracer::FormatTo(std::uint64_t N, Sink &Out) const {
   const std::uint8_t *P = FArena.get() + FStarts[N % Kept] % ArenaBytes;
   const auto *Op = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
   const auto *Kind = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
@@ -275,13 +322,20 @@ void TTracer::Format(std::uint64_t N, std::string &Out) const {
   const bool HasAnswered = *P++;
   const int Args = *P++;
 
-  const auto Value = [&P](std::string &Out) { P = AppendValue(P, Out); };
-
-  std::string Result, Answered;
+  // The result and the answer come first in the record and last in the line.
+  TNoText Skipped;
+  const std::uint8_t *Result = P;
   if (HasResult)
-    Value(Result);
+    P = AppendValue(P, Skipped);
+  const std::uint8_t *Answered = P;
   if (HasAnswered)
-    Value(Answered);
+    P = AppendValue(P, Skipped);
+  const auto Value = [&P, &Out] { P = AppendValue(P, Out); };
+
+  if (How == TTraceOutcome::Inbound)
+    Out += "=> ";
+  else if (How == TTraceOutcome::InboundReturned || How == TTraceOutcome::InboundThrew)
+    Out += "<= ";
   AppendWho(Out, Kind, Id);
   Out += '.';
   Out += Op;
@@ -290,9 +344,9 @@ void TTracer::Format(std::uint64_t N, std::string &Out) const {
     for (int I = 0; I < Args; I += 2) {
       if (I)
         Out += ", ";
-      Value(Out);
+      Value();
       Out += ' ';
-      Value(Out);
+      Value();
     }
     return;
   }
@@ -300,23 +354,36 @@ void TTracer::Format(std::uint64_t N, std::string &Out) const {
   for (int I = 0; I < Args; ++I) {
     if (I)
       Out += ", ";
-    Value(Out);
+    Value();
   }
   Out += ')';
   switch (How) {
   case TTraceOutcome::Returned:
-    Out += " -> " + Result;
+  case TTraceOutcome::InboundReturned:
+    Out += " -> ";
+    AppendValue(Result, Out);
     break;
   case TTraceOutcome::Done:
+  case TTraceOutcome::Inbound:
+    break;
+  case TTraceOutcome::InboundThrew:
+    Out += " threw ";
+    AppendValue(Result, Out);
     break;
   case TTraceOutcome::Fault:
-    Out += " -> " + Result + " (fault)";
+    Out += " -> ";
+    AppendValue(Result, Out);
+    Out += " (fault)";
     break;
   case TTraceOutcome::FaultVoid:
     Out += " (fault)";
     break;
   case TTraceOutcome::FaultGivenBack:
-    Out += " -> " + Result + " (fault; done all the same, the IDE answered " + Answered + ")";
+    Out += " -> ";
+    AppendValue(Result, Out);
+    Out += " (fault; done all the same, the IDE answered ";
+    AppendValue(Answered, Out);
+    Out += ")";
     break;
   case TTraceOutcome::Note:
     break;
@@ -328,6 +395,12 @@ void TTracer::Format(std::uint64_t N, std::string &Out) const {
     break;
   }
 }
+
+template const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, std::string &Out);
+
+void TTracer::Format(std::uint64_t N, std::string &Out) const { FormatTo(N, Out); }
+
+void TTracer::FormatSafely(std::uint64_t N, TFixedText &Out) const { FormatTo(N, Out); }
 
 std::string TTracer::Line(std::uint64_t N) const {
   std::string Out;

@@ -48,6 +48,20 @@ enum class TTraceOutcome : std::uint8_t {
   Note,           // "Who.Op: " then pairs of a label and a value: "unit \"Unit3\", form ..."
   PastZero,       // a release of an interface whose count went: "Who.Release() (released past zero)"
   OnReleased,     // any other call on it: "Who.Op(args) (on a released interface)"
+  // Calls the IDE makes into a package's objects (its experts, its notifiers):
+  Inbound,         // as it begins: "=> Who.Op(args)"
+  InboundReturned, // what it answered: "<= Who.Op(args) -> result"
+  InboundThrew,    // an exception came out of it: "<= Who.Op(args) threw \"what\""
+};
+
+// Text made into a buffer given to it, cut at its capacity: what a line is
+// made into where nothing may allocate.
+struct TFixedText {
+  char *Data;
+  std::size_t Capacity;
+  std::size_t Size = 0;
+  TFixedText &operator+=(char C);
+  TFixedText &operator+=(const char *S);
 };
 
 class TTracer {
@@ -77,6 +91,9 @@ public:
   std::uint64_t First() const;
   std::uint64_t End() const { return FEnd.load(std::memory_order_relaxed); }
   std::string Line(std::uint64_t N) const;
+  // Line N made without allocating, with nothing but reads of the records:
+  // what a crash report can still call.
+  void FormatSafely(std::uint64_t N, TFixedText &Out) const;
   // Every kept line, oldest first (for tests and small traces).
   std::vector<std::string> Lines() const;
   // Changes with every line or clear; a window compares it to repaint only
@@ -193,7 +210,8 @@ private:
                           bool HasAnswered, std::size_t Args);
   void Commit(std::size_t Size);
   void Format(std::uint64_t N, std::string &Out) const;
-  static const std::uint8_t *AppendValue(const std::uint8_t *P, std::string &Out);
+  template <typename Sink> void FormatTo(std::uint64_t N, Sink &Out) const;
+  template <typename Sink> static const std::uint8_t *AppendValue(const std::uint8_t *P, Sink &Out);
   void WriteFile();
 
   std::unique_ptr<std::uint8_t[]> FArena;

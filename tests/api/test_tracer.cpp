@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -89,4 +90,38 @@ TEST(Tracer, LongStringsKeepTheirStartAndOldLinesGoWhenTheirBytesAreNeeded) {
     EXPECT_EQ(L[23], char('a' + int(N) - 1)) << N;
     EXPECT_EQ(L[23 + ide::TTracer::LongestString - 1], char('a' + int(N) - 1)) << N;
   }
+}
+
+TEST(Tracer, CallsIntoAPackageAreMarkedAndReadTheSameWhenMadeWithoutAllocating) {
+  ide::TTracer T;
+  const ide::TTraceWho Notifier{"module notifier", 7}, Expert{"expert", 2};
+  T.RecordVoid(Notifier, "Notify", ide::TTraceOutcome::Inbound, ide::TTraceLabel{"ncEditorModified"});
+  const std::string Text = "&Hello";
+  T.Record(Expert, "GetMenuText", ide::TTraceOutcome::InboundReturned, &Text,
+           static_cast<const std::string *>(nullptr));
+  const std::string What = "no licence";
+  T.Record(Expert, "Execute", ide::TTraceOutcome::InboundThrew, &What,
+           static_cast<const std::string *>(nullptr));
+  const int Lowest = std::numeric_limits<int>::min();
+  const unsigned long Address = 0xFFFFFFFF12345678ul;
+  T.Record(Services, "GetUnitName", ide::TTraceOutcome::Returned, &Lowest, static_cast<const int *>(nullptr),
+           Address, -1, 0u, std::string(1, '\x01'));
+  const std::vector<std::string> Lines = T.Lines();
+  ASSERT_EQ(Lines.size(), 4u);
+  EXPECT_EQ(Lines[0], "=> #7 module notifier.Notify(ncEditorModified)");
+  EXPECT_EQ(Lines[1], "<= #2 expert.GetMenuText() -> \"&Hello\"");
+  EXPECT_EQ(Lines[2], "<= #2 expert.Execute() threw \"no licence\"");
+  EXPECT_EQ(Lines[3],
+            "ToolServices.GetUnitName(0xFFFFFFFF12345678, -1, 0x00000000, \"\\x01\") -> -2147483648");
+  for (std::uint64_t N = T.First(); N < T.End(); ++N) {
+    char Buffer[256];
+    ide::TFixedText Safe{Buffer, sizeof Buffer};
+    T.FormatSafely(N, Safe);
+    EXPECT_EQ(std::string(Safe.Data, Safe.Size), T.Line(N));
+  }
+  // A line longer than the buffer is cut at its end, never past it.
+  char Small[10];
+  ide::TFixedText Cut{Small, sizeof Small};
+  T.FormatSafely(T.First(), Cut);
+  EXPECT_EQ(std::string(Cut.Data, Cut.Size), "=> #7 modu");
 }
