@@ -29,6 +29,11 @@ void TLedger::Add(TLedgerEntry *E) {
   FLive.emplace(E->FId, E);
 }
 
+void TLedger::Number(TLedgerEntry *E) {
+  assert(E->FId == 0);
+  E->FId = ++FNextId;
+}
+
 void TLedger::Bury(TLedgerEntry *E) {
   // Only a live object whose last reference went is buried, and only once:
   // a second burial would free it twice when the graveyard moves on.

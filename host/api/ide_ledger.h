@@ -60,6 +60,11 @@ public:
   std::string Report() const;
 
   void Add(TLedgerEntry *E);
+  // Gives E an id from the same count as the objects tracked here, without
+  // tracking it: a package's object the IDE calls is named like an interface.
+  void Number(TLedgerEntry *E);
+  // A fault found elsewhere (a notifier left registered), reported with the rest.
+  void AddFault(std::string Line) { FFaults.push_back(std::move(Line)); }
   void Bury(TLedgerEntry *E);
   void OverRelease(TLedgerEntry *E);
   void UseAfterRelease(TLedgerEntry *E, const char *Operation);

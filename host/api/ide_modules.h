@@ -29,6 +29,8 @@ public:
   bool ShowForm() override;
   bool AddNotifier(ota::TIModuleNotifier *Notifier) override;
   bool RemoveNotifier(ota::TIModuleNotifier *Notifier) override;
+  // The module spoken for, closed or not.
+  const std::shared_ptr<TModule> &Module() const { return FModule; }
 
 private:
   // The module, or null (with a message) when it was closed meanwhile.

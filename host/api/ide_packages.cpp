@@ -1,5 +1,8 @@
 #include "ide_packages.h"
 
+#include "ide_inbound.h"
+#include "ide_proxies.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -12,17 +15,6 @@ namespace {
 
 using TRegisterFunction = void (*)();
 
-// What an exception escaping Register says of itself.
-std::string WhatEscaped() {
-  try {
-    throw;
-  } catch (const std::exception &E) {
-    return E.what();
-  } catch (...) {
-    return "an exception that is not a std::exception";
-  }
-}
-
 } // namespace
 
 std::string ResolvedPackagePath(const std::string &Path) {
@@ -33,7 +25,8 @@ std::string ResolvedPackagePath(const std::string &Path) {
   return (Resolved.empty() ? Absolute.lexically_normal() : Resolved).string();
 }
 
-TPackageLoader::TPackageLoader(ota::TIToolServices *Services) : FServices(Services) {
+TPackageLoader::TPackageLoader(ota::TIToolServices *Services, TApiLayer *Layer)
+    : FServices(Services), FLayer(Layer) {
   ota::SetExpertRegistrar([this](ota::TIExpert *Expert) {
     // An expert registered outside Register belongs to the package loaded last.
     TLoadedPackage *Owner = FRegistering ? FRegistering : (FPackages.empty() ? nullptr : &FPackages.back());
@@ -41,7 +34,7 @@ TPackageLoader::TPackageLoader(ota::TIToolServices *Services) : FServices(Servic
       Expert->Release();
       return false;
     }
-    Owner->Experts.push_back(Expert);
+    Owner->Experts.push_back(FLayer ? NewExpertStub(Expert, *FLayer, Owner->Resolved) : Expert);
     return true;
   });
 }
@@ -55,6 +48,15 @@ const TLoadedPackage *TPackageLoader::Find(const std::string &Path) const {
   const std::string Resolved = ResolvedPackagePath(Path);
   auto It = std::find_if(FPackages.begin(), FPackages.end(),
                          [&Resolved](const TLoadedPackage &P) { return P.Resolved == Resolved; });
+  return It == FPackages.end() ? nullptr : &*It;
+}
+
+const TLoadedPackage *TPackageLoader::PackageAt(const void *Address) const {
+  Dl_info Info{};
+  if (!Address || !dladdr(Address, &Info))
+    return nullptr;
+  auto It = std::find_if(FPackages.begin(), FPackages.end(),
+                         [&Info](const TLoadedPackage &P) { return P.Base == Info.dli_fbase; });
   return It == FPackages.end() ? nullptr : &*It;
 }
 
@@ -103,7 +105,10 @@ TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message)
     dlclose(Handle);
     return TLoadOutcome::Failed;
   }
-  FPackages.push_back({Path, Resolved, Handle, {}});
+  Dl_info Info{};
+  const void *Base =
+      dladdr(reinterpret_cast<const void *>(RegisterFunction), &Info) ? Info.dli_fbase : nullptr;
+  FPackages.push_back({Path, Resolved, Handle, Base, {}});
   FRegistering = &FPackages.back();
   ota::ToolServices = FServices;
   try {

@@ -10,10 +10,13 @@
 
 namespace ide {
 
+struct TApiLayer;
+
 struct TLoadedPackage {
   std::string Path;     // as it was named
   std::string Resolved; // the file it names, absolute, links resolved
   void *Handle = nullptr;
+  const void *Base = nullptr;           // where the library lies in memory
   std::vector<ota::TIExpert *> Experts; // one reference each, owned here
 };
 
@@ -25,7 +28,8 @@ std::string ResolvedPackagePath(const std::string &Path);
 
 class TPackageLoader {
 public:
-  explicit TPackageLoader(ota::TIToolServices *Services);
+  // Layer, when given, traces the IDE's calls of the experts.
+  explicit TPackageLoader(ota::TIToolServices *Services, TApiLayer *Layer = nullptr);
   ~TPackageLoader();
   TPackageLoader(const TPackageLoader &) = delete;
   TPackageLoader &operator=(const TPackageLoader &) = delete;
@@ -40,6 +44,8 @@ public:
   const std::vector<TLoadedPackage> &Packages() const { return FPackages; }
   // The loaded package that Path names, by whatever name, or null.
   const TLoadedPackage *Find(const std::string &Path) const;
+  // The loaded package whose code or data lies at Address, or null.
+  const TLoadedPackage *PackageAt(const void *Address) const;
   // Takes the package off the list and hands over its experts (still
   // referenced) so that the caller can take their menu items away before it
   // releases them. The library stays mapped: its forms or notifiers may still be
@@ -54,6 +60,7 @@ private:
   static std::string RefusalOf(void *Handle);
 
   ota::TIToolServices *FServices;
+  TApiLayer *FLayer;
   std::vector<TLoadedPackage> FPackages;
   TLoadedPackage *FRegistering = nullptr;
 };

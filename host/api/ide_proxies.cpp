@@ -1,5 +1,6 @@
 #include "ide_proxies.h"
 
+#include "ide_modules.h"
 #include "ide_operations.h"
 
 #include <cstdio>
@@ -331,13 +332,43 @@ public:
   bool ShowForm() override {
     return Call(TModuleOp::ShowForm, [&] { return FInner->ShowForm(); });
   }
+  // The host's list holds a stub of the IDE's for the package's notifier.
   bool AddNotifier(ota::TIModuleNotifier *N) override {
-    return Call(
-        TModuleOp::AddNotifier, [&] { return FInner->AddNotifier(N); }, static_cast<const void *>(N));
+    auto *Host = dynamic_cast<THostModule *>(FInner);
+    const std::shared_ptr<TModule> Module = Host ? Host->Module() : nullptr;
+    ota::TIModuleNotifier *Stub =
+        N ? FLayer.Notifiers.ModuleStub(N, Module, LedgerName(*this) + ".AddNotifier") : nullptr;
+    auto *Entry = dynamic_cast<TLedgerEntry *>(Stub);
+    const bool Before = Entry && FLayer.Notifiers.OnList(Entry);
+    bool Added = false;
+    const bool Answer = Call(
+        TModuleOp::AddNotifier, [&] { return Added = FInner->AddNotifier(Stub); },
+        static_cast<const ota::TInterface *>(Stub));
+    if (Entry && Added)
+      FLayer.Notifiers.Registered(Entry, [Place = std::weak_ptr<TModule>(Module)](TLedgerEntry *S) {
+        const std::shared_ptr<TModule> M = Place.lock();
+        return M && M->Notifiers.Remove(dynamic_cast<ota::TIModuleNotifier *>(S));
+      });
+    else if (Entry && !Before)
+      FLayer.Notifiers.Unregistered(Entry);
+    return Answer;
   }
   bool RemoveNotifier(ota::TIModuleNotifier *N) override {
+    const std::vector<TLedgerEntry *> Stubs = FLayer.Notifiers.StubsOf(N);
+    const ota::TInterface *Shown = N;
+    if (!Stubs.empty())
+      Shown = dynamic_cast<const ota::TIModuleNotifier *>(Stubs.front());
     return Call(
-        TModuleOp::RemoveNotifier, [&] { return FInner->RemoveNotifier(N); }, static_cast<const void *>(N));
+        TModuleOp::RemoveNotifier,
+        [&] {
+          for (TLedgerEntry *S : Stubs)
+            if (FInner->RemoveNotifier(dynamic_cast<ota::TIModuleNotifier *>(S))) {
+              FLayer.Notifiers.Unregistered(S);
+              return true;
+            }
+          return Stubs.empty() && FInner->RemoveNotifier(N);
+        },
+        Shown);
   }
 };
 
@@ -503,10 +534,35 @@ ota::TIMainMenuIntf *TServicesProxy::GetMainMenu() {
                       WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, TServicesOp::GetMainMenu));
 }
 bool TServicesProxy::AddNotifier(ota::TIAddInNotifier *N) {
-  return SERVICE_CALL(AddNotifier, FInner.AddNotifier(N), static_cast<const void *>(N));
+  // The host's list holds a stub of the IDE's for the package's notifier.
+  ota::TIAddInNotifier *Stub = N ? FLayer.Notifiers.AddInStub(N, "ToolServices.AddNotifier") : nullptr;
+  auto *Entry = dynamic_cast<TLedgerEntry *>(Stub);
+  const bool Before = Entry && FLayer.Notifiers.OnList(Entry);
+  bool Added = false;
+  const bool Answer = SERVICE_CALL(AddNotifier, (Added = FInner.AddNotifier(Stub)),
+                                   static_cast<const ota::TInterface *>(Stub));
+  if (Entry && Added)
+    FLayer.Notifiers.Registered(Entry, [&Inner = FInner](TLedgerEntry *S) {
+      return Inner.RemoveNotifier(dynamic_cast<ota::TIAddInNotifier *>(S));
+    });
+  else if (Entry && !Before)
+    FLayer.Notifiers.Unregistered(Entry);
+  return Answer;
 }
 bool TServicesProxy::RemoveNotifier(ota::TIAddInNotifier *N) {
-  return SERVICE_CALL(RemoveNotifier, FInner.RemoveNotifier(N), static_cast<const void *>(N));
+  const std::vector<TLedgerEntry *> Stubs = FLayer.Notifiers.StubsOf(N);
+  const ota::TInterface *Shown = N;
+  if (!Stubs.empty())
+    Shown = dynamic_cast<const ota::TIAddInNotifier *>(Stubs.front());
+  const auto Remove = [&] {
+    for (TLedgerEntry *S : Stubs)
+      if (FInner.RemoveNotifier(dynamic_cast<ota::TIAddInNotifier *>(S))) {
+        FLayer.Notifiers.Unregistered(S);
+        return true;
+      }
+    return Stubs.empty() && FInner.RemoveNotifier(N);
+  };
+  return SERVICE_CALL(RemoveNotifier, Remove(), Shown);
 }
 ota::TIModuleInterface *TServicesProxy::CreateCppModule(const std::string &M, const std::string &Fn,
                                                         const std::string &A, const std::string &Fs,

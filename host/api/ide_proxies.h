@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ide_counted.h"
+#include "ide_inbound.h"
 #include "ide_trace.h"
 #include "ota.h"
 
@@ -17,6 +18,8 @@ struct TApiLayer {
   TTracer Tracer;
   TFaults Faults;
   bool Tracing = true;
+  // The notifiers packages registered, each behind a stub of the IDE's.
+  TNotifierRegistry Notifiers{*this};
   // Nothing to record and nothing to fail: a call is the host's call.
   bool Quiet() const { return !Tracing && !Faults.Any(); }
 };

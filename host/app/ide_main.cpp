@@ -1,6 +1,7 @@
 // ide [--script FILE [--junit REPORT] | --record FILE] [--package FILE]... [--trace FILE] [PROJECT]
 // ide --new-addin NAME [DIR]
 #include "ide_addintemplate.h"
+#include "ide_callsin.h"
 #include "ide_cmdline.h"
 #include "ide_display.h"
 #include "ide_failcommand.h"
@@ -96,6 +97,8 @@ int main(int Argc, char **Argv) {
   Outcome.Script = Options.Script;
   {
     ide::TIdeSession Session;
+    // A package that crashes the IDE is named, with the call it was in.
+    ide::ReportCrashesInPackages(&Session.Api.Tracer);
     if (!Options.Trace.empty()) {
       std::string Error;
       if (!Session.Api.Tracer.SetFile(Options.Trace, Error)) {
@@ -168,6 +171,7 @@ int main(int Argc, char **Argv) {
       Status = Status ? Status : 1;
     }
   }
+  ide::ReportCrashesInPackages(nullptr);
   // The released shells go while the application objects still stand; what
   // stays in the ledger now is a leak, and the leak checker sees it as one.
   ide::TLedger::Instance().EmptyGraveyard();

@@ -10,7 +10,12 @@ namespace ide {
 
 TIdeSession::TIdeSession()
     : Window(std::make_unique<TMainWindow>(Model)),
-      Packages(std::make_unique<TPackageLoader>(&ServicesProxy)) {
+      Packages(std::make_unique<TPackageLoader>(&ServicesProxy, &Api)) {
+  Api.Notifiers.PackageOf = [this](const void *Address) {
+    const TLoadedPackage *P = Packages ? Packages->PackageAt(Address) : nullptr;
+    return P ? P->Resolved : std::string();
+  };
+  Api.Notifiers.Message = [this](const std::string &Line) { Model.Message(Line); };
   Services.SetMenuBar(Window->menuBar());
   Window->SetApiLayer(&Api);
   Window->InstallPackage = [this](const std::string &Path) {
@@ -55,6 +60,10 @@ TIdeSession::~TIdeSession() {
   if (vcl::Application)
     vcl::Application->DestroyOwnedForms();
   Packages.reset();
+  // What a package left registered would be called after its code is done with.
+  Api.Notifiers.Message = nullptr;
+  Api.Notifiers.PackageOf = nullptr;
+  Api.Notifiers.ReportStillRegistered("", "when the IDE was left");
   Model.AskAboutDiskChange = nullptr;
   if (ota::ToolServices == &ServicesProxy)
     ota::ToolServices = nullptr;
@@ -76,6 +85,8 @@ TLoadOutcome TIdeSession::LoadPackage(const std::string &Path, std::string &Mess
 }
 
 bool TIdeSession::UnloadPackage(const std::string &Path) {
+  const TLoadedPackage *Found = Packages->Find(Path);
+  const std::string Resolved = Found ? Found->Resolved : std::string();
   std::vector<ota::TIExpert *> Gone;
   if (!Packages->Unload(Path, Gone)) {
     Model.Message("Remove Package: " + Path + " is not installed");
@@ -84,6 +95,7 @@ bool TIdeSession::UnloadPackage(const std::string &Path) {
   Window->RemoveExpertItems(Gone);
   for (ota::TIExpert *E : Gone)
     E->Release();
+  Api.Notifiers.ReportStillRegistered(Resolved, "when its package was removed");
   Model.Message("Removed package " + Path);
   return true;
 }

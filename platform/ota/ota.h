@@ -27,4 +27,11 @@ bool RegisterLibraryExpert(TIExpert *Expert);
 using TExpertRegistrar = std::function<bool(TIExpert *)>;
 void SetExpertRegistrar(TExpertRegistrar Registrar);
 
+/// The IDE's watch on interface objects; not for add-ins. Called with each
+/// object of the API as it is destroyed (from TInterface's destructor, when
+/// nothing of the derived object is left but its address), so that the IDE
+/// hears of a notifier deleted while it is still registered. Null for none.
+using TInterfaceGone = void (*)(const TInterface *Object);
+void SetInterfaceGoneHook(TInterfaceGone Hook);
+
 } // namespace ota

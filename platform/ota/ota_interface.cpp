@@ -1,8 +1,19 @@
-#include "ota_interface.h"
+#include "ota.h"
+
+#include <atomic>
 
 namespace ota {
 
-TInterface::~TInterface() = default;
+namespace {
+std::atomic<TInterfaceGone> GoneHook{nullptr};
+} // namespace
+
+void SetInterfaceGoneHook(TInterfaceGone Hook) { GoneHook.store(Hook, std::memory_order_release); }
+
+TInterface::~TInterface() {
+  if (const TInterfaceGone Hook = GoneHook.load(std::memory_order_acquire))
+    Hook(this);
+}
 
 int TInterface::AddRef() { return ++RefCount; }
 

@@ -52,8 +52,9 @@ enum : TEventNotification { enBeforeCompile, enAfterCompile };
 /// **Ownership.** The notifier is the add-in's: AddNotifier takes no
 /// reference, and the IDE never calls AddRef, Release or delete on it. The
 /// add-in calls RemoveNotifier before it deletes or releases the notifier,
-/// and before its package is removed; a notifier deleted while registered
-/// would be called after it is gone.
+/// and before its package is removed. The IDE reports a notifier deleted
+/// while registered, or still registered when its package is removed or the
+/// IDE is left, as a fault (a script run fails on it) and unregisters it.
 ///
 /// The IDE calls it on its one thread, inside the operation that caused the
 /// event (an add-in's own call included). A notifier may unregister itself,

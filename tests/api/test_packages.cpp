@@ -113,3 +113,47 @@ TEST_F(PackageLoading, AnExceptionOutOfRegisterIsReportedWithThePackageAndThePac
 }
 
 } // namespace
+
+TEST_F(PackageLoading, ANotifierDeletedOrLeftRegisteredIsAFaultAndIsNeverCalledAgain) {
+  const std::string Path = OMBREX_FIXTURE_PACKAGE_DANGLING_NOTIFIER;
+  const std::string Resolved = ide::ResolvedPackagePath(Path);
+  std::string Message;
+  ASSERT_EQ(S->LoadPackage(Path, Message), ide::TLoadOutcome::Loaded) << Message;
+  // The add-in notifier was deleted inside Register, still registered.
+  const std::vector<std::string> Faults = ide::TLedger::Instance().Faults();
+  ASSERT_EQ(Faults.size(), 1u);
+  EXPECT_EQ(Faults[0].rfind("notifier deleted while still registered: #", 0), 0u) << Faults[0];
+  EXPECT_NE(Faults[0].find(" add-in notifier from ToolServices.AddNotifier in " + Resolved),
+            std::string::npos)
+      << Faults[0];
+  EXPECT_NE(std::find(Messages.begin(), Messages.end(), Faults[0]), Messages.end());
+  const std::vector<std::string> Lines = S->Api.Tracer.Lines();
+  EXPECT_NE(std::find_if(Lines.begin(), Lines.end(),
+                         [](const std::string &L) {
+                           return L.starts_with("ToolServices.AddNotifier(#") &&
+                                  L.ends_with(" add-in notifier) -> true");
+                         }),
+            Lines.end());
+  EXPECT_EQ(S->Api.Notifiers.Count(), 1u) << "the module notifier is still registered";
+
+  // What is gone is not called: the project closes and its files with it.
+  const std::uint64_t Before = S->Api.Tracer.End();
+  ASSERT_TRUE(S->Model.CloseProject());
+  bool ModuleHeard = false;
+  for (std::uint64_t N = Before; N < S->Api.Tracer.End(); ++N) {
+    const std::string L = S->Api.Tracer.Line(N);
+    EXPECT_EQ(L.find("add-in notifier.FileNotify"), std::string::npos) << L;
+    ModuleHeard = ModuleHeard || L.ends_with(" module notifier.Notify(ncModuleDeleted)");
+  }
+  EXPECT_TRUE(ModuleHeard) << "a module notifier hears its module close";
+
+  // Removing the package unregisters what it left and says so.
+  ASSERT_TRUE(S->UnloadPackage(Path));
+  ASSERT_EQ(ide::TLedger::Instance().Faults().size(), 2u);
+  const std::string Left = ide::TLedger::Instance().Faults()[1];
+  EXPECT_EQ(Left.rfind("notifier still registered when its package was removed: #", 0), 0u) << Left;
+  EXPECT_NE(Left.find(" module notifier from #"), std::string::npos) << Left;
+  EXPECT_NE(Left.find(" module.AddNotifier in " + Resolved), std::string::npos) << Left;
+  EXPECT_EQ(S->Api.Notifiers.Count(), 0u);
+  ide::TLedger::Instance().ClearFaults();
+}

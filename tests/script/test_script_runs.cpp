@@ -1,4 +1,5 @@
 // The host played from scripts, as a separate program, the way a user runs it.
+#include "script_glob.h"
 #include "script_recorder.h"
 #include "test_app.h"
 
@@ -22,6 +23,7 @@ namespace {
 struct TRun {
   int Status;
   std::string Output;
+  int Signal = 0; // the signal that ended the host, if one did
 };
 
 // Run from RunIn when given, so that the script's relative paths are in it.
@@ -43,8 +45,10 @@ std::string OwnConfigDir() {
 
 TRun RunIde(const std::string &Args, const std::string &ConfigDir = OwnConfigDir(),
             const std::string &RunIn = "") {
-  const std::string Command = (RunIn.empty() ? "" : "cd '" + RunIn + "' && ") + "OMBREX_IDE_CONFIG='" +
-                              ConfigDir + "' " + std::string(OMBREX_IDE_PATH) + " " + Args + " 2>&1";
+  // A host that crashes on purpose leaves no core behind.
+  const std::string Command = "ulimit -c 0; " + (RunIn.empty() ? "" : "cd '" + RunIn + "' && ") +
+                              "OMBREX_IDE_CONFIG='" + ConfigDir + "' " + std::string(OMBREX_IDE_PATH) + " " +
+                              Args + " 2>&1";
   FILE *P = popen(Command.c_str(), "r");
   TRun R{-1, {}};
   if (!P)
@@ -54,6 +58,8 @@ TRun RunIde(const std::string &Args, const std::string &ConfigDir = OwnConfigDir
     R.Output.append(Buf.data(), N);
   const int Raw = pclose(P);
   R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  // The shell in between says a signal as 128 and its number.
+  R.Signal = WIFSIGNALED(Raw) ? WTERMSIG(Raw) : R.Status > 128 ? R.Status - 128 : 0;
   return R;
 }
 
@@ -525,4 +531,127 @@ TEST_F(ScriptRun, AScriptLoadsThePackagesItsHeadingNamesUnlessTheCommandLineName
   R = RunIde("--script " + Missing + " " + Project.Dir().string());
   EXPECT_EQ(R.Status, 2) << R.Output;
   EXPECT_NE(R.Output.find("gone.so: cannot load the package"), std::string::npos) << R.Output;
+}
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string &Text) {
+  std::vector<std::string> Out;
+  std::size_t At = 0;
+  for (std::size_t End; (End = Text.find('\n', At)) != std::string::npos; At = End + 1)
+    Out.push_back(Text.substr(At, End - At));
+  if (At < Text.size())
+    Out.push_back(Text.substr(At));
+  return Out;
+}
+
+// Whether Text matches Pattern as the script language's expect reads it.
+bool Matches(const std::string &Pattern, const std::string &Text) {
+  script::TPieceGlob Glob = script::TPieceGlob::Pattern(QString::fromStdString(Pattern));
+  Glob.Feed(Text.data(), Text.size());
+  return Glob.Matched();
+}
+
+// Where the first line from From matching Pattern is, or -1.
+int FirstLine(const std::vector<std::string> &Lines, const std::string &Pattern, int From = 0) {
+  for (int I = std::max(From, 0); I < int(Lines.size()); ++I)
+    if (Matches(Pattern, Lines[std::size_t(I)]))
+      return I;
+  return -1;
+}
+
+} // namespace
+
+TEST_F(ScriptRun, TheTraceOfAScriptedSessionHasTheCallsIntoTheAddinInTheirPlaces) {
+  const std::string Trace = Project.Path("inspect.trace");
+  const TRun R = RunIde("--script " + std::string(OMBREX_EXAMPLES_DIR) + "/inspect.ombx --trace " + Trace +
+                        " " + Project.Dir().string());
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  const std::vector<std::string> Lines = LinesOf(Project.Read("inspect.trace"));
+  // The menu item is made from what the expert answers, then chosen; the
+  // window registers a module notifier, hears the save and unregisters.
+  const int Caption = FirstLine(Lines, "<= #* expert.GetMenuText() -> \"&Ombrex...\"");
+  const int Execute = FirstLine(Lines, "=> #* expert.Execute()");
+  const int Added = FirstLine(Lines, "#* module.AddNotifier(#* module notifier) -> true");
+  ASSERT_GE(Caption, 1);
+  EXPECT_EQ(FirstLine(Lines, "=> #* expert.GetMenuText()"), Caption - 1);
+  ASSERT_GT(Execute, Caption);
+  ASSERT_GT(Added, Execute);
+  const std::string &AddLine = Lines[std::size_t(Added)];
+  const std::string Notifier =
+      AddLine.substr(AddLine.find('(') + 1, AddLine.find(')') - AddLine.find('(') - 1);
+  int At = Added;
+  for (const char *Code : {"ncBeforeSave", "ncFormSaving", "ncAfterSave"}) {
+    const int Next = FirstLine(Lines, "=> " + Notifier + ".Notify(" + Code + ")", At);
+    EXPECT_GT(Next, At) << Code;
+    At = std::max(At, Next);
+  }
+  EXPECT_GT(FirstLine(Lines, "#* module.RemoveNotifier(" + Notifier + ") -> true", Added), At);
+  // The IDE gives its reference back as it ends.
+  EXPECT_EQ(Lines.back().rfind("<= #", 0), 0u) << Lines.back();
+  EXPECT_TRUE(Lines.back().ends_with(" expert.Release() -> 0")) << Lines.back();
+}
+
+TEST_F(ScriptRun, ACrashInsideAPackageSaysWhichCallAndWhichPackageThenEndsTheRun) {
+  const std::string Package = OMBREX_FIXTURE_PACKAGE_CRASHES;
+  const std::string Resolved = std::filesystem::canonical(Package).string();
+  Project.Write("Crash.cpp", "// opened, it crashes the package's notifier\n");
+  struct {
+    std::string Script, Signal, Call;
+  } Cases[] = {
+      {"menu \"Help|SEGV\"\n", "SIGSEGV", "#* expert.Execute()"},
+      {"menu \"Help|ABORT\"\n", "SIGABRT", "#* expert.Execute()"},
+      {"menu \"Help|FPE\"\n", "SIGFPE", "#* expert.Execute()"},
+      {"menu \"File|&Open...\"\nanswer-file \"Crash.cpp\"\n", "SIGSEGV",
+       "#* add-in notifier.FileNotify(fnFileOpened, \"*Crash.cpp\")"},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Script);
+    const TRun R = RunIde("--script " + Script("crash.ombx", C.Script) + " --package " + Package + " " +
+                          Project.Dir().string());
+    EXPECT_NE(R.Status, 0);
+    EXPECT_NE(R.Signal, 0) << "the signal ends the host, as it would have";
+    const std::vector<std::string> Lines = LinesOf(R.Output);
+    const int Said = FirstLine(Lines, "ide: " + C.Signal + " (*) while the IDE was calling into a package:");
+    ASSERT_GE(Said, 0) << R.Output;
+    EXPECT_EQ(FirstLine(Lines, "ide:   in " + C.Call + ", package " + Resolved, Said), Said + 1) << R.Output;
+    const int Trace = FirstLine(Lines, "ide: the last lines of the trace:", Said);
+    ASSERT_GT(Trace, Said) << R.Output;
+    // The trace ends with the call in progress and what the package did in it.
+    const int End = FirstLine(Lines, "ide: the IDE ends here*", Trace);
+    const int Began = FirstLine(Lines, "ide:   => " + C.Call, Trace);
+    ASSERT_GT(Began, Trace) << R.Output;
+    const bool Executes = C.Call.find("Execute") != std::string::npos;
+    EXPECT_EQ(End, Began + 1 + Executes) << R.Output;
+    if (Executes) {
+      EXPECT_EQ(FirstLine(Lines, "ide:   ToolServices.GetUnitCount() -> 3", Began), Began + 1) << R.Output;
+    }
+  }
+}
+
+TEST_F(ScriptRun, ANotifierDeletedWhileRegisteredOrLeftRegisteredFailsTheRunWithoutACrash) {
+  const std::string Package = OMBREX_FIXTURE_PACKAGE_DANGLING_NOTIFIER;
+  const std::string Resolved = std::filesystem::canonical(Package).string();
+  const TRun R = RunIde("--script " + Script("ok.ombx", "form \"IDE*\"\n") + " --package " + Package + " " +
+                        Project.Dir().string());
+  EXPECT_EQ(R.Status, 1) << R.Output;
+  EXPECT_EQ(R.Signal, 0) << R.Output;
+  const std::vector<std::string> Lines = LinesOf(R.Output);
+  const int Report = FirstLine(Lines, "ide: interfaces at exit:");
+  ASSERT_GE(Report, 0) << R.Output;
+  EXPECT_GT(
+      FirstLine(
+          Lines,
+          "notifier deleted while still registered: #* add-in notifier from ToolServices.AddNotifier in " +
+              Resolved + "; *",
+          Report),
+      Report)
+      << R.Output;
+  EXPECT_GT(FirstLine(Lines,
+                      "notifier still registered when the IDE was left: #* module notifier from #* "
+                      "module.AddNotifier in " +
+                          Resolved + "; *",
+                      Report),
+            Report)
+      << R.Output;
 }
