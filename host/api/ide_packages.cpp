@@ -3,17 +3,62 @@
 #include "ide_inbound.h"
 #include "ide_proxies.h"
 
+#include "vcl_bytes.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 
 namespace ide {
 
 namespace {
 
 using TRegisterFunction = void (*)();
+
+// Whether every part of the ELF file that its headers place lies within it.
+// A library cut short must never reach the dynamic linker: it maps what the
+// headers say, and touching a page past the end of the file faults. A file
+// that is not 64-bit ELF is left to the dynamic linker to refuse.
+bool WholeAsItsHeadersSay(const std::string &File, std::string &Why) {
+  std::ifstream In(File, std::ios::binary);
+  std::error_code Error;
+  const std::uintmax_t Size = std::filesystem::file_size(File, Error);
+  std::uint8_t Header[64] = {};
+  if (!In || Error || !In.read(reinterpret_cast<char *>(Header), sizeof Header))
+    return true;
+  if (Header[0] != 0x7F || Header[1] != 'E' || Header[2] != 'L' || Header[3] != 'F' || Header[4] != 2 ||
+      Header[5] != 1)
+    return true;
+  const auto Fits = [&](std::uint64_t Offset, std::uint64_t Count) {
+    return Offset <= Size && Count <= Size - Offset;
+  };
+  const auto PhOffset = vcl::LoadLE<std::uint64_t>(Header + 0x20);
+  const auto ShOffset = vcl::LoadLE<std::uint64_t>(Header + 0x28);
+  const auto PhSize = vcl::LoadLE<std::uint16_t>(Header + 0x36),
+             PhCount = vcl::LoadLE<std::uint16_t>(Header + 0x38);
+  const auto ShSize = vcl::LoadLE<std::uint16_t>(Header + 0x3A),
+             ShCount = vcl::LoadLE<std::uint16_t>(Header + 0x3C);
+  Why = "the file is shorter than its headers say (" + std::to_string(Size) +
+        " bytes): a build may still be writing it";
+  if (!Fits(PhOffset, std::uint64_t(PhSize) * PhCount) || !Fits(ShOffset, std::uint64_t(ShSize) * ShCount))
+    return false;
+  if (PhSize < 0x28)
+    return true;
+  std::vector<std::uint8_t> Table(std::size_t(PhSize) * PhCount);
+  In.seekg(std::streamoff(PhOffset));
+  if (!In.read(reinterpret_cast<char *>(Table.data()), std::streamsize(Table.size())))
+    return false;
+  for (std::size_t I = 0; I < PhCount; ++I) {
+    const std::uint8_t *Entry = Table.data() + I * PhSize;
+    if (!Fits(vcl::LoadLE<std::uint64_t>(Entry + 0x08), vcl::LoadLE<std::uint64_t>(Entry + 0x20)))
+      return false;
+  }
+  Why.clear();
+  return true;
+}
 
 } // namespace
 
@@ -73,7 +118,43 @@ std::string TPackageLoader::RefusalOf(void *Handle) {
   return {};
 }
 
-TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message) {
+void *TPackageLoader::Open(const std::string &Path, const std::string &File, std::string &Message) {
+  if (std::string Why; !WholeAsItsHeadersSay(File, Why)) {
+    Message = Path + ": cannot load the package: " + Why;
+    return nullptr;
+  }
+  void *Handle = dlopen(File.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!Handle) {
+    const char *Why = dlerror();
+    Message = Path + ": cannot load the package: " + (Why ? Why : "unknown reason");
+  }
+  return Handle;
+}
+
+void *TPackageLoader::OpenLoadable(const std::string &File, std::string &Message) const {
+  void *Handle = Open(File, File, Message);
+  if (!Handle)
+    return nullptr;
+  if (!dlsym(Handle, "Register")) {
+    Message = File + ": not a package: it exports no Register function";
+    dlclose(Handle);
+    return nullptr;
+  }
+  if (const std::string Refusal = RefusalOf(Handle); !Refusal.empty()) {
+    Message = File + ": not loaded: " + Refusal;
+    dlclose(Handle);
+    return nullptr;
+  }
+  return Handle;
+}
+
+void TPackageLoader::LetGo(void *Handle) {
+  if (Handle)
+    dlclose(Handle);
+}
+
+TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message,
+                                  const std::string &LoadFrom) {
   if (Find(Path)) {
     Message = Path + " is already loaded";
     return TLoadOutcome::AlreadyLoaded;
@@ -81,12 +162,9 @@ TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message)
   // The file the name means here: a bare name is a file in the current folder,
   // not one the dynamic linker would look for on its own path.
   const std::string Resolved = ResolvedPackagePath(Path);
-  void *Handle = dlopen(Resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!Handle) {
-    const char *Why = dlerror();
-    Message = Path + ": cannot load the package: " + (Why ? Why : "unknown reason");
+  void *Handle = Open(Path, LoadFrom.empty() ? Resolved : LoadFrom, Message);
+  if (!Handle)
     return TLoadOutcome::Failed;
-  }
   // One library under two names (a hard link) is still one package.
   if (std::any_of(FPackages.begin(), FPackages.end(),
                   [Handle](const TLoadedPackage &P) { return P.Handle == Handle; })) {
@@ -108,7 +186,12 @@ TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message)
   Dl_info Info{};
   const void *Base =
       dladdr(reinterpret_cast<const void *>(RegisterFunction), &Info) ? Info.dli_fbase : nullptr;
-  FPackages.push_back({Path, Resolved, Handle, Base, {}});
+  FPackages.push_back({.Path = Path,
+                       .Resolved = Resolved,
+                       .Handle = Handle,
+                       .LoadedFrom = LoadFrom.empty() ? Resolved : LoadFrom,
+                       .Base = Base,
+                       .Experts = {}});
   FRegistering = &FPackages.back();
   ota::ToolServices = FServices;
   try {

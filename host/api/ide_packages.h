@@ -16,6 +16,7 @@ struct TLoadedPackage {
   std::string Path;     // as it was named
   std::string Resolved; // the file it names, absolute, links resolved
   void *Handle = nullptr;
+  std::string LoadedFrom;               // the file opened: Resolved, or a copy of it
   const void *Base = nullptr;           // where the library lies in memory
   std::vector<ota::TIExpert *> Experts; // one reference each, owned here
 };
@@ -40,7 +41,14 @@ public:
   // Register (what it registered until then is released and it is not kept).
   // AlreadyLoaded, with Message saying so, when the file, by whatever name, is
   // loaded already: it is not registered twice.
-  TLoadOutcome Load(const std::string &Path, std::string &Message);
+  // LoadFrom, when given, is the file to open instead (a copy of Path's);
+  // the package is still known by Path.
+  TLoadOutcome Load(const std::string &Path, std::string &Message, const std::string &LoadFrom = {});
+  // File opened as a package would be, refused as Load refuses it (with
+  // Message): a handle to give to LetGo, or null. A file shorter than its own
+  // headers say (a build still writing it) is refused without being opened.
+  void *OpenLoadable(const std::string &File, std::string &Message) const;
+  static void LetGo(void *Handle);
   const std::vector<TLoadedPackage> &Packages() const { return FPackages; }
   // The loaded package that Path names, by whatever name, or null.
   const TLoadedPackage *Find(const std::string &Path) const;
@@ -58,6 +66,8 @@ public:
 private:
   // Why the library at Handle may not be registered, or empty when it may.
   static std::string RefusalOf(void *Handle);
+  // Opens File, or says in Message why not.
+  static void *Open(const std::string &Path, const std::string &File, std::string &Message);
 
   ota::TIToolServices *FServices;
   TApiLayer *FLayer;

@@ -110,6 +110,8 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
   const QCommandLineOption RecordStream(
       "record-stream", "Record as --record does, as a stream to FILE: a pipe, or - for standard output.",
       "FILE");
+  const QCommandLineOption Watch("watch",
+                                 "With --package: load each package again whenever its file is rebuilt.");
   const QCommandLineOption Trace("trace", "Write every call a package makes into the API to FILE.", "FILE");
   const QCommandLineOption Junit(
       "junit", "With --script, also write the run's outcome as a JUnit XML report to FILE.", "FILE");
@@ -122,6 +124,7 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
   Parser.addOption(RecordStream);
   Parser.addOption(Package);
   Parser.addOption(Trace);
+  Parser.addOption(Watch);
   Parser.addOption(NewAddin);
   Parser.addPositionalArgument(
       "PROJECT", "A project folder or its main source (default: the example project).", "[PROJECT]");
@@ -168,6 +171,10 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
     Result.ExitStatus = Fail("--junit reports a script run; give --script too");
     return Result;
   }
+  if (Parser.isSet(Watch) && !Parser.isSet(Package)) {
+    Result.ExitStatus = Fail("--watch reloads the packages named with --package; give one");
+    return Result;
+  }
   if (Parser.isSet(NewAddin)) {
     for (const QCommandLineOption *Other : {&Script, &Junit, &Record, &Package, &Trace})
       if (Parser.isSet(*Other)) {
@@ -183,6 +190,7 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
   Options.Record = Parser.value(Options.RecordStream ? RecordStream : Record).toStdString();
   Options.Trace = Parser.value(Trace).toStdString();
   Options.Packages = ToStd(Parser.values(Package));
+  Options.Watch = Parser.isSet(Watch);
   if (!Positional.isEmpty())
     Options.Project = Positional.first().toStdString();
   Result.Options = std::move(Options);

@@ -26,6 +26,8 @@ struct TCommandLine {
   bool RecordStream = false;
   std::string Trace;
   std::vector<std::string> Packages;
+  // Load the packages named from copies, and again whenever a file is rebuilt.
+  bool Watch = false;
   std::string Project;
 };
 

@@ -10,6 +10,7 @@
 #include "ide_junit.h"
 #include "ide_ledger.h"
 #include "ide_offscreen.h"
+#include "ide_packagewatch.h"
 #include "ide_session.h"
 #include "ide_startup.h"
 
@@ -124,9 +125,12 @@ int main(int Argc, char **Argv) {
     const bool NamedPackages = !Options.Packages.empty();
     if (!NamedPackages)
       Options.Packages.push_back(ide::DefaultPackagePath());
+    std::optional<ide::TPackageWatch> Watch;
+    if (Options.Watch)
+      Watch.emplace(Session);
     for (const std::string &P : Options.Packages) {
       std::string Message;
-      const ide::TLoadOutcome Outcome = Session.LoadPackage(P, Message);
+      const ide::TLoadOutcome Outcome = Watch ? Watch->Load(P, Message) : Session.LoadPackage(P, Message);
       if (Outcome == ide::TLoadOutcome::Loaded)
         continue;
       if (!EchoMessages)

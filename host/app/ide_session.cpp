@@ -70,9 +70,10 @@ TIdeSession::~TIdeSession() {
   Window.reset();
 }
 
-TLoadOutcome TIdeSession::LoadPackage(const std::string &Path, std::string &Message) {
+TLoadOutcome TIdeSession::LoadPackage(const std::string &Path, std::string &Message,
+                                      const std::string &LoadFrom) {
   const std::size_t Before = Packages->Packages().size();
-  const TLoadOutcome Outcome = Packages->Load(Path, Message);
+  const TLoadOutcome Outcome = Packages->Load(Path, Message, LoadFrom);
   if (Outcome != TLoadOutcome::Loaded) {
     Model.Message(Message);
     return Outcome;
@@ -98,6 +99,19 @@ bool TIdeSession::UnloadPackage(const std::string &Path) {
   Api.Notifiers.ReportStillRegistered(Resolved, "when its package was removed");
   Model.Message("Removed package " + Path);
   return true;
+}
+
+TLoadOutcome TIdeSession::ReloadPackage(const std::string &Path, const std::string &LoadFrom,
+                                        std::string &Message) {
+  // One that did not load before (a build that failed) has nothing to remove.
+  if (Packages->Find(Path) && UnloadPackage(Path))
+    Model.FileNotify(ota::fnPackageUninstalled, Path);
+  const TLoadOutcome Outcome = LoadPackage(Path, Message, LoadFrom);
+  if (Outcome != TLoadOutcome::Loaded)
+    return Outcome;
+  Model.FileNotify(ota::fnPackageInstalled, Path);
+  Model.Message("Reloaded package " + Path + ", rebuilt");
+  return Outcome;
 }
 
 } // namespace ide

@@ -21,9 +21,14 @@ public:
   // Loads a package and puts each expert it registers on the Help menu. What
   // went wrong, or that the package is loaded already, is in Message and in
   // the model's message pane; a package loaded is in the pane too.
-  TLoadOutcome LoadPackage(const std::string &Path, std::string &Message);
+  // LoadFrom, when given, is the file to open (a copy of Path's).
+  TLoadOutcome LoadPackage(const std::string &Path, std::string &Message, const std::string &LoadFrom = {});
   // Releases the package's experts and takes their menu items away.
   bool UnloadPackage(const std::string &Path);
+  // The package Path names removed as Remove Package removes it and loaded
+  // again from LoadFrom (its rebuilt file, or a copy of that), with what the
+  // notifiers hear of each; the project and its files stay as they are.
+  TLoadOutcome ReloadPackage(const std::string &Path, const std::string &LoadFrom, std::string &Message);
 
   TIdeModel Model;
   THostServices Services{Model};

@@ -1,16 +1,20 @@
 // Loading, refusing and removing packages in a real session.
 #include "ide_ledger.h"
+#include "ide_packagewatch.h"
 #include "ide_session.h"
 #include "session_fixture.h"
 
 #include <QAction>
 #include <QMenuBar>
+#include <QTest>
 
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,5 +159,56 @@ TEST_F(PackageLoading, ANotifierDeletedOrLeftRegisteredIsAFaultAndIsNeverCalledA
   EXPECT_NE(Left.find(" module notifier from #"), std::string::npos) << Left;
   EXPECT_NE(Left.find(" module.AddNotifier in " + Resolved), std::string::npos) << Left;
   EXPECT_EQ(S->Api.Notifiers.Count(), 0u);
+  ide::TLedger::Instance().ClearFaults();
+}
+
+TEST_F(PackageLoading, AWatchedPackageIsLoadedAgainWhenItsFileIsRebuiltAndTheProjectStays) {
+  const std::string Watched = P.Path("addin.so");
+  // As a build does: the new file written beside the old, then renamed over it.
+  const auto Build = [&](const std::string &From, double Part) {
+    std::ifstream In(From, std::ios::binary);
+    std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    Bytes.resize(std::size_t(double(Bytes.size()) * Part));
+    {
+      std::ofstream Out(Watched + ".tmp", std::ios::binary);
+      Out << Bytes;
+    }
+    fs::rename(Watched + ".tmp", Watched);
+  };
+  const auto Said = [this](const std::string &Start) {
+    return std::any_of(Messages.begin(), Messages.end(),
+                       [&](const std::string &M) { return M.starts_with(Start); });
+  };
+  Build(OMBREX_FIXTURE_PACKAGE_DANGLING_NOTIFIER, 1);
+  ide::TPackageWatch Watch(*S);
+  std::string Message;
+  ASSERT_EQ(Watch.Load(Watched, Message), ide::TLoadOutcome::Loaded) << Message;
+  ASSERT_EQ(ItemsNamed("TESTS_DANGLINGItem"), 1);
+  ASSERT_TRUE(S->Model.OpenFile("Unit2.cpp"));
+  const std::string Project = S->Model.Project()->MainSource;
+  ide::TLedger::Instance().ClearFaults(); // the notifier it deletes as it registers
+
+  // Cut short, a build is not taken, and the package loaded stays.
+  Build(OMBREX_FIXTURE_PACKAGE_MINIMAL, 0.5);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Said("Watch: " + Watched + " was rebuilt but is not loaded"); }, 60000));
+  EXPECT_EQ(ItemsNamed("TESTS_DANGLINGItem"), 1);
+
+  Build(OMBREX_FIXTURE_PACKAGE_MINIMAL, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ItemsNamed("TESTS_MINIMALItem") == 1; }, 60000));
+  EXPECT_EQ(ItemsNamed("TESTS_DANGLINGItem"), 0);
+  EXPECT_TRUE(Said("Reloaded package " + Watched + ", rebuilt"));
+  // The old one went as Remove Package takes one: what it left registered is
+  // reported and unregistered.
+  ASSERT_EQ(ide::TLedger::Instance().Faults().size(), 1u);
+  EXPECT_NE(ide::TLedger::Instance().Faults()[0].find("still registered when its package was removed"),
+            std::string::npos);
+  EXPECT_EQ(S->Api.Notifiers.Count(), 0u);
+  // The project and its open files are as they were.
+  EXPECT_EQ(S->Model.Project()->MainSource, Project);
+  EXPECT_NE(S->Model.FindBuffer("Unit2.cpp"), nullptr);
+  // It is still the package of that name.
+  ASSERT_EQ(S->Packages->Packages().size(), 1u);
+  EXPECT_TRUE(S->UnloadPackage(Watched));
   ide::TLedger::Instance().ClearFaults();
 }

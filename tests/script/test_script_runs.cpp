@@ -128,6 +128,7 @@ TEST_F(ScriptRun, BadCommandLinesNameTheFileAndExitNonZero) {
       {"--script " + Project.Path("fifo.ombx"), "fifo.ombx: cannot read the script: not a file"},
       {"--bogus", "unknown option --bogus"},
       {"--script " + Ok + " --record " + Project.Path("r.ombx"), "--script and --record exclude each other"},
+      {"--script " + Ok + " --watch", "--watch reloads the packages named with --package"},
       {"--record " + Project.Path("no/such/folder/r.ombx") + " " + Project.Dir().string(), "r.ombx"},
   };
   for (const auto &C : Cases) {
