@@ -30,6 +30,10 @@ class TCodeEditor : public QAbstractScrollArea {
   // What scripts and the recorder read and set, as for any memo.
   Q_PROPERTY(QString plainText READ toPlainText WRITE setPlainText NOTIFY textChanged USER true)
   Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+  // Where the cursor and the selection's anchor are, which the recorder reads
+  // to tell a click that moved the cursor from one that did not.
+  Q_PROPERTY(int cursorPosition READ CursorPosition)
+  Q_PROPERTY(int anchorPosition READ AnchorPosition)
 public:
   explicit TCodeEditor(QWidget *Parent = nullptr);
   ~TCodeEditor() override;

@@ -105,6 +105,7 @@ TMainWindow::TMainWindow(TIdeModel &Model)
       return;
     ShowTab(Index);
     FModel.SetFront(Shown[std::size_t(Index)]);
+    NameFrontView();
     UpdateStatus();
   });
   for (const std::string &Line : FModel.MessageLines())
@@ -529,7 +530,6 @@ void TMainWindow::UpdateStatus() {
 
 TCodeEditor *TMainWindow::NewEditorView(TBuffer &Buffer) {
   auto *View = new TCodeEditor;
-  View->setObjectName("EditorView");
   View->SetDocument(&Buffer.Doc);
   const auto Follow = [this, View] {
     if (!FRebuilding && View == FrontEditor())
@@ -641,7 +641,17 @@ void TMainWindow::SyncTabs() {
       ShowTab(FTabs->currentIndex());
   }
   FRebuilding = false;
+  NameFrontView();
   UpdateStatus();
+}
+
+void TMainWindow::NameFrontView() {
+  // A script names the editor a person sees: one name for the front tab's
+  // view, whichever tabs were shown before, and none for views out of sight.
+  TCodeEditor *Front = FrontEditor();
+  for (int I = 0; I < FTabs->count(); ++I)
+    if (auto *View = qobject_cast<TCodeEditor *>(FTabs->widget(I)))
+      View->setObjectName(View == Front ? "EditorView" : QString());
 }
 
 const TDocument *TMainWindow::DocumentAt(int Index) const {

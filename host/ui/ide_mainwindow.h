@@ -86,6 +86,8 @@ private:
   const TDocument *DocumentAt(int Index) const;
   // Gives the tab at Index its editor view if it has none yet.
   void ShowTab(int Index);
+  // The front tab's view is the one named EditorView.
+  void NameFrontView();
   void UpdateTitle();
   void FileOpenClick();
   void ProjectOpenClick();

@@ -1,5 +1,6 @@
 #include "script_driver.h"
 #include "script_glob.h"
+#include "script_keys.h"
 #include "script_memos.h"
 
 #include "vcl_cp1252.h"
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cassert>
@@ -530,6 +532,16 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                        .Recorded = "text typed into a control, written when the next action comes",
                        .UserInput = true,
                        .Run = OnForm(&D::RunSet)};
+    Row(TVerb::Type) = {.Verb = "type",
+                        .Syntax = "type NAME \"text\"",
+                        .Takes = "a control name and a text",
+                        .MinArgs = 2,
+                        .MaxArgs = 2,
+                        .Does = "type the text at the cursor of the named control (which takes the focus "
+                                "first), a key for each character, as a person types it",
+                        .Recorded = "text typed into the IDE's editor, one line for a run of characters",
+                        .UserInput = true,
+                        .Run = OnForm(&D::RunType)};
     Row(TVerb::Check) = {.Verb = "check",
                          .Syntax = "check NAME on|off",
                          .Takes = "a control name and on or off",
@@ -540,22 +552,28 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                          .UserInput = true,
                          .Run = OnForm(&D::RunCheck)};
     Row(TVerb::Pick) = {.Verb = "pick",
-                        .Syntax = "pick NAME N",
-                        .Takes = "a control name and a line number",
+                        .Syntax = "pick NAME N|\"Item|Child\"",
+                        .Takes = "a control name and a line number, or for a tree its items' captions, "
+                                 "parent first",
                         .MinArgs = 2,
                         .MaxArgs = 2,
-                        .Does = "choose item N of a combo box, or select line N of a list (its click fires)",
+                        .Does = "choose item N of a combo box, select line N of a list (its click fires), or "
+                                "make the item of a tree its captions name the current one",
                         .Recorded =
                             "an item of a combo box or a line of a list chosen, by the mouse or the keys",
                         .UserInput = true,
                         .Run = OnForm(&D::RunPick)};
     Row(TVerb::Double) = {.Verb = "double",
-                          .Syntax = "double NAME N",
-                          .Takes = "a control name and a line number",
+                          .Syntax = "double NAME N|\"Item|Child\"",
+                          .Takes = "a control name and a line number, or for a tree its items' captions, "
+                                   "parent first",
                           .MinArgs = 2,
                           .MaxArgs = 2,
-                          .Does = "double-click line N of a list",
-                          .Recorded = "a line of a list double-clicked",
+                          .Does = "double-click line N of a list, or the item of a tree its captions name "
+                                  "(`double ProjectPane \"Project1|Unit1|Unit1.cpp\"`)",
+                          .Recorded =
+                              "a line of a list or an item of a tree double-clicked, or Enter pressed "
+                              "on an item of a tree",
                           .UserInput = true,
                           .Run = OnForm(&D::RunPick)};
     Row(TVerb::Click) = {.Verb = "click",
@@ -569,15 +587,19 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                          .Run = OnForm(&D::RunClick)};
     Row(TVerb::Key) = {
         .Verb = "key",
-        .Syntax = "key Esc|Enter|Up|Down|Home|End|PageUp|PageDown|Ctrl+Home|Ctrl+End|Ctrl+A|\"c\" [NAME]",
-        .Takes = "a key name (Esc, Enter, Up, Down, Home, End, PageUp, PageDown, Ctrl+ one "
-                 "of them or a capital letter) or one character to type, and may name a control",
+        .Syntax = "key [Ctrl+][Alt+][Shift+]KEY|\"c\" [NAME]",
+        .Takes = "a key name (Esc, Enter, Tab, Backspace, Delete, Insert, Up, Down, Left, Right, Home, End, "
+                 "PageUp, PageDown, Space, Backslash, F1 to F12, or with Ctrl or Alt a capital letter or "
+                 "a digit), with Ctrl+, Alt+ or Shift+ in front if held, or one character to type, and may "
+                 "name a control",
         .MinArgs = 1,
         .MaxArgs = 2,
-        .Does = "press a key on the named control (which takes the focus first) or on the one "
-                "that has the focus (`key Ctrl+A DataMemo`, then `key Ctrl+C`, copies a memo's "
-                "whole text)",
-        .Recorded = "Esc, or Enter on what no button takes, on a form",
+        .Does = "press a key, with the modifiers named before it, on the named control (which takes the "
+                "focus first) or on the one that has the focus (`key Ctrl+A DataMemo`, then `key Ctrl+C`, "
+                "copies a memo's whole text; `key Ctrl+End EditorView`, `key Shift+Up`)",
+        .Recorded = "Esc, or Enter on what no button takes, on a form; Enter and Esc in an edit of the main "
+                    "window (the find and go-to-line bars); a key that types no text in the IDE's editor "
+                    "(arrows, Home, End, Ctrl+ combinations, Backspace, Delete, Enter, Tab)",
         .UserInput = true,
         .Run = OnForm(&D::RunKey)};
     Row(TVerb::Close) = {.Verb = "close",
@@ -791,43 +813,69 @@ QString TScriptDriver::RunClose(QWidget *Front, const TArgs &) {
   return {};
 }
 
-QString TScriptDriver::RunKey(QWidget *Front, const TArgs &Args) {
-  static const std::pair<const char *, Qt::Key> Keys[] = {
-      {"Esc", Qt::Key_Escape},    {"Enter", Qt::Key_Return},     {"Up", Qt::Key_Up},
-      {"Down", Qt::Key_Down},     {"Home", Qt::Key_Home},        {"End", Qt::Key_End},
-      {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
-  int Key = 0;
-  Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
-  QString Typed;
-  const QString Ctrl = "Ctrl+";
-  const QString Name = Args[1].startsWith(Ctrl) ? Args[1].mid(Ctrl.size()) : Args[1];
-  if (Name != Args[1])
-    Modifiers = Qt::ControlModifier;
-  for (const auto &[Known, Code] : Keys)
-    if (Name == Known)
-      Key = Code;
-  // Ctrl with a letter: select all, copy and the like.
-  if (!Key && Modifiers == Qt::ControlModifier && Name.size() == 1 && Name[0] >= 'A' && Name[0] <= 'Z')
-    Key = Qt::Key_A + (Name[0].unicode() - 'A');
-  // One printable character is typed as such.
-  if (!Key && Modifiers == Qt::NoModifier && Args[1].size() == 1 && Args[1][0].isPrint()) {
-    Typed = Args[1];
-    Key = Typed[0].isLetterOrNumber() ? int(Typed[0].toUpper().unicode()) : Qt::Key_unknown;
+namespace {
+
+// The control a key goes to: the named one, which takes the focus first as a
+// user's click into it would, or the one that has the focus.
+QWidget *KeyTarget(QWidget *Front, const TScriptDriver::TArgs &Args, std::size_t NameAt, QString &Error) {
+  if (Args.size() <= NameAt)
+    return Front->focusWidget() && Front->isAncestorOf(Front->focusWidget()) ? Front->focusWidget() : Front;
+  QWidget *Target = ControlOn(Front, Args[NameAt], Error);
+  if (!Target)
+    return nullptr;
+  if (!Target->isEnabled()) {
+    Error = Args[NameAt] + " is disabled";
+    return nullptr;
   }
+  Target->setFocus(Qt::OtherFocusReason);
+  return Target;
+}
+
+// A press and its release, as the window system sends them: a key that acts
+// on its press acts once.
+void Press(QWidget *Target, const TKeyPress &Key) {
+  QPointer<QWidget> Alive(Target);
+  QKeyEvent Down(QEvent::KeyPress, Key.Key, Key.Modifiers, Key.Text);
+  QApplication::sendEvent(Target, &Down);
+  if (!Alive)
+    return;
+  QKeyEvent Up(QEvent::KeyRelease, Key.Key, Key.Modifiers, Key.Text);
+  QApplication::sendEvent(Target, &Up);
+}
+
+bool IsReadOnlyText(const QWidget *W) {
+  if (auto *E = qobject_cast<const QLineEdit *>(W))
+    return E->isReadOnly();
+  return IsTextEditor(W) && IsTextEditorReadOnly(W);
+}
+
+} // namespace
+
+QString TScriptDriver::RunKey(QWidget *Front, const TArgs &Args) {
+  const std::optional<TKeyPress> Key = ParseKey(Args[1]);
   if (!Key)
     return "unknown key " + Args[1];
-  QWidget *Target =
-      Front->focusWidget() && Front->isAncestorOf(Front->focusWidget()) ? Front->focusWidget() : Front;
-  if (Args.size() > 2) {
-    // A named control gets the focus first, as a user's click into it would.
-    QString Error;
-    Target = ControlOn(Front, Args[2], Error);
-    if (!Target)
-      return Error;
-    Target->setFocus(Qt::OtherFocusReason);
+  QString Error;
+  QWidget *Target = KeyTarget(Front, Args, 2, Error);
+  if (!Target)
+    return Error;
+  Press(Target, *Key);
+  return {};
+}
+
+QString TScriptDriver::RunType(QWidget *Front, const TArgs &Args) {
+  QString Error;
+  QWidget *Target = KeyTarget(Front, Args, 1, Error);
+  if (!Target)
+    return Error;
+  if (IsReadOnlyText(Target))
+    return Args[1] + " is read-only";
+  QPointer<QWidget> Alive(Target);
+  for (const QChar Character : Args[2]) {
+    if (!Alive)
+      return Args[1] + " went away while the text was typed";
+    Press(Target, TypedKey(Character));
   }
-  QKeyEvent Press(QEvent::KeyPress, Key, Modifiers, Typed);
-  QApplication::sendEvent(Target, &Press);
   return {};
 }
 
@@ -911,17 +959,61 @@ QString TScriptDriver::RunCheck(QWidget *Front, const TArgs &Args) {
   return {};
 }
 
+namespace {
+
+// The item of a tree whose captions, parent first, are Path; or none.
+QModelIndex TreeItem(const QTreeView *Tree, const QString &Path) {
+  const QAbstractItemModel *Model = Tree->model();
+  if (!Model)
+    return {};
+  QModelIndex Parent = Tree->rootIndex();
+  for (const QString &Caption : Path.split('|')) {
+    QModelIndex Found;
+    for (int Row = 0; Row < Model->rowCount(Parent) && !Found.isValid(); ++Row)
+      if (const QModelIndex I = Model->index(Row, 0, Parent);
+          TScriptDriver::CaptionIs(I.data(Qt::DisplayRole).toString(), Caption))
+        Found = I;
+    if (!Found.isValid())
+      return {};
+    Parent = Found;
+  }
+  return Parent;
+}
+
+// A tree's item made current, and for a double click activated, as a user's
+// double click on it does.
+QString PickInTree(QTreeView *Tree, const TScriptDriver::TArgs &Args, bool Double) {
+  const QModelIndex Item = TreeItem(Tree, Args[2]);
+  if (!Item.isValid())
+    return Args[1] + " has no item " + Quote(Args[2]);
+  if (!(Item.flags() & Qt::ItemIsEnabled))
+    return Args[1] + ": the item " + Quote(Args[2]) + " is disabled";
+  Tree->setCurrentIndex(Item);
+  emit Tree->clicked(Item);
+  if (Double) {
+    QPersistentModelIndex Kept(Item);
+    emit Tree->doubleClicked(Kept);
+    if (Kept.isValid())
+      emit Tree->activated(Kept);
+  }
+  return {};
+}
+
+} // namespace
+
 QString TScriptDriver::RunPick(QWidget *Front, const TArgs &Args) {
   const bool Double = Args[0] == Verb(TVerb::Double);
-  int N = 0;
-  if (!ParseIndex(Args[2], N))
-    return Takes(Double ? TVerb::Double : TVerb::Pick);
   QString Error;
   QWidget *W = ControlOn(Front, Args[1], Error);
   if (!W)
     return Error;
   if (!W->isEnabled())
     return Args[1] + " is disabled";
+  if (auto *Tree = qobject_cast<QTreeView *>(W))
+    return PickInTree(Tree, Args, Double);
+  int N = 0;
+  if (!ParseIndex(Args[2], N))
+    return Takes(Double ? TVerb::Double : TVerb::Pick);
   if (auto *C = qobject_cast<QComboBox *>(W); C && !Double) {
     if (N < 0 || N >= C->count())
       return Args[1] + " has no item " + Args[2];

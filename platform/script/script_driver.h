@@ -35,6 +35,7 @@ enum class TVerb {
   Form,
   Page,
   Set,
+  Type,
   Check,
   Pick,
   Double,
@@ -164,6 +165,7 @@ private:
   static QString RunExpectPage(QWidget *Front, const TArgs &Args);
   static QString RunClose(QWidget *Front, const TArgs &Args);
   static QString RunKey(QWidget *Front, const TArgs &Args);
+  static QString RunType(QWidget *Front, const TArgs &Args);
   static QString RunShot(QWidget *Front, const TArgs &Args);
   static QString RunClick(QWidget *Front, const TArgs &Args);
   static QString RunSet(QWidget *Front, const TArgs &Args);

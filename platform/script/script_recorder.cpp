@@ -1,6 +1,7 @@
 #include "script_recorder.h"
 
 #include "script_driver.h"
+#include "script_keys.h"
 #include "script_memos.h"
 #include "script_words.h"
 #include "vcl_cp1252.h"
@@ -19,15 +20,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeView>
 
 #include <sys/stat.h>
 
@@ -70,6 +75,33 @@ bool TypedText(const QWidget *W, QString &Text) {
 }
 
 bool IsMultiLine(const QWidget *W) { return IsTextEditor(W); }
+
+// An editor a user types into, as the IDE's own is: W itself, or the one whose
+// viewport W is.
+QWidget *EditableEditor(QWidget *W) {
+  if (auto *Area = qobject_cast<QAbstractScrollArea *>(W ? W->parentWidget() : nullptr);
+      Area && Area->viewport() == W)
+    W = Area;
+  return W && IsTextEditor(W) && !IsTextEditorReadOnly(W) ? W : nullptr;
+}
+
+// An editor's anchor and cursor.
+std::pair<int, int> SelectionOf(const QWidget *Editor) {
+  if (auto *P = qobject_cast<const QPlainTextEdit *>(Editor))
+    return {P->textCursor().anchor(), P->textCursor().position()};
+  if (auto *T = qobject_cast<const QTextEdit *>(Editor))
+    return {T->textCursor().anchor(), T->textCursor().position()};
+  return {Editor->property("anchorPosition").toInt(), Editor->property("cursorPosition").toInt()};
+}
+
+// The captions from a tree's top down to Item, which a script's "double"
+// names it by.
+QStringList ItemPath(const QModelIndex &Item, const QModelIndex &Root) {
+  QStringList Path;
+  for (QModelIndex I = Item; I.isValid() && I != Root; I = I.parent())
+    Path.prepend(I.data(Qt::DisplayRole).toString());
+  return Path;
+}
 
 // The control a script names for W: an editable combo box for its edit.
 QWidget *Named(QWidget *W) {
@@ -299,7 +331,11 @@ void TScriptRecorder::Note(const QString &What) {
   Append(Line);
 }
 
-void TScriptRecorder::Answer(const QString &Line) { Append(Line); }
+void TScriptRecorder::Answer(const QString &Line) {
+  // What a key of the run typed caused comes after the run.
+  FlushTyping();
+  Append(Line);
+}
 
 QString TScriptRecorder::Pattern(const QString &Text) const {
   // A text naming the project's folder matches any copy of the project.
@@ -362,7 +398,8 @@ void TScriptRecorder::Action(QWidget *Window, const QString &Line) {
   FLastAction = FLines.size() - 1;
 }
 
-void TScriptRecorder::ControlAction(QWidget *Control, const QString &Command, const QString &Rest) {
+void TScriptRecorder::NamedAction(QWidget *Control, const QString &Command,
+                                  const std::function<QString(const QString &)> &Make) {
   QWidget *Window = Control->window();
   const std::optional<QString> Name = ScriptName(Window, Control);
   if (!Name) {
@@ -370,10 +407,23 @@ void TScriptRecorder::ControlAction(QWidget *Control, const QString &Command, co
     Note(Command + " on a control without a name of its own on " + Window->windowTitle());
     return;
   }
-  Action(Window, Command + " " + *Name + (Rest.isEmpty() ? QString() : " " + Rest));
+  Action(Window, Make(*Name));
+}
+
+void TScriptRecorder::ControlAction(QWidget *Control, const QString &Command, const QString &Rest) {
+  NamedAction(Control, Command, [&](const QString &Name) {
+    return Command + " " + Name + (Rest.isEmpty() ? QString() : " " + Rest);
+  });
+}
+
+void TScriptRecorder::KeyAction(QWidget *Control, const QString &Key) {
+  const QString Command = V(TVerb::Key) + " " + Key;
+  NamedAction(Control, Command, [&](const QString &Name) { return Command + " " + Name; });
 }
 
 void TScriptRecorder::MarkPending(QWidget *Control) {
+  // The run typed into the IDE's editor came first.
+  FlushTyping();
   for (const TPending &P : FPending)
     if (P.Control == Control)
       return;
@@ -382,7 +432,30 @@ void TScriptRecorder::MarkPending(QWidget *Control) {
     FPending.push_back({Control, Text});
 }
 
+void TScriptRecorder::FlushTyping() {
+  const QPointer<QWidget> Editor = std::exchange(FTypingIn, nullptr);
+  QString Text = std::exchange(FTyped, QString());
+  if (!Editor || Text.isEmpty())
+    return;
+  // A backslash cannot end a quoted word (it would escape the closing quote):
+  // those at the end are keys of their own.
+  qsizetype Backslashes = 0;
+  while (Text.endsWith('\\')) {
+    Text.chop(1);
+    ++Backslashes;
+  }
+  if (!Text.isEmpty()) {
+    if (const std::optional<QString> Word = QuotedWord(Text))
+      ControlAction(Editor, V(TVerb::Type), *Word);
+    else
+      Note("a text typed into " + Editor->objectName() + " that a script line cannot hold");
+  }
+  for (; Backslashes > 0 && Editor; --Backslashes)
+    KeyAction(Editor, "Backslash");
+}
+
 void TScriptRecorder::FlushPending() {
+  FlushTyping();
   std::vector<TPending> Pending;
   Pending.swap(FPending);
   for (const TPending &P : Pending) {
@@ -420,8 +493,13 @@ void TScriptRecorder::RecordMenu(const QAction *Item) {
   if (!Item || Item == FIgnored || Item->isSeparator() || Item->menu() || !Item->isEnabled())
     return;
   const std::optional<QStringList> Path = MenuPath(Item);
-  if (!Path)
+  if (!Path) {
+    // A context menu's item, or a shortcut of an action on no menu: nothing
+    // a script can choose.
+    FlushPending();
+    Note("the item " + QString(Item->text()).remove('&') + " of a menu off the menu bar");
     return;
+  }
   const std::optional<QString> Word = QuotedWord(Path->join('|'));
   if (!Word || std::any_of(Path->begin(), Path->end(), [](const QString &C) { return C.contains('|'); })) {
     FlushPending();
@@ -674,6 +752,16 @@ bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
   }
   if (!Left)
     return false;
+  if (QWidget *Editor = W->window() == FMainWindow ? EditableEditor(W) : nullptr) {
+    FilterEditorMouse(Editor, Event);
+    return false;
+  }
+  if (auto *Tree = qobject_cast<QTreeView *>(W->parentWidget());
+      Tree && Tree->viewport() == W && Event->type() == QEvent::MouseButtonDblClick) {
+    if (const QModelIndex Item = Tree->indexAt(Pos); Item.isValid())
+      RecordTreeItem(Tree, Item);
+    return false;
+  }
   auto *List = qobject_cast<QListWidget *>(W->parentWidget());
   if (List && List->viewport() != W)
     List = nullptr;
@@ -774,14 +862,23 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
   }
   const bool Enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
   QString Text;
-  if (Window == FMainWindow && IsMultiLine(W) && TypedText(W, Text)) {
-    FlushPending();
-    Note("typing into the IDE's editor");
+  if (Window == FMainWindow && W == EditableEditor(W)) {
+    RecordEditorKey(W, Event);
     return false;
   }
+  // Enter on a tree's item does what a double click on it does.
+  if (auto *Tree = qobject_cast<QTreeView *>(W); Tree && Enter && Tree->currentIndex().isValid()) {
+    RecordTreeItem(Tree, Tree->currentIndex());
+    return false;
+  }
+  // In the main window, Esc and Enter act on the edit they are pressed in
+  // (the find and go-to-line bars); a form takes them itself.
+  auto *MainEdit = Window == FMainWindow ? qobject_cast<QLineEdit *>(W) : nullptr;
   if (Key == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
     if (Window != FMainWindow)
       Action(Window, V(TVerb::Key) + " Esc");
+    else if (MainEdit)
+      KeyAction(Named(W), "Esc");
     return false;
   }
   if (Enter && !IsMultiLine(W)) {
@@ -791,11 +888,15 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
       ControlAction(B, V(TVerb::Click));
       return false;
     }
-    // A combo box's text is set before the key that may act on it.
+    // An edit's text is set before the key that may act on it.
     if (auto *C = qobject_cast<QComboBox *>(Named(W)))
       MarkPending(C);
+    if (MainEdit)
+      MarkPending(Named(W));
     if (Window != FMainWindow)
       Action(Window, V(TVerb::Key) + " Enter");
+    else if (MainEdit)
+      KeyAction(Named(W), "Enter");
     return false;
   }
   if (auto *Bar = qobject_cast<QTabBar *>(W)) {
@@ -823,6 +924,58 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
   if (TypedText(Named(W), Text))
     MarkPending(Named(W));
   return false;
+}
+
+void TScriptRecorder::RecordEditorKey(QWidget *Editor, QKeyEvent *Event) {
+  if (IsModifierKey(Event->key()))
+    return;
+  if (IsTypedCharacter(Event->text(), Event->modifiers())) {
+    if (FTypingIn != Editor) {
+      FlushPending();
+      FTypingIn = Editor;
+    }
+    FTyped += Event->text();
+    return;
+  }
+  if (const std::optional<QString> Name = KeyName(Event->key(), Event->modifiers())) {
+    KeyAction(Editor, *Name);
+    return;
+  }
+  FlushPending();
+  Note("the key " + QKeySequence(Event->keyCombination()).toString() + " in " + Editor->objectName() +
+       ", which a script cannot name");
+}
+
+void TScriptRecorder::FilterEditorMouse(QWidget *Editor, QMouseEvent *Event) {
+  switch (Event->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonDblClick:
+    FEditorPressed = Editor;
+    FSelectionAtPress = SelectionOf(Editor);
+    return;
+  case QEvent::MouseButtonRelease:
+    // The editor has placed its cursor by the time the button comes up.
+    if (FEditorPressed == Editor && SelectionOf(Editor) != FSelectionAtPress) {
+      FlushPending();
+      Note("the cursor placed with the mouse in " + Editor->objectName() +
+           ", which a script moves with keys");
+    }
+    FEditorPressed = nullptr;
+    return;
+  default:
+    return;
+  }
+}
+
+void TScriptRecorder::RecordTreeItem(QTreeView *Tree, const QModelIndex &Item) {
+  const QStringList Path = ItemPath(Item, Tree->rootIndex());
+  const std::optional<QString> Word = QuotedWord(Path.join('|'));
+  if (!Word || std::any_of(Path.begin(), Path.end(), [](const QString &C) { return C.contains('|'); })) {
+    FlushPending();
+    Note("a double click on " + Path.join(" > ") + ", whose caption a script cannot name");
+    return;
+  }
+  ControlAction(Tree, V(TVerb::Double), *Word);
 }
 
 void TScriptRecorder::FilterOther(QWidget *W, QEvent *Event) {

@@ -15,14 +15,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QModelIndex;
 class QTabWidget;
+class QTreeView;
 
 namespace script {
 
@@ -91,18 +95,33 @@ private:
   void RecordAssertion(QWidget *W);
   void RecordMenu(const QAction *Item);
   void RecordPage(QTabWidget *Tabs, int Index);
+  // A key in the IDE's editor: a character joins the run being typed, any
+  // other key is a line of its own.
+  void RecordEditorKey(QWidget *Editor, QKeyEvent *Event);
+  // A click or drag in the IDE's editor that moved its cursor, which only
+  // keys move in a script.
+  void FilterEditorMouse(QWidget *Editor, QMouseEvent *Event);
+  // A tree's item double-clicked, or Enter pressed on it.
+  void RecordTreeItem(QTreeView *Tree, const QModelIndex &Item);
 
   // An action on a control of Window: the pending texts first, then what makes
   // the script address Window, then the line.
   void Action(QWidget *Window, const QString &Line);
   // The line for Control on its window, or a comment when it has no name.
   void ControlAction(QWidget *Control, const QString &Command, const QString &Rest = {});
+  // "key KEY NAME" for Control: the key goes to the control named.
+  void KeyAction(QWidget *Control, const QString &Key);
+  // The line Make makes of Control's name, or a comment when it has none.
+  void NamedAction(QWidget *Control, const QString &Command,
+                   const std::function<QString(const QString &)> &Make);
   // The answer to what the last action caused, written right after it.
   void Answer(const QString &Line);
   void Note(const QString &What);
   QString Pattern(const QString &Text) const;
   bool Address(QWidget *Window);
   void FlushPending();
+  // The run of characters typed into the IDE's editor, as one "type" line.
+  void FlushTyping();
   void MarkPending(QWidget *Control);
   void Append(const QString &Line);
   bool Write(QString &Error);
@@ -139,6 +158,13 @@ private:
   bool FDragNoted = false;
   int FShots = 0;
   std::vector<TPending> FPending;
+  // The IDE's editor a run of characters is being typed into, and the run.
+  QPointer<QWidget> FTypingIn;
+  QString FTyped;
+  // The IDE's editor the left button went down in, and its selection then
+  // (anchor and cursor).
+  QPointer<QWidget> FEditorPressed;
+  std::pair<int, int> FSelectionAtPress{};
   // What the script addresses: the modal forms, a modeless window, and the
   // front form whose caption was last asserted.
   std::vector<QPointer<QWidget>> FModal;

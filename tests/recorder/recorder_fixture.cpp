@@ -1,5 +1,6 @@
 #include "recorder_fixture.h"
 
+#include "ide_editor.h"
 #include "ide_ledger.h"
 #include "script_driver.h"
 #include "vcl_forms.h"
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <array>
@@ -65,15 +67,16 @@ QWidget *Usable(QWidget *Main, const QString &Name) {
   return W;
 }
 
+// Every file under Dir, by its path relative to Dir.
 std::map<std::string, std::string> FilesIn(const fs::path &Dir) {
   std::map<std::string, std::string> Files;
-  for (const auto &E : fs::directory_iterator(Dir)) {
+  for (const auto &E : fs::recursive_directory_iterator(Dir)) {
     if (!E.is_regular_file())
       continue;
     std::ifstream In(E.path(), std::ios::binary);
     std::stringstream S;
     S << In.rdbuf();
-    Files[E.path().filename().string()] = S.str();
+    Files[E.path().lexically_relative(Dir).generic_string()] = S.str();
   }
   return Files;
 }
@@ -241,6 +244,52 @@ void RecorderTest::DoubleClickLine(const QString &List, int Row) {
   });
 }
 
+void RecorderTest::DoubleClickItem(const QString &Tree, const QStringList &Path) {
+  QWidget *Main = Session->Window.get();
+  Add("double-click " + Path.join(" > ").toStdString() + " in " + Tree.toStdString(), [Main, Tree, Path] {
+    auto *View = qobject_cast<QTreeView *>(Usable(Main, Tree));
+    if (!View || !View->model())
+      return false;
+    QModelIndex Item = View->rootIndex();
+    for (const QString &Caption : Path) {
+      const QModelIndexList Found = View->model()->match(View->model()->index(0, 0, Item), Qt::DisplayRole,
+                                                         Caption, 1, Qt::MatchExactly);
+      if (Found.isEmpty())
+        return false;
+      Item = Found.front();
+    }
+    View->scrollTo(Item);
+    const QRect Rect = View->visualRect(Item);
+    if (!View->viewport()->rect().contains(Rect.center()))
+      return false;
+    QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Rect.center());
+    QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, Rect.center());
+    return true;
+  });
+}
+
+void RecorderTest::ClickAtCursor(const QString &Editor) {
+  QWidget *Main = Session->Window.get();
+  Add("click into " + Editor.toStdString(), [Main, Editor] {
+    auto *View = qobject_cast<ide::TCodeEditor *>(Usable(Main, Editor));
+    if (!View)
+      return false;
+    QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, View->CursorRect().center());
+    return true;
+  });
+}
+
+void RecorderTest::Keys(const QString &Text) {
+  QWidget *Main = Session->Window.get();
+  Add("type " + Text.toStdString(), [Main, Text] {
+    QWidget *F = Front(Main);
+    if (!Active(F) || !QApplication::focusWidget())
+      return false;
+    QTest::keyClicks(QApplication::focusWidget(), Text);
+    return true;
+  });
+}
+
 void RecorderTest::Key(Qt::Key K, Qt::KeyboardModifiers Modifiers) {
   QWidget *Main = Session->Window.get();
   Add("press " + QKeySequence(int(K) | int(Modifiers)).toString().toStdString(), [Main, K, Modifiers] {
@@ -383,20 +432,15 @@ void RecorderTest::ExpectReplaysToTheSameFiles() {
   Session.reset();
   std::string Output;
   EXPECT_EQ(ReplayIn(Scratch / "replay-config", RecordingPath, Start->Dir(), Output), 0) << Output;
+  // Byte for byte, the desktop too: it names the project's files relative to
+  // its folder, so a copy's desktop is the same file.
   const auto Recorded = FilesIn(Project.Dir()), Replayed = FilesIn(Start->Dir());
-  // A desktop names files by their full paths: the copies' folders differ.
-  const auto InProject = [this](std::string Bytes) {
-    const std::string From = Start->Dir().string(), To = Project.Dir().string();
-    for (std::size_t At = Bytes.find(From); At != std::string::npos; At = Bytes.find(From, At + To.size()))
-      Bytes.replace(At, From.size(), To);
-    return Bytes;
-  };
   for (const auto &[Name, Bytes] : Recorded) {
     const auto It = Replayed.find(Name);
     if (It == Replayed.end())
       ADD_FAILURE() << Name << " was written in the session but not by the replay";
     else
-      EXPECT_EQ(InProject(It->second), Bytes) << Name << " differs";
+      EXPECT_EQ(It->second, Bytes) << Name << " differs";
   }
   for (const auto &[Name, Bytes] : Replayed)
     EXPECT_TRUE(Recorded.count(Name)) << Name << " was written by the replay only";

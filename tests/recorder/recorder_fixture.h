@@ -42,6 +42,12 @@ protected:
   void Type(const QString &Name, const QStringList &Lines);
   void Click(const QString &Name, Qt::KeyboardModifiers Modifiers = {});
   void DoubleClickLine(const QString &List, int Row);
+  // Double-clicks the item of a tree its captions name, parent first.
+  void DoubleClickItem(const QString &Tree, const QStringList &Path);
+  // Clicks into the IDE's editor on its cursor, which leaves it where it is.
+  void ClickAtCursor(const QString &Editor);
+  // Types the characters into what has the focus, one key each.
+  void Keys(const QString &Text);
   void Key(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {});
   void CloseBox();
   void AnswerBox(QMessageBox::StandardButton Button);

@@ -116,6 +116,72 @@ TEST_F(InspectTest, LeavingWithTheInsertedLineUnsavedAsksAndTheAnswerIsRecorded)
   ExpectReplaysToTheSameFiles();
 }
 
+TEST_F(RecorderTest, TypingInTheEditorThePanesDoubleClicksAndTheFindBarReplayToTheSameFiles) {
+  WaitFor("IDE - Project1");
+  DoubleClickItem("ProjectPane", {"Project1", "Unit1", "Unit1.cpp"});
+  ClickAtCursor("EditorView");
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Keys("// typed at the end");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Delete);
+  Key(Qt::Key_F, Qt::ControlModifier);
+  Keys("Form1");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Escape);
+  Keys("MainForm");
+  Key(Qt::Key_G, Qt::AltModifier);
+  Keys("3");
+  Key(Qt::Key_Return);
+  Keys("// line three \\");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  DoubleClickItem("ProjectPane", {"Project1", "Unit2", "Unit2.h"});
+  ClickAtCursor("EditorView");
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Keys("// and here");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  const QStringList Lines = Record("editing");
+  // The click into the editor left its cursor where it was: nothing to say.
+  ExpectLines(Body(Lines), {"form \"IDE - Project1\"",
+                            "double ProjectPane \"Project1|Unit1|Unit1.cpp\"",
+                            "key Ctrl+End EditorView",
+                            "type EditorView \"// typed at the end\"",
+                            "key Enter EditorView",
+                            "key Ctrl+Home EditorView",
+                            "key Shift+Down EditorView",
+                            "key Delete EditorView",
+                            "menu \"&Search|&Find...\"",
+                            "set FindText \"Form1\"",
+                            "key Enter FindText",
+                            "key Esc FindText",
+                            "type EditorView \"MainForm\"",
+                            "menu \"&Search|&Go to Line Number...\"",
+                            "set GoToLineText \"3\"",
+                            "key Enter GoToLineText",
+                            "type EditorView \"// line three \"",
+                            "key Backslash EditorView",
+                            "key Enter EditorView",
+                            "menu \"&File|&Save\"",
+                            "double ProjectPane \"Project1|Unit2|Unit2.h\"",
+                            "key Ctrl+End EditorView",
+                            "type EditorView \"// and here\"",
+                            "menu \"&File|&Save\""});
+  const std::string Unit1 = Project.Read("Unit1.cpp");
+  // The first line deleted; the find bar found the class's name, typed over.
+  EXPECT_EQ(Unit1.rfind("#include <vcl.h>\r\n", 0), 0u) << Unit1;
+  EXPECT_NE(Unit1.find("TMainForm *Form1;"), std::string::npos) << Unit1;
+  EXPECT_NE(Unit1.find("// line three \\"), std::string::npos) << Unit1;
+  EXPECT_NE(Unit1.find("// typed at the end"), std::string::npos) << Unit1;
+  EXPECT_NE(Project.Read("Unit2.h").find("// and here"), std::string::npos);
+  ExpectReplaysToTheSameFiles();
+  // Leaving wrote the desktop with both files open, which the replay's is too.
+  const std::string Desktop = Project.Read("Project1.dsk");
+  EXPECT_NE(Desktop.find("Unit1.cpp"), std::string::npos) << Desktop;
+  EXPECT_NE(Desktop.find("Unit2.h"), std::string::npos) << Desktop;
+}
+
 namespace {
 
 // An icon file of one image of three bytes.

@@ -1,6 +1,7 @@
 // The recorder over a window of plain widgets, driven with Qt's test events:
 // what each kind of action writes, and what is left out with a comment.
 #include "script_driver.h"
+#include "script_keys.h"
 #include "script_recorder.h"
 #include "script_words.h"
 #include "test_app.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -69,6 +71,12 @@ protected:
     List = static_cast<QListWidget *>(Named(new QListWidget, "Lines"));
     List->addItems({"a", "b", "c"});
     Editor = static_cast<QPlainTextEdit *>(Named(new QPlainTextEdit, "Editor"));
+    Tree = static_cast<QTreeWidget *>(Named(new QTreeWidget, "Tree"));
+    Tree->setHeaderHidden(true);
+    auto *Top = new QTreeWidgetItem(Tree, {"Top"});
+    new QTreeWidgetItem(Top, {"Child A"});
+    new QTreeWidgetItem(Top, {"Child B"});
+    Tree->expandAll();
     Main.setCentralWidget(Central);
     Main.show();
     Main.activateWindow();
@@ -88,6 +96,14 @@ protected:
     ASSERT_TRUE(Recorder->Start("/the/project", Error)) << Error.toStdString();
   }
   QStringList Lines() { return Recorder->Lines().mid(1); }
+  // Stops the recording and plays what it wrote on the window.
+  void Replay() {
+    QString Error;
+    ASSERT_TRUE(Recorder->Stop(Error)) << Error.toStdString();
+    script::TScriptDriver Driver("replay", Recorder->Lines().join('\n'));
+    Driver.SetMainWindow(&Main);
+    EXPECT_TRUE(Driver.Run()) << Driver.Error().toStdString();
+  }
 
   QMainWindow Main;
   QPushButton *Probe = nullptr;
@@ -98,6 +114,7 @@ protected:
   QTabWidget *Pages = nullptr;
   QListWidget *List = nullptr;
   QPlainTextEdit *Editor = nullptr;
+  QTreeWidget *Tree = nullptr;
   QString File;
   std::unique_ptr<script::TScriptRecorder> Recorder;
 };
@@ -243,14 +260,14 @@ TEST_F(RecorderWidgets, AssertionsAndShotsOnDemandAndWhatCannotBeRecorded) {
   QTest::mouseClick(Choice, Qt::LeftButton, Assert);
   Probe->setFocus();
   QTest::keyClick(Probe, Qt::Key_S, Assert);
-  // Typing into the main window's editor is left out, once for the run of keys.
+  // A key of the main window's editor that a script has no name for.
   Editor->setFocus();
-  QTest::keyClicks(Editor, "abc");
+  QTest::keyClick(Editor, Qt::Key_F13);
   QTest::mouseClick(Unnamed, Qt::LeftButton, Assert);
   const QString Shot = QFileInfo(File).completeBaseName() + "-1.png";
   EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "expect-checked Box on", "expect-page \"One\"",
                                   "expect Choice \"b\"", "shot \"" + Shot + "\"",
-                                  "# not recorded: typing into the IDE's editor",
+                                  "# not recorded: the key F13 in Editor, which a script cannot name",
                                   // No name of its own: its window's caption is what can be asserted.
                                   "form \"Probe\""}));
 }
@@ -297,6 +314,108 @@ TEST_F(RecorderWidgets, TheFileGrowsInPlaceAndFollowsLinesPutInFront) {
   QString Error;
   EXPECT_TRUE(Recorder->Stop(Error)) << Error.toStdString();
   EXPECT_EQ(OnDisk(), Recorded());
+}
+
+TEST_F(RecorderWidgets, TypingInTheMainWindowsEditorIsTypeAndKeyLinesThatReplayIt) {
+  Editor->setPlainText("first\nsecond");
+  Record();
+  Editor->setFocus();
+  QTest::keyClick(Editor, Qt::Key_End, Qt::ControlModifier);
+  // A modifier alone does nothing a script needs.
+  QTest::keyClick(Editor, Qt::Key_Shift);
+  QTest::keyClicks(Editor, " x \"y\"");
+  QTest::keyClick(Editor, Qt::Key_Return);
+  QTest::keyClicks(Editor, "a\\");
+  QTest::keyClick(Editor, Qt::Key_Up, Qt::ShiftModifier);
+  QTest::keyClick(Editor, Qt::Key_Backspace);
+  QTest::keyClick(Editor, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(Editor, Qt::Key_Tab);
+  QTest::keyClicks(Editor, "z");
+  const QString Typed = Editor->toPlainText();
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "key Ctrl+End Editor", "type Editor \" x \\\"y\\\"\"",
+                                  "key Enter Editor", "type Editor \"a\"", "key Backslash Editor",
+                                  "key Shift+Up Editor", "key Backspace Editor", "key Ctrl+Shift+Home Editor",
+                                  "key Tab Editor", "type Editor \"z\""}));
+  Editor->setPlainText("first\nsecond");
+  Unnamed->setFocus();
+  Replay();
+  EXPECT_EQ(Editor->toPlainText(), Typed);
+}
+
+TEST_F(RecorderWidgets, AClickInTheEditorIsNotedOnlyWhenItMovesTheCursor) {
+  Editor->setPlainText("one\ntwo\nthree");
+  Editor->moveCursor(QTextCursor::End);
+  Record();
+  const QPoint AtCursor = Editor->cursorRect().center();
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, AtCursor);
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, Qt::ShiftModifier, AtCursor);
+  EXPECT_EQ(Lines(), QStringList());
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(
+      Lines(),
+      QStringList({"# not recorded: the cursor placed with the mouse in Editor, which a script moves with "
+                   "keys"}));
+}
+
+TEST_F(RecorderWidgets, EnterAndEscInAnEditOfTheMainWindowAreKeysOnThatEdit) {
+  int Entered = 0;
+  QObject::connect(Edit, &QLineEdit::returnPressed, [&Entered] { ++Entered; });
+  Record();
+  QTest::mouseClick(Edit, Qt::LeftButton);
+  QTest::keyClicks(Edit, "find me");
+  QTest::keyClick(Edit, Qt::Key_Return);
+  QTest::keyClick(Edit, Qt::Key_Escape);
+  EXPECT_EQ(Lines(),
+            QStringList({"form \"Probe\"", "set Edit \"find me\"", "key Enter Edit", "key Esc Edit"}));
+  Edit->clear();
+  Entered = 0;
+  Replay();
+  EXPECT_EQ(Edit->text(), "find me");
+  EXPECT_EQ(Entered, 1);
+}
+
+TEST_F(RecorderWidgets, ATreesItemDoubleClickedOrEnteredIsNamedByItsCaptions) {
+  std::vector<QString> Activated;
+  QObject::connect(Tree, &QTreeWidget::activated,
+                   [&Activated](const QModelIndex &I) { Activated.push_back(I.data().toString()); });
+  Record();
+  QTreeWidgetItem *B = Tree->topLevelItem(0)->child(1);
+  const QPoint At = Tree->visualItemRect(B).center();
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, At);
+  QTest::mouseDClick(Tree->viewport(), Qt::LeftButton, {}, At);
+  Tree->setCurrentItem(Tree->topLevelItem(0)->child(0));
+  QTest::keyClick(Tree, Qt::Key_Return);
+  EXPECT_EQ(Lines(),
+            QStringList({"form \"Probe\"", "double Tree \"Top|Child B\"", "double Tree \"Top|Child A\""}));
+  EXPECT_EQ(Activated, std::vector<QString>({"Child B", "Child A"}));
+  Activated.clear();
+  Replay();
+  EXPECT_EQ(Activated, std::vector<QString>({"Child B", "Child A"}));
+  EXPECT_EQ(Tree->currentItem(), Tree->topLevelItem(0)->child(0));
+}
+
+TEST(ScriptKeys, ANameIsTheKeyItStandsForAndBack) {
+  for (const char *Name :
+       {"Esc", "Enter", "Tab", "Shift+Tab", "Backspace", "Delete", "Up", "Ctrl+End", "Shift+Down",
+        "Ctrl+Shift+Left", "Ctrl+A", "Ctrl+Alt+Delete", "Alt+F4", "F12", "Ctrl+0", "Backslash", "PageDown"}) {
+    const std::optional<script::TKeyPress> Press = script::ParseKey(Name);
+    ASSERT_TRUE(Press) << Name;
+    EXPECT_EQ(script::KeyName(Press->Key, Press->Modifiers), QString(Name));
+  }
+  for (const char *Name :
+       {"", "Ctrl+", "Hyper+A", "Ctrl+Ctrl+A", "F13", "F05", "Shift+A", "A", "Ctrl+a", "end"})
+    EXPECT_FALSE(script::ParseKey(Name) && QString(Name).size() != 1) << Name;
+  // One character is typed, whatever it is; a command types nothing.
+  EXPECT_EQ(script::ParseKey("+")->Text, "+");
+  EXPECT_EQ(script::ParseKey("Ctrl+A")->Text, "");
+  EXPECT_EQ(script::KeyName(Qt::Key_Enter, Qt::KeypadModifier), "Enter");
+  EXPECT_FALSE(script::KeyName(Qt::Key_A, Qt::NoModifier));
+  EXPECT_FALSE(script::KeyName(Qt::Key_A, Qt::ShiftModifier));
+  EXPECT_FALSE(script::KeyName(Qt::Key_Shift, Qt::ShiftModifier));
+  EXPECT_FALSE(script::KeyName(Qt::Key_F13, Qt::NoModifier));
+  EXPECT_TRUE(script::IsTypedCharacter("x", Qt::ShiftModifier));
+  EXPECT_FALSE(script::IsTypedCharacter("x", Qt::ControlModifier));
+  EXPECT_FALSE(script::IsTypedCharacter("\r", Qt::NoModifier));
 }
 
 TEST(ScriptWords, WhatIsWrittenReadsBackAsTheTextOrAPatternMatchingIt) {
