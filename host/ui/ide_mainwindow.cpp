@@ -469,8 +469,13 @@ void TMainWindow::InstallPackageClick(bool Install) {
   if (!Name)
     return;
   const auto &Act = Install ? InstallPackage : RemovePackage;
-  if (Act && Act(*Name))
-    FModel.FileNotify(Install ? ota::fnPackageInstalled : ota::fnPackageUninstalled, *Name);
+  if (!Act || !Act(*Name))
+    return;
+  // A recording names every package the session had, so that its replay has them.
+  if (Install && FRecorder && LoadedPackages)
+    for (const std::string &P : LoadedPackages())
+      FRecorder->AddPackage(QString::fromStdString(P));
+  FModel.FileNotify(Install ? ota::fnPackageInstalled : ota::fnPackageUninstalled, *Name);
 }
 
 void TMainWindow::ShowFormText() {

@@ -191,6 +191,35 @@ QStringList TScriptRecorder::RecordedPackages(const QString &ScriptText) {
   return Packages;
 }
 
+namespace {
+// The heading's line for Package: a comment either way, so the script plays as before.
+QString PackageHeading(const QString &Package) {
+  const std::optional<QString> Word = QuotedWord(Package);
+  return Word ? PackageLine + " " + *Word
+              : "# not recorded: the package " + Package + ", whose name a script line cannot hold";
+}
+} // namespace
+
+void TScriptRecorder::AddPackage(const QString &Package) {
+  if (FPackages.contains(Package))
+    return;
+  FPackages << Package;
+  if (!Recording())
+    return;
+  // After the line that says when and where, and the packages named so far.
+  const qsizetype At = std::min<qsizetype>(FPackages.size(), FLines.size());
+  if (FStream && At < FSent) {
+    // A stream's heading is gone already: said where it happened instead.
+    Append("# not in the heading (installed while recording): " + PackageHeading(Package).mid(2));
+    return;
+  }
+  FLines.insert(At, PackageHeading(Package));
+  FChangedFrom = std::min(FChangedFrom, At);
+  if (FLastAction >= At)
+    ++FLastAction;
+  WriteQuietly();
+}
+
 bool TScriptRecorder::Start(const QString &Project, QString &Error) {
   if (Recording() || !Application) {
     Error = "a recording is already on";
@@ -200,11 +229,8 @@ bool TScriptRecorder::Start(const QString &Project, QString &Error) {
   FChangedFrom = 0;
   FLines = {"# Recorded " + QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm") + " UTC on " +
             QDir::toNativeSeparators(Project)};
-  for (const QString &Package : FPackages) {
-    const std::optional<QString> Word = QuotedWord(Package);
-    FLines << (Word ? PackageLine + " " + *Word
-                    : "# not recorded: the package " + Package + ", whose name a script line cannot hold");
-  }
+  for (const QString &Package : FPackages)
+    FLines << PackageHeading(Package);
   if (!Write(Error))
     return false;
   FInner = Application->Driver();

@@ -49,6 +49,9 @@ public:
 
   // The packages loaded, which the heading names so that a replay loads them.
   void SetPackages(const QStringList &Packages) { FPackages = Packages; }
+  // A package loaded while the recording is on: the heading names it from
+  // now on, after the packages it names already, so that a replay loads it.
+  void AddPackage(const QString &Package);
   // Writes the heading and takes over the application object's driver and
   // its events; false with Error when the file cannot be written.
   bool Start(const QString &Project, QString &Error);

@@ -2,6 +2,7 @@
 #include "ide_ledger.h"
 #include "ide_menuintf.h"
 #include "ide_session.h"
+#include "script_recorder.h"
 #include "session_fixture.h"
 #include "test_app.h"
 
@@ -226,4 +227,28 @@ TEST_F(MenuTest, ComponentMenuInstallsAndRemovesPackages) {
   EXPECT_EQ(S->Packages->Packages().size(), 1u);
   EXPECT_EQ(S->Window->menuBar()->findChildren<QAction *>("KELMAR_OMBREX3Item").size(), 1);
   S->ServicesProxy.RemoveNotifier(&W);
+}
+
+TEST_F(MenuTest, APackageInstalledWhileRecordingJoinsTheRecordingsPackages) {
+  const std::string Recording = P.Path("session.ombx");
+  QString Error;
+  ASSERT_TRUE(S->Window->StartRecording(QString::fromStdString(Recording), Error)) << Error.toStdString();
+  const std::string Added = OMBREX_FIXTURE_PACKAGE_MINIMAL;
+  testing_support::TRecordingDriver D("menu \"Component|Install Package...\"\nanswer-file \"" +
+                                      QString::fromStdString(Added) + "\"\n");
+  D.SetMainWindow(S->Window.get());
+  {
+    testing_support::TDriverScope Scope(D);
+    ASSERT_TRUE(D.Run()) << D.Error().toStdString();
+  }
+  // On disk at once, in the heading after the package the session began with.
+  const QStringList Named =
+      script::TScriptRecorder::RecordedPackages(QString::fromStdString(P.Read("session.ombx")));
+  const QStringList Expected = {QString::fromStdString(ide::ResolvedPackagePath(OMBREX_PACKAGE_PATH)),
+                                QString::fromStdString(ide::ResolvedPackagePath(Added))};
+  EXPECT_EQ(Named, Expected);
+  ASSERT_TRUE(S->Window->StopRecording(Error)) << Error.toStdString();
+  EXPECT_EQ(script::TScriptRecorder::RecordedPackages(QString::fromStdString(P.Read("session.ombx"))),
+            Expected);
+  ASSERT_TRUE(S->UnloadPackage(Added));
 }
