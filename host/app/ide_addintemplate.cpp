@@ -43,59 +43,6 @@ add_test(NAME @NAME@.script
 set_tests_properties(@NAME@.script PROPERTIES ENVIRONMENT OMBREX_IDE_CONFIG=${CMAKE_CURRENT_BINARY_DIR}/ide-config)
 )";
 
-const char *const SourceText =
-    R"(// The @NAME@ add-in: an expert whose menu item "&@NAME@..." (on the IDE's Help
-// menu) says which project is open and how many units it has.
-#include "ota.h"
-#include "vcl_application.h"
-#include "vcl_sysutils.h"
-
-#include <string>
-
-namespace {
-
-class T@NAME@Expert : public ota::TIExpert {
-public:
-  explicit T@NAME@Expert(ota::TIToolServices *Services) : FServices(Services) {}
-
-  std::string GetName() override { return "@NAME@"; }
-  std::string GetAuthor() override { return ""; }
-  std::string GetComment() override { return "Says which project is open"; }
-  std::string GetPage() override { return ""; }
-  HICON GetGlyph() override { return nullptr; }
-  ota::TExpertStyle GetStyle() override { return ota::esStandard; }
-  ota::TExpertState GetState() override { return ota::esEnabled; }
-  // Also names the menu item: ADDIN_@UPPER@Item.
-  std::string GetIDString() override { return "ADDIN.@UPPER@"; }
-  std::string GetMenuText() override { return "&@NAME@..."; }
-
-  void Execute() override { vcl::Application->MessageBox(Report(), "@NAME@", 0); }
-
-private:
-  std::string Report() {
-    const std::string Project = FServices->GetProjectName();
-    if (Project.empty())
-      return "No project is open";
-    // What an operation hands out is a new reference, ours to release; the
-    // TRef releases it when it goes. Null means the operation failed.
-    ota::TRef<ota::TIModuleInterface> Module(FServices->GetModuleInterface(Project));
-    if (!Module)
-      return "No module for " + Project;
-    return "Project: " + Project + "\nUnits: " + vcl::IntToStr(FServices->GetUnitCount());
-  }
-
-  ota::TIToolServices *FServices; // the IDE's: never released
-};
-
-} // namespace
-
-// Exports Register as the IDE looks for it, with the API version it checks.
-OTA_EXPORT_REGISTER void Register() {
-  // The IDE owns the expert from here on.
-  ota::RegisterLibraryExpert(new T@NAME@Expert(ota::ToolServices));
-}
-)";
-
 const char *const ScriptText = R"(# Plays a user of the @NAME@ add-in in the IDE, on its example project:
 #   ide --package build/lib@NAME@.so --script @NAME@.ombx [PROJECT]
 # A run fails when a box says something else, and when the add-in leaves an
@@ -113,8 +60,8 @@ fail GetModuleInterface off
 
 const char *const ReadmeText = R"(# @NAME@
 
-An add-in for the IDE host: its menu item **Help > @NAME@...** says which project is open and how
-many units it has. Made by `ide --new-addin @NAME@`; change it at will.
+An add-in for the IDE host: its menu item **Help > @NAME@...** says which project is open, how
+many units it has and how many lines its main source has. Made by `ide --new-addin @NAME@`; change it at will.
 
 | file | what |
 |---|---|
@@ -165,11 +112,21 @@ std::string Filled(std::string Text, const std::string &Name) {
   return Text;
 }
 
+// The example add-in's source with its names made Name's: "Hello" in its
+// words, its class and its captions, "HELLO" in its identifier.
+std::string Renamed(std::string Text, const std::string &Name) {
+  for (std::size_t At = Text.find("HELLO"); At != std::string::npos; At = Text.find("HELLO", At))
+    Text.replace(At, 5, "@UPPER@");
+  for (std::size_t At = Text.find("Hello"); At != std::string::npos; At = Text.find("Hello", At))
+    Text.replace(At, 5, "@NAME@");
+  return Filled(Text, Name);
+}
+
 } // namespace
 
 std::vector<TTemplateFile> AddinTemplate(const std::string &Name) {
   return {{"CMakeLists.txt", Filled(CMakeText, Name)},
-          {Name + ".cpp", Filled(SourceText, Name)},
+          {Name + ".cpp", Renamed(ExampleAddinSource, Name)},
           {Name + ".ombx", Filled(ScriptText, Name)},
           {"README.md", Filled(ReadmeText, Name)}};
 }

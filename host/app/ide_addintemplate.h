@@ -7,6 +7,9 @@
 
 namespace ide {
 
+// examples/addin/hello.cpp as it was when the host was built.
+extern const char *const ExampleAddinSource;
+
 // The files of the add-in project NAME, each a path relative to its folder
 // and its text.
 struct TTemplateFile {

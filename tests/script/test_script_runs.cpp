@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -351,6 +353,15 @@ TEST_F(ScriptRun, NewAddinWritesAProjectOnceAndRefusesWhatItCannotName) {
     EXPECT_EQ(Text.find('@'), std::string::npos) << File << " keeps a placeholder:\n" << Text;
   }
   const std::string Source = Project.Read("greeter/Greeter.cpp");
+  // The example add-in under the new name: one source for both.
+  std::ifstream Hello(std::string(OMBREX_EXAMPLES_DIR) + "/addin/hello.cpp", std::ios::binary);
+  std::string Example((std::istreambuf_iterator<char>(Hello)), std::istreambuf_iterator<char>());
+  for (const auto &[From, To] :
+       {std::pair<std::string, std::string>{"Hello", "Greeter"}, {"HELLO", "GREETER"}})
+    for (std::size_t At = Example.find(From); At != std::string::npos;
+         At = Example.find(From, At + To.size()))
+      Example.replace(At, From.size(), To);
+  EXPECT_EQ(Source, Example);
   EXPECT_NE(Source.find("OTA_EXPORT_REGISTER void Register()"), std::string::npos);
   EXPECT_NE(Source.find("\"&Greeter...\""), std::string::npos);
   EXPECT_NE(Project.Read("greeter/Greeter.ombx").find("menu \"Help|&Greeter...\""), std::string::npos);
