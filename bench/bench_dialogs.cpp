@@ -6,8 +6,6 @@
 #include "vcl_application.h"
 
 #include <QApplication>
-#include <QStringList>
-#include <QTextCursor>
 
 #include <cstring>
 #include <string>
@@ -49,11 +47,9 @@ struct TLoggedWindow {
   explicit TLoggedWindow(int Lines) {
     Window.AttachToModule("Unit1.cpp", &Module);
     Window.show();
-    QStringList Text;
     for (int I = 0; I < Lines; ++I)
-      Text << "notify: ncEditorModified";
-    Window.ui.Log->setPlainText(Text.join('\n'));
-    Window.ui.Log->moveCursor(QTextCursor::End);
+      Window.ui.Log->Add("notify: ncEditorModified");
+    Window.ui.Log->ScrollToEnd();
     QApplication::processEvents();
   }
   // A burst of notifications, the window repainting between two as it would.

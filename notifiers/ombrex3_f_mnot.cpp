@@ -1,13 +1,9 @@
 #include "ombrex3_f_mnot.h"
 
-#include "vcl_cp1252.h"
+#include "vcl_logmemo.h"
 #include "vcl_win32.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 
 // The design's outer size of 282 x 269 is held in the .ui as its client area:
 // less a frame of 8 x 27 pixels (a 4-pixel border each side and a 19-pixel
@@ -33,29 +29,16 @@ const char *ModuleNotifyCodeText(ota::TNotifyCode Code) {
   return Code < std::size(Texts) ? Texts[Code] : "unknown code";
 }
 
-void TNotifierLogForm::InitLog(QPlainTextEdit *Log, QPushButton *RemoveNotifier, QPushButton *ClearLog) {
+void TNotifierLogForm::InitLog(vcl::TLogMemo *Log, QPushButton *RemoveNotifier, QPushButton *ClearLog) {
   FLog = Log;
-  // The log has no size limit; its undo history must not grow with it, a
-  // step for every line appended.
-  FLog->setUndoRedoEnabled(false);
   vcl::OnEvent(RemoveNotifier, &QPushButton::clicked, this, &TNotifierLogForm::btnRemoveNotifierClick);
   vcl::OnEvent(ClearLog, &QPushButton::clicked, this, &TNotifierLogForm::btnClearLogClick);
 }
 
-void TNotifierLogForm::AddLine(const std::string &Line) {
-  // A log whose text ends with a line break (the user may type into it) has an
-  // empty last line waiting: the line goes there, as the library's Lines.Add
-  // does, rather than after a blank one.
-  QTextDocument *Doc = FLog->document();
-  const QTextBlock Last = Doc->lastBlock();
-  if (Doc->blockCount() > 1 && Last.length() == 1) {
-    QTextCursor At(Last);
-    At.insertText(vcl::FromAnsi(Line));
-    return;
-  }
-  // Appends a block without laying out the text before it.
-  FLog->appendPlainText(vcl::FromAnsi(Line));
-}
+// A log whose text ends with a line break (the user may type into it) has an
+// empty last line waiting: the line goes there, as the library's Lines.Add
+// does, rather than after a blank one.
+void TNotifierLogForm::AddLine(const std::string &Line) { FLog->Add(Line); }
 
 void TNotifierLogForm::FormClose(vcl::TCloseAction &Action) {
   Action = vcl::caFree;
@@ -63,7 +46,7 @@ void TNotifierLogForm::FormClose(vcl::TCloseAction &Action) {
 }
 
 void TNotifierLogForm::btnRemoveNotifierClick(QObject *) { Close(); }
-void TNotifierLogForm::btnClearLogClick(QObject *) { FLog->clear(); }
+void TNotifierLogForm::btnClearLogClick(QObject *) { FLog->Clear(); }
 
 TModuleNotifierForm::TModuleNotifierForm(QObject *AOwner) : TNotifierLogForm(AOwner) {
   ui.setupUi(this);

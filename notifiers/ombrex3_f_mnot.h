@@ -10,8 +10,10 @@
 #include <functional>
 #include <string>
 
-class QPlainTextEdit;
 class QPushButton;
+namespace vcl {
+class TLogMemo;
+}
 
 // What both notifier log windows share: a log that only grows until Clear
 // log, and closing (by RemoveNotifier, Esc or the close box) that unregisters
@@ -25,7 +27,7 @@ public:
 protected:
   explicit TNotifierLogForm(QObject *AOwner) : vcl::TForm(AOwner) {}
   // Once the design is loaded.
-  void InitLog(QPlainTextEdit *Log, QPushButton *RemoveNotifier, QPushButton *ClearLog);
+  void InitLog(vcl::TLogMemo *Log, QPushButton *RemoveNotifier, QPushButton *ClearLog);
   void AddLine(const std::string &Line);
   void FormClose(vcl::TCloseAction &Action) override;
   // Unregisters and deletes the notifier, once; later calls do nothing. Each
@@ -34,7 +36,7 @@ protected:
   virtual void DetachNotifier() = 0;
 
 private:
-  QPlainTextEdit *FLog = nullptr;
+  vcl::TLogMemo *FLog = nullptr;
 };
 
 class TMyNot;

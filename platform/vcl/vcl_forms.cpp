@@ -1,7 +1,7 @@
 #include "vcl_forms.h"
 
 #include "vcl_cp1252.h"
-#include "vcl_largememo.h"
+#include "vcl_logmemo.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -69,6 +69,10 @@ std::string TextOf(const QWidget *Control) {
 void SetCaption(QWidget *Control, const std::string &Text) {
   if (auto *M = qobject_cast<QPlainTextEdit *>(Control)) {
     M->setPlainText(FromAnsiLines(Text));
+    return;
+  }
+  if (auto *M = qobject_cast<TLogMemo *>(Control)) {
+    M->SetAnsiText(Text);
     return;
   }
   if (auto *M = qobject_cast<TLargeMemo *>(Control)) {

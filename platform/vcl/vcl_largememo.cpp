@@ -25,8 +25,6 @@ namespace vcl {
 
 namespace {
 
-// Between the frame and the text, as a plain text edit's document leaves.
-constexpr int Margin = 4;
 constexpr std::size_t NoColumn = std::size_t(-1);
 
 int ClampToInt(std::size_t N) { return int(std::min<std::size_t>(N, INT_MAX)); }
@@ -43,10 +41,6 @@ bool IsAscii(const char *Bytes, std::size_t Size) {
   for (; I < Size; ++I)
     High |= static_cast<unsigned char>(Bytes[I]);
   return (High & 0x8080808080808080ULL) == 0;
-}
-
-bool IsWordChar(unsigned char C) {
-  return C == '_' || (C >= '0' && C <= '9') || ((C | 0x20) >= 'a' && (C | 0x20) <= 'z') || C >= 0xC0;
 }
 
 } // namespace
@@ -76,6 +70,10 @@ private:
   std::array<char, 512> FBuffer;
   std::size_t FAt = 0, FHave = 0;
 };
+
+bool TLargeMemo::IsWordChar(unsigned char C) {
+  return C == '_' || (C >= '0' && C <= '9') || ((C | 0x20) >= 'a' && (C | 0x20) <= 'z') || C >= 0xC0;
+}
 
 TLargeMemo::TLargeMemo(QWidget *Parent)
     : QAbstractScrollArea(Parent), FText(std::make_unique<TPlainMemoText>()) {
@@ -245,6 +243,15 @@ void TLargeMemo::SyncScrollBar() {
   FSyncing = false;
 }
 
+void TLargeMemo::TextAppended() {
+  const bool Following = AtEnd();
+  UpdateLayout();
+  if (Following)
+    FTop = FMaxTop;
+  SyncScrollBar();
+  viewport()->update();
+}
+
 void TLargeMemo::ScrollToLine(std::size_t Line) { SetTop({std::min(Line, FText->LineCount() - 1), 0}); }
 
 void TLargeMemo::ScrollRows(long long Rows) {
@@ -302,21 +309,34 @@ TTextPos TLargeMemo::PosAt(QPoint Point) const {
       return {Row.Line, Row.End};
     Row = RowAt(Next);
   }
-  const float Target = float(Point.x() - Margin + (FWordWrap ? 0 : horizontalScrollBar()->value()));
+  return {Row.Line, ColumnAtX(Row, float(Point.x()) - RowLeft())};
+}
+
+float TLargeMemo::RowLeft() const { return float(Margin - (FWordWrap ? 0 : horizontalScrollBar()->value())); }
+
+float TLargeMemo::ColumnX(const TRow &Row, std::size_t Column) const {
+  float X = 0;
+  TCharReader Reader(*FText, Row.Line, Row.Start, std::min(Column, Row.End));
+  for (unsigned char C; Reader.Next(C);)
+    X += Advance(C, X);
+  return X;
+}
+
+std::size_t TLargeMemo::ColumnAtX(const TRow &Row, float Target) const {
   float X = 0;
   TCharReader Reader(*FText, Row.Line, Row.Start, Row.End);
   unsigned char C;
   for (std::size_t Column = Row.Start; Reader.Next(C); ++Column) {
     const float W = Advance(C, X);
     if (X + W / 2 > Target)
-      return {Row.Line, Column};
+      return Column;
     X += W;
   }
-  return {Row.Line, Row.End};
+  return Row.End;
 }
 
 void TLargeMemo::DrawRow(QPainter &Painter, const TRow &Row, int Y) const {
-  const float Left = float(Margin - (FWordWrap ? 0 : horizontalScrollBar()->value()));
+  const float Left = RowLeft();
   const float Right = float(viewport()->width());
   const auto [SelFrom, SelTo] = SelectedColumns(Row.Line);
   const QPalette &Colours = palette();

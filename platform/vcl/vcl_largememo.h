@@ -43,6 +43,13 @@ public:
   TTextPos Top() const { return FTop; }
   // Brings Line to the top, or as near as the end of the text allows.
   void ScrollToLine(std::size_t Line);
+  // Shows the last rows, as Ctrl+End does.
+  void ScrollToEnd() { SetTop(FMaxTop); }
+  // Whether the last row is in view.
+  bool AtEnd() const { return FTop >= FMaxTop; }
+  // The text grew at its end, in place: the view takes in the new rows
+  // without walking the old ones, and keeps showing the end if it did.
+  void TextAppended();
   // Rows down (positive) or up, as the wheel and the arrow keys do.
   void ScrollRows(long long Rows);
   // How many whole rows the view shows.
@@ -62,6 +69,33 @@ public:
   TTextPos PosAt(QPoint Point) const;
 
 protected:
+  // One row on screen: columns [Start, End) of Line.
+  struct TRow {
+    std::size_t Line, Start, End;
+  };
+  TMemoText &MutableLines() { return *FText; }
+  TTextPos Anchor() const { return FAnchor; }
+  TTextPos Cursor() const { return FCursor; }
+  TRow RowAt(TTextPos Start) const;
+  // The start of the row after Row's, or Row's own start at the end of the text.
+  TTextPos NextRow(const TRow &Row) const;
+  TTextPos PreviousRow(TTextPos Start) const;
+  // The start of the row of Line that holds Column.
+  std::size_t RowStartOf(std::size_t Line, std::size_t Column) const;
+  // The furthest top that still fills the view, and the scroll bars' ranges.
+  void UpdateLayout();
+  void SetTop(TTextPos Top);
+  // From the row's left edge to Column's left edge.
+  float ColumnX(const TRow &Row, std::size_t Column) const;
+  // The column of Row whose character boundary is nearest X.
+  std::size_t ColumnAtX(const TRow &Row, float X) const;
+  // Where in the viewport Row's left edge is drawn.
+  float RowLeft() const;
+  int LineHeight() const { return FLineHeight; }
+  static constexpr int Margin = 4;
+  // Letters, digits and the underscore: what a double click selects.
+  static bool IsWordChar(unsigned char C);
+
   void paintEvent(QPaintEvent *Event) override;
   bool viewportEvent(QEvent *Event) override;
   void changeEvent(QEvent *Event) override;
@@ -73,24 +107,11 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent *Event) override;
 
 private:
-  // One row on screen: columns [Start, End) of Line.
-  struct TRow {
-    std::size_t Line, Start, End;
-  };
   class TCharReader;
 
   void MeasureFont();
   // The end of the row of Line that starts at Start.
   std::size_t RowEnd(std::size_t Line, std::size_t Start) const;
-  TRow RowAt(TTextPos Start) const;
-  // The start of the row after Row's, or Row's own start at the end of the text.
-  TTextPos NextRow(const TRow &Row) const;
-  TTextPos PreviousRow(TTextPos Start) const;
-  // The start of the row of Line that holds Column.
-  std::size_t RowStartOf(std::size_t Line, std::size_t Column) const;
-  // The furthest top that still fills the view, and the scroll bars' ranges.
-  void UpdateLayout();
-  void SetTop(TTextPos Top);
   void SyncScrollBar();
   float Advance(unsigned char C, float X) const;
   int TextWidth() const;

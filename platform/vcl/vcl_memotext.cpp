@@ -10,11 +10,11 @@
 namespace vcl {
 
 namespace {
-
 using TBlock = std::uint8_t __attribute__((vector_size(16)));
+} // namespace
 
-// The first CR or LF in [P, End), or End. Sixteen bytes a step: a byte at a
-// time would cost more than the rest of making the index.
+// Sixteen bytes a step: a byte at a time would cost more than the rest of
+// making the index.
 const char *FindBreak(const char *P, const char *End) {
   if constexpr (std::endian::native == std::endian::little) {
     for (; End - P >= 16; P += 16) {
@@ -34,8 +34,6 @@ const char *FindBreak(const char *P, const char *End) {
       return P;
   return End;
 }
-
-} // namespace
 
 TTextPos TMemoText::End() const {
   const std::size_t Last = LineCount() - 1;

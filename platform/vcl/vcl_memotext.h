@@ -22,6 +22,9 @@ struct TTextPos {
   auto operator<=>(const TTextPos &) const = default;
 };
 
+// The first CR or LF in [P, End), or End.
+const char *FindBreak(const char *P, const char *End);
+
 class TMemoText {
 public:
   virtual ~TMemoText() = default;

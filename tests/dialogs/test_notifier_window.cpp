@@ -1,9 +1,9 @@
 // The module notifier window: opened from the Module Interface dialog's Notify
 // page, it logs what the module sends until it is closed or the module goes.
 #include "dialog_fixture.h"
+#include "vcl_logmemo.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QPointer>
 
 using namespace dialogs_test;
@@ -20,7 +20,7 @@ std::vector<QWidget *> NotifierWindows() {
   return Out;
 }
 
-QString LogOf(QWidget *Window) { return Window->findChild<QPlainTextEdit *>("Log")->toPlainText(); }
+QString LogOf(QWidget *Window) { return Window->findChild<vcl::TLogMemo *>("Log")->toPlainText(); }
 } // namespace
 
 TEST_F(DialogTest, EveryCodeIsLoggedByItsName) {

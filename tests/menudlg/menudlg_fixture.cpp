@@ -4,6 +4,7 @@
 #include "ide_ledger.h"
 
 #include "vcl_forms.h"
+#include "vcl_logmemo.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -26,6 +27,8 @@ QStringList LinesOf(QWidget *W) {
       Lines << List->item(I)->text();
   else if (auto *Memo = qobject_cast<QPlainTextEdit *>(W); Memo && !Memo->toPlainText().isEmpty())
     Lines = Memo->toPlainText().split('\n');
+  else if (auto *Log = qobject_cast<vcl::TLargeMemo *>(W); Log && !Log->PlainText().isEmpty())
+    Lines = Log->PlainText().split('\n');
   return Lines;
 }
 
@@ -37,7 +40,8 @@ QWidget *FindVisible(const QString &Name, QString &Error) {
       continue;
     // Its own controls, not those of the forms it owns.
     QWidget *W = vcl::FindControlIn(Top, Name);
-    if (!qobject_cast<QListWidget *>(W) && !qobject_cast<QPlainTextEdit *>(W))
+    if (!qobject_cast<QListWidget *>(W) && !qobject_cast<QPlainTextEdit *>(W) &&
+        !qobject_cast<vcl::TLargeMemo *>(W))
       continue;
     if (Found) {
       Error = "more than one visible " + Name;
@@ -139,7 +143,7 @@ void SessionTest::Play(const std::string &Script) {
       return "expected " + A[1] + " notifier windows but there are " + QString::number(Windows.size());
     const QStringList Expected(A.begin() + 2, A.end());
     for (QWidget *W : Windows)
-      if (const QStringList Lines = LinesOf(W->findChild<QPlainTextEdit *>("Log")); Lines != Expected)
+      if (const QStringList Lines = LinesOf(W->findChild<vcl::TLogMemo *>("Log")); Lines != Expected)
         return "expected log \"" + Expected.join("|") + "\" but found \"" + Lines.join("|") + "\"";
     return {};
   });
