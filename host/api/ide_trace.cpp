@@ -206,12 +206,15 @@ void TTracer::Clear() {
 
 // --- reading ----------------------------------------------------------------------
 
-std::uint64_t TTracer::First() const {
+std::uint64_t TTracer::First() const { return FirstAfter(0, 0); }
+
+std::uint64_t TTracer::FirstAfter(std::uint64_t MoreLines, std::uint64_t MoreBytes) const {
   const std::uint64_t E = End();
-  std::uint64_t Lo = std::max(FCleared, E > Kept ? E - Kept : 0);
+  std::uint64_t Lo = std::max(FCleared, E + MoreLines > Kept ? std::min(E, E + MoreLines - Kept) : 0);
   // Lines whose bytes were reused for newer ones are gone too; starts grow
   // with the line number, so the first kept one is found by halving.
-  const std::uint64_t Oldest = FBytes > ArenaBytes ? FBytes - ArenaBytes : 0;
+  const std::uint64_t Bytes = FBytes + MoreBytes;
+  const std::uint64_t Oldest = Bytes > ArenaBytes ? Bytes - ArenaBytes : 0;
   std::uint64_t Hi = E;
   while (Lo < Hi) {
     const std::uint64_t Mid = Lo + (Hi - Lo) / 2;

@@ -89,6 +89,10 @@ public:
 
   // Lines by sequence number, First() <= N < End().
   std::uint64_t First() const;
+  // What First() would be once MoreLines further lines carrying MoreBytes
+  // bytes of strings were recorded: a reader that wants to keep lines must
+  // have read those before it by then.
+  std::uint64_t FirstAfter(std::uint64_t MoreLines, std::uint64_t MoreBytes) const;
   std::uint64_t End() const { return FEnd.load(std::memory_order_relaxed); }
   std::string Line(std::uint64_t N) const;
   // Line N made without allocating, with nothing but reads of the records:

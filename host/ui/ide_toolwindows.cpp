@@ -2,6 +2,8 @@
 
 #include "ide_fixedfont.h"
 #include "ide_ledger.h"
+#include "ide_tracetext.h"
+#include "vcl_logmemo.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -19,7 +21,7 @@ namespace ide {
 
 TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
     : QWidget(Parent, Qt::Window), FLayer(Layer), FRecord(new QCheckBox("&Record calls")),
-      FFilter(new QLineEdit), FText(new QPlainTextEdit) {
+      FFilter(new QLineEdit), FText(new vcl::TLogMemo) {
   setObjectName("TraceWindow");
   setWindowTitle("API Trace");
   resize(640, 400);
@@ -27,7 +29,7 @@ TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
   FFilter->setPlaceholderText("Show only lines containing...");
   FText->setObjectName("TraceText");
   FText->setReadOnly(true);
-  FText->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FText->SetWordWrap(false);
   FText->setFont(FixedWidthFont());
   auto *Clear = new QPushButton("Clear");
   Clear->setObjectName("TraceClear");
@@ -65,31 +67,53 @@ void TTraceWindow::showEvent(QShowEvent *Event) {
 }
 
 void TTraceWindow::Rebuild() {
-  FText->clear();
+  FText->Clear();
+  FTrace = nullptr;
   FShownLines = 0;
   FShownGeneration = 0;
   Refresh();
 }
 
 void TTraceWindow::Refresh() {
+  if (FFilter->text().isEmpty())
+    ShowWholeTrace();
+  else
+    ShowFilteredTrace();
+}
+
+void TTraceWindow::ShowWholeTrace() {
+  switch (FTrace ? FTrace->Update() : TTraceText::TChange::Lost) {
+  case TTraceText::TChange::Same:
+    return;
+  case TTraceText::TChange::Grew:
+    FText->TextAppended();
+    return;
+  case TTraceText::TChange::Lost: {
+    auto Text = std::make_unique<TTraceText>(FLayer.Tracer);
+    FTrace = Text.get();
+    FText->SetText(std::move(Text));
+    FText->ScrollToEnd();
+    return;
+  }
+  }
+}
+
+void TTraceWindow::ShowFilteredTrace() {
   const TTracer &T = FLayer.Tracer;
   if (T.Generation() == FShownGeneration)
     return;
   // The trace only grows, unless it was cleared or lines not shown yet went.
   const std::uint64_t First = T.First(), End = T.End();
   if (FShownLines < First || FShownLines > End || T.Generation() - FShownGeneration != End - FShownLines) {
-    FText->clear();
+    FText->Clear();
     FShownLines = First;
   }
   const QString Filter = FFilter->text();
-  QStringList Add;
   for (std::uint64_t N = FShownLines; N < End; ++N) {
-    const QString Line = QString::fromStdString(T.Line(N));
-    if (Filter.isEmpty() || Line.contains(Filter, Qt::CaseInsensitive))
-      Add << Line;
+    const std::string Line = T.Line(N);
+    if (QString::fromStdString(Line).contains(Filter, Qt::CaseInsensitive))
+      FText->Add(Line);
   }
-  if (!Add.isEmpty())
-    FText->appendPlainText(Add.join('\n'));
   FShownLines = End;
   FShownGeneration = T.Generation();
 }

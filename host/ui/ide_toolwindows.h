@@ -13,11 +13,19 @@ class QPlainTextEdit;
 class QTableWidget;
 class QTimer;
 
+namespace vcl {
+class TLogMemo;
+}
+
 namespace ide {
+
+class TTraceText;
 
 // Shows the trace as it grows. It looks for new lines a few times a second
 // rather than repainting on every call, so tracing costs the API nothing
-// visible. Its Record calls box turns the recording itself off and on.
+// visible; a line is formatted only once it is in view (or about to leave
+// the tracer), so the window opens on a million calls as on a few. Its
+// Record calls box turns the recording itself off and on.
 class TTraceWindow : public QWidget {
   Q_OBJECT
 public:
@@ -31,10 +39,16 @@ protected:
 
 private:
   void Rebuild();
+  // Every kept line, formatted only where it is looked at.
+  void ShowWholeTrace();
+  // The lines the filter lets through, formatted as they come.
+  void ShowFilteredTrace();
   TApiLayer &FLayer;
   QCheckBox *FRecord;
   QLineEdit *FFilter;
-  QPlainTextEdit *FText;
+  vcl::TLogMemo *FText;
+  TTraceText *FTrace = nullptr; // the text FText shows while no filter is set
+
   std::uint64_t FShownGeneration = 0;
   std::uint64_t FShownLines = 0; // the next line to show
 };

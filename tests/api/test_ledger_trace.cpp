@@ -3,11 +3,11 @@
 #include "ide_session.h"
 #include "session_fixture.h"
 #include "test_app.h"
+#include "vcl_logmemo.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST_F(LayerTest, FaultsMakeOperationsAnswerNothing) {
 TEST_F(LayerTest, TheTraceWindowShowsNewLinesThroughItsFilter) {
   ide::TTraceWindow *W = S->Window->TraceWindow();
   ASSERT_NE(W, nullptr);
-  auto *Text = W->findChild<QPlainTextEdit *>("TraceText");
+  auto *Text = W->findChild<vcl::TLogMemo *>("TraceText");
   auto *Filter = W->findChild<QLineEdit *>("TraceFilter");
   T->GetUnitCount();
   T->OpenFile("Unit2.cpp");
@@ -161,17 +161,41 @@ TEST_F(LayerTest, TheTraceWindowShowsNewLinesThroughItsFilter) {
   T->OpenFile("Unit2.h");
   T->GetUnitCount();
   W->Refresh();
-  EXPECT_EQ(Text->blockCount(), 2) << Text->toPlainText().toStdString();
+  EXPECT_EQ(Text->Lines().LineCount(), 2) << Text->toPlainText().toStdString();
   W->findChild<QPushButton *>("TraceClear")->click();
   EXPECT_EQ(Text->toPlainText(), "");
   EXPECT_TRUE(S->Api.Tracer.Lines().empty());
+}
+
+TEST_F(LayerTest, TheTraceWindowKeepsTheLinesItShowedAfterTheTracerLetsThemGo) {
+  ide::TTraceWindow *W = S->Window->TraceWindow();
+  auto *Text = W->findChild<vcl::TLogMemo *>("TraceText");
+  const std::uint64_t Before = S->Api.Tracer.End();
+  W->Refresh();
+  const std::size_t Calls = ide::TTracer::Kept * 3 / 2;
+  for (std::size_t I = 0; I < Calls; ++I) {
+    T->GetUnitName(int(I % 3));
+    // As the window's poll would, a few times while the calls go on.
+    if (I % 10000 == 0)
+      W->Refresh();
+  }
+  W->Refresh();
+  ASSERT_GT(S->Api.Tracer.First(), Before + 1) << "the tracer let the oldest lines go";
+  const vcl::TMemoText &Lines = Text->Lines();
+  ASSERT_GE(Lines.LineCount(), Calls);
+  const auto LineAt = [&Lines](std::size_t N) { return Lines.Span({N, 0}, {N, Lines.LineLength(N)}); };
+  const std::size_t FirstCall = Lines.LineCount() - Calls;
+  for (std::size_t N : {FirstCall, FirstCall + 1, FirstCall + 2, Lines.LineCount() - 1})
+    EXPECT_TRUE(
+        LineAt(N).startsWith("ToolServices.GetUnitName(" + QString::number((N - FirstCall) % 3) + ")"))
+        << N << ": " << LineAt(N).toStdString();
 }
 
 TEST_F(LayerTest, TheTraceWindowShowsTheCallsSoFarTheMomentItOpens) {
   T->GetUnitCount();
   S->Window->findChild<QAction *>("ViewTraceItem")->trigger();
   ide::TTraceWindow *W = S->Window->TraceWindow();
-  auto *Text = W->findChild<QPlainTextEdit *>("TraceText");
+  auto *Text = W->findChild<vcl::TLogMemo *>("TraceText");
   EXPECT_TRUE(W->isVisible());
   EXPECT_TRUE(Text->toPlainText().contains("ToolServices.GetUnitCount() -> 3"))
       << Text->toPlainText().toStdString();

@@ -8,6 +8,7 @@
 #include "ide_session.h"
 #include "session_fixture.h"
 #include "test_app.h"
+#include "vcl_logmemo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -258,7 +258,7 @@ TEST_F(MainWindow, ViewProjectManagerOpensAPaneThatWasDraggedShut) {
 TEST_F(MainWindow, TheTraceShowsTheCallsSoFarTheMomentItOpens) {
   S->ServicesProxy.GetUnitCount();
   Choose("ViewTraceItem");
-  auto *Text = S->Window->TraceWindow()->findChild<QPlainTextEdit *>("TraceText");
+  auto *Text = S->Window->TraceWindow()->findChild<vcl::TLogMemo *>("TraceText");
   EXPECT_TRUE(Text->toPlainText().contains("ToolServices.GetUnitCount() -> 3"))
       << Text->toPlainText().toStdString();
   S->Window->TraceWindow()->hide();
