@@ -193,6 +193,11 @@ TTextPos TLargeMemo::PreviousRow(TTextPos Start) const {
 }
 
 void TLargeMemo::UpdateLayout() {
+  ComputeLayout();
+  SyncScrollBars();
+}
+
+void TLargeMemo::ComputeLayout() {
   const std::size_t Rows = std::size_t(VisibleRows());
   const std::size_t Count = FText->LineCount();
   if (!FWordWrap) {
@@ -219,9 +224,13 @@ void TLargeMemo::UpdateLayout() {
     FTop.Column = RowStartOf(FTop.Line, FTop.Column);
   }
   FTop = std::min(FTop, FMaxTop);
+}
+
+void TLargeMemo::SyncScrollBars() {
+  FBarsPending = false;
   FSyncing = true;
   verticalScrollBar()->setRange(0, ClampToInt(FMaxTop.Line));
-  verticalScrollBar()->setPageStep(int(Rows));
+  verticalScrollBar()->setPageStep(VisibleRows());
   verticalScrollBar()->setSingleStep(1);
   const int Room = viewport()->width();
   horizontalScrollBar()->setRange(0, FWordWrap ? 0 : std::max(0, TextWidth() - Room));
@@ -245,10 +254,22 @@ void TLargeMemo::SyncScrollBar() {
 
 void TLargeMemo::TextAppended() {
   const bool Following = AtEnd();
-  UpdateLayout();
+  ComputeLayout();
   if (Following)
     FTop = FMaxTop;
-  SyncScrollBar();
+  // A scroll area answers each change of a bar's range with an event of its
+  // own, queued: lines added a million at a time would queue a million. The
+  // bars follow once the adding is over.
+  if (!FBarsPending) {
+    FBarsPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (FBarsPending)
+            SyncScrollBars();
+        },
+        Qt::QueuedConnection);
+  }
   viewport()->update();
 }
 

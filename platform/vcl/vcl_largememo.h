@@ -84,6 +84,9 @@ protected:
   std::size_t RowStartOf(std::size_t Line, std::size_t Column) const;
   // The furthest top that still fills the view, and the scroll bars' ranges.
   void UpdateLayout();
+  // The first without the second.
+  void ComputeLayout();
+  void SyncScrollBars();
   void SetTop(TTextPos Top);
   // From the row's left edge to Column's left edge.
   float ColumnX(const TRow &Row, std::size_t Column) const;
@@ -129,6 +132,7 @@ private:
   float FTabStop = 80;
   int FLineHeight = 1, FAscent = 1;
   bool FSyncing = false;
+  bool FBarsPending = false; // the bars are to follow the text when events are next handled
 };
 
 } // namespace vcl

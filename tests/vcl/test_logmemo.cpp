@@ -141,6 +141,9 @@ TEST_F(LogMemo, TheViewKeepsToTheEndWhileItShowsTheEnd) {
     Memo.Add("notify: ncEditorModified " + std::to_string(I));
   ASSERT_TRUE(Memo.AtEnd());
   EXPECT_EQ(Memo.Top().Line + std::size_t(Memo.VisibleRows()), 100000u);
+  // The bars follow once the lines are in, in one step.
+  QCoreApplication::sendPostedEvents(&Memo, QEvent::MetaCall);
+  EXPECT_EQ(Memo.verticalScrollBar()->maximum(), int(Memo.Top().Line));
   EXPECT_EQ(Memo.verticalScrollBar()->value(), Memo.verticalScrollBar()->maximum());
   // Scrolled up, the view stays where the user put it.
   Memo.ScrollToLine(10);
