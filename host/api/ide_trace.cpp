@@ -314,8 +314,14 @@ template <typename Sink> const std::uint8_t *TTracer::AppendValue(const std::uin
   return P;
 }
 
-template <typename Sink> void TTracer::FormatTo(std::uint64_t N, Sink &Out) const {
+std::string_view TTracer::Record(std::uint64_t N) const {
   const std::uint8_t *P = FArena.get() + FStarts[N % Kept] % ArenaBytes;
+  const std::uint8_t *Size = P + 24;
+  return {reinterpret_cast<const char *>(P), Load<std::uint32_t>(Size)};
+}
+
+template <typename Sink> void TTracer::FormatRecordTo(std::string_view Record, Sink &Out) {
+  const auto *P = reinterpret_cast<const std::uint8_t *>(Record.data());
   const auto *Op = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
   const auto *Kind = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
   const auto Id = Load<std::uint64_t>(P);
@@ -401,9 +407,11 @@ template <typename Sink> void TTracer::FormatTo(std::uint64_t N, Sink &Out) cons
 
 template const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, std::string &Out);
 
-void TTracer::Format(std::uint64_t N, std::string &Out) const { FormatTo(N, Out); }
+void TTracer::Format(std::uint64_t N, std::string &Out) const { FormatRecordTo(Record(N), Out); }
 
-void TTracer::FormatSafely(std::uint64_t N, TFixedText &Out) const { FormatTo(N, Out); }
+void TTracer::FormatRecord(std::string_view Record, std::string &Out) { FormatRecordTo(Record, Out); }
+
+void TTracer::FormatSafely(std::uint64_t N, TFixedText &Out) const { FormatRecordTo(Record(N), Out); }
 
 std::string TTracer::Line(std::uint64_t N) const {
   std::string Out;

@@ -98,6 +98,13 @@ public:
   // Line N made without allocating, with nothing but reads of the records:
   // what a crash report can still call.
   void FormatSafely(std::uint64_t N, TFixedText &Out) const;
+  // Line N as it is kept, a few dozen bytes that FormatRecord makes into its
+  // text at any later time: what a reader copies to keep a line past the
+  // tracer for less than formatting it would cost.
+  std::string_view Record(std::uint64_t N) const;
+  static void FormatRecord(std::string_view Record, std::string &Out);
+  // Bytes of records made so far, for FirstAfter.
+  std::uint64_t BytesRecorded() const { return FBytes; }
   // Every kept line, oldest first (for tests and small traces).
   std::vector<std::string> Lines() const;
   // Changes with every line or clear; a window compares it to repaint only
@@ -214,7 +221,7 @@ private:
                           bool HasAnswered, std::size_t Args);
   void Commit(std::size_t Size);
   void Format(std::uint64_t N, std::string &Out) const;
-  template <typename Sink> void FormatTo(std::uint64_t N, Sink &Out) const;
+  template <typename Sink> static void FormatRecordTo(std::string_view Record, Sink &Out);
   template <typename Sink> static const std::uint8_t *AppendValue(const std::uint8_t *P, Sink &Out);
   void WriteFile();
 

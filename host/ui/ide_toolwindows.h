@@ -31,7 +31,7 @@ class TTraceWindow : public QWidget {
 public:
   explicit TTraceWindow(TApiLayer &Layer, QWidget *Parent = nullptr);
   // Brings the text up to date now (the timer does it otherwise).
-  void Refresh();
+  Q_INVOKABLE void Refresh();
 
 protected:
   // Opening shows the calls so far at once, not at the next poll.

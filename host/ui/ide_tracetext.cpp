@@ -11,53 +11,68 @@ namespace {
 
 // A few screens of lines.
 constexpr std::size_t Formatted = 512;
-// Lines taken into the store at one look at least, and as many again as the
-// trace grew since the last: enough to stay ahead of any steady stream of
-// calls, few enough that no look is long.
-constexpr std::uint64_t KeptAtOneLook = 4096;
+// Records are copied ahead of the tracer by four times what it grew since
+// the last look, and by at least this many lines and bytes: a burst of calls
+// larger than that between two looks (a quarter of a second apart) costs the
+// lines it pushed out, and the text starts again from what the tracer kept.
+constexpr std::uint64_t AheadLines = 16384;
+constexpr std::uint64_t AheadBytes = TTracer::ArenaBytes / 16;
+constexpr std::size_t BlockBytes = std::size_t(1) << 20;
 
 } // namespace
 
 TTraceText::TTraceText(const TTracer &Tracer)
-    : FTracer(Tracer), FBase(Tracer.First()), FEnd(FBase),
-      FGeneration(Tracer.Generation() - (Tracer.End() - FBase)), FFormatted(Formatted) {
+    : FTracer(Tracer), FBase(Tracer.First()), FEnd(Tracer.End()), FGeneration(Tracer.Generation()),
+      FBytes(Tracer.BytesRecorded()), FFormatted(Formatted) {
+  // What the tracer holds now is no growth: only the records nearest to
+  // going are copied.
   Update();
 }
 
 TTraceText::TChange TTraceText::Update() {
   const std::uint64_t End = FTracer.End(), Generation = FTracer.Generation();
-  if (End < FEnd || Generation - FGeneration != End - FEnd || FBase + FKeptCount < FTracer.First())
+  std::uint64_t Copied = FBase + FKept.size();
+  if (End < FEnd || Generation - FGeneration != End - FEnd || Copied < FTracer.First())
     return TChange::Lost;
-  const std::uint64_t Grown = End - FEnd;
+  const std::uint64_t Grown = End - FEnd, GrownBytes = FTracer.BytesRecorded() - FBytes;
   FEnd = End;
   FGeneration = Generation;
-  // The lines that half a trace more of calls would take away.
-  const std::uint64_t Leaving = FTracer.FirstAfter(TTracer::Kept / 2, TTracer::ArenaBytes / 2);
-  const std::uint64_t Until = std::min(Leaving, FBase + FKeptCount + std::max(KeptAtOneLook, 2 * Grown));
-  for (std::uint64_t Number = FBase + FKeptCount; Number < Until; ++Number, ++FKeptCount) {
-    const std::string Line = FTracer.Line(Number);
-    if (FKeptCount == 0)
-      FKept.Add(Line);
-    else
-      FKept.AddAfter(Line);
-  }
+  FBytes = FTracer.BytesRecorded();
+  const std::uint64_t Leaving =
+      FTracer.FirstAfter(std::max(AheadLines, 4 * Grown), std::max(AheadBytes, 4 * GrownBytes));
+  for (; Copied < Leaving; ++Copied)
+    Keep(FTracer.Record(Copied));
   return Grown ? TChange::Grew : TChange::Same;
+}
+
+void TTraceText::Keep(std::string_view Record) {
+  if (FBlockRoom < Record.size()) {
+    FBlockRoom = std::max(BlockBytes, Record.size());
+    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(FBlockRoom));
+    FBlockNext = FBlocks.back().get();
+  }
+  std::memcpy(FBlockNext, Record.data(), Record.size());
+  FKept.emplace_back(FBlockNext, Record.size());
+  FBlockNext += Record.size();
+  FBlockRoom -= Record.size();
 }
 
 std::size_t TTraceText::LineCount() const { return std::max<std::size_t>(1, std::size_t(FEnd - FBase)); }
 
-std::size_t TTraceText::LongestLine() const { return std::max(FLongest, FKept.LongestLine()); }
-
 std::string_view TTraceText::LineText(std::size_t Line) const {
-  if (Line < FKeptCount)
-    return FKept.LineText(Line);
   const std::uint64_t Number = FBase + Line;
-  if (Number >= FEnd || Number < FTracer.First())
+  const bool Copied = Line < FKept.size();
+  if (Number >= FEnd || (!Copied && Number < FTracer.First()))
     return {};
   TSlot &Slot = FFormatted[Number % FFormatted.size()];
   if (Slot.Number != Number) {
     Slot.Number = Number;
-    Slot.Text = FTracer.Line(Number);
+    Slot.Text.clear();
+    if (Copied) {
+      TTracer::FormatRecord(FKept[Line], Slot.Text);
+    } else {
+      Slot.Text = FTracer.Line(Number);
+    }
     FLongest = std::max(FLongest, Slot.Text.size());
   }
   return Slot.Text;

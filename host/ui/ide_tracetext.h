@@ -1,15 +1,17 @@
 // The call trace as the trace window shows it, made into text only where it
 // is looked at: a line is formatted when it is drawn, copied or read, so that
 // opening the window on a long trace costs what opening it on a short one
-// does. Lines the tracer is about to let go of are formatted into a store
-// of the window's own beforehand, a bounded number at each look, so that the
-// window keeps every line it was shown.
+// does. The records of lines the tracer may let go of before the next look
+// are copied beforehand (a few dozen bytes each, far less than their text),
+// so that the window keeps every line it was shown.
 #pragma once
 
 #include "ide_trace.h"
-#include "vcl_linestore.h"
+#include "vcl_memotext.h"
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,7 @@ public:
   void Chars(std::size_t Line, std::size_t From, std::size_t Count, char *Out) const override;
   // The longest line formatted so far: the view's width grows as longer
   // lines come into view.
-  std::size_t LongestLine() const override;
+  std::size_t LongestLine() const override { return FLongest; }
   std::string Text() const override;
   void WholeText(const std::function<void(const char *Piece, std::size_t Size)> &Take) const override;
   QString Span(vcl::TTextPos From, vcl::TTextPos To) const override;
@@ -40,6 +42,7 @@ public:
 
 private:
   std::string_view LineText(std::size_t Line) const;
+  void Keep(std::string_view Record);
   // Every line from From to To, a line feed (or Break) between two.
   template <typename Take>
   void Walk(vcl::TTextPos From, vcl::TTextPos To, std::string_view Break, Take &&Piece) const;
@@ -48,8 +51,13 @@ private:
   std::uint64_t FBase;       // the trace's number of the first line
   std::uint64_t FEnd;        // one past the trace's number of the last line
   std::uint64_t FGeneration; // the tracer's when the text last took its lines in
-  vcl::TLineStore FKept;     // the first FKeptCount lines, formatted
-  std::uint64_t FKeptCount = 0;
+  std::uint64_t FBytes;      // the tracer's bytes of records then
+  // The records of the first lines, copied into blocks that never move, so
+  // that keeping more never copies what was kept.
+  std::vector<std::unique_ptr<char[]>> FBlocks;
+  char *FBlockNext = nullptr;
+  std::size_t FBlockRoom = 0;
+  std::deque<std::string_view> FKept;
   // The lines formatted last, by the trace's number: what a screen shows,
   // drawn and hit-tested many times over.
   struct TSlot {
