@@ -18,7 +18,19 @@
 // (comma-separated), a scroll area's viewport counting as its area. With
 // OMBREX_PROBE_PEAK set, each press starts the peak resident size afresh, so
 // that a later mark's peak is the peak since that press.
+//
+// What a benchmark of long logs needs made before it times anything, in the
+// host as the user has it:
+//   OMBREX_PROBE_CALLS=N   N calls into the API when the package is loaded
+//                          (GetUnitCount, traced as every package's calls are)
+//   OMBREX_PROBE_FILL=N    Ctrl+Q on a watched log memo adds N lines to it, as
+//                          N notifications would have (before its key marks)
+//   OMBREX_PROBE_APPEND=N  Ctrl+W on a watched control makes N calls into the
+//                          API and has its window take them in at once, as its
+//                          poll would (between its key marks)
+#include "ota.h"
 #include "ota_package.h"
+#include "vcl_logmemo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,6 +50,18 @@
 #include <string>
 
 namespace {
+
+std::size_t EnvCount(const char *Name) {
+  const char *Value = std::getenv(Name);
+  return Value ? std::size_t(std::strtoull(Value, nullptr, 10)) : 0;
+}
+
+void CallTheApi(std::size_t Count) {
+  if (!ota::ToolServices)
+    return;
+  for (std::size_t I = 0; I < Count; ++I)
+    ota::ToolServices->GetUnitCount();
+}
 
 long long NowNs() {
   timespec Now{};
@@ -97,8 +121,12 @@ protected:
       if (Label.isEmpty())
         return false;
       const bool Paint = Type == QEvent::Paint;
-      if (!Paint)
-        Label += ' ' + KeyText(static_cast<QKeyEvent *>(Event));
+      if (!Paint) {
+        const auto *Key = static_cast<QKeyEvent *>(Event);
+        Label += ' ' + KeyText(Key);
+        if (IsCtrl(Key, Qt::Key_Q))
+          Fill(Object);
+      }
       Begin = Paint ? "paint-begin" : "key-begin";
       End = Paint ? "paint-end" : "key-end";
     } else if (Type == QEvent::Expose || Type == QEvent::UpdateRequest) {
@@ -115,6 +143,8 @@ protected:
     // The event is delivered here, between the two marks, and goes no
     // further afterwards: its end is the end of its handling.
     Mark(Begin, Label);
+    if (Type == QEvent::KeyPress && IsCtrl(static_cast<QKeyEvent *>(Event), Qt::Key_W))
+      Append(Object);
     FInside = true;
     QCoreApplication::sendEvent(Object, Event);
     FInside = false;
@@ -123,6 +153,29 @@ protected:
   }
 
 private:
+  static bool IsCtrl(const QKeyEvent *Key, int Code) {
+    return Key->key() == Code && Key->modifiers() == Qt::ControlModifier;
+  }
+
+  static QObject *Area(QObject *Object) {
+    return Object->objectName() == "qt_scrollarea_viewport" && Object->parent() ? Object->parent() : Object;
+  }
+
+  void Fill(QObject *Object) {
+    auto *Log = qobject_cast<vcl::TLogMemo *>(Area(Object));
+    if (!Log)
+      return;
+    const std::size_t Lines = EnvCount("OMBREX_PROBE_FILL");
+    for (std::size_t I = 0; I < Lines; ++I)
+      Log->Add("fnFileOpened - C:\\Projects\\Bench\\File" + std::to_string(I % 1000) + ".cpp");
+  }
+
+  void Append(QObject *Object) {
+    CallTheApi(EnvCount("OMBREX_PROBE_APPEND"));
+    if (auto *W = qobject_cast<QWidget *>(Area(Object)))
+      QMetaObject::invokeMethod(W->window(), "Refresh", Qt::DirectConnection);
+  }
+
   void Follow(QAbstractButton *Button) {
     if (Button->property("ombrexProbed").toBool())
       return;
@@ -199,5 +252,6 @@ OTA_EXPORT_REGISTER void Register() {
   qApp->installEventFilter(Probe);
   QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, Probe,
                    [Probe] { Probe->Mark("clipboard", {}); });
+  CallTheApi(EnvCount("OMBREX_PROBE_CALLS"));
   Probe->Mark("loaded", {});
 }
