@@ -28,12 +28,21 @@ TBuffer *TIdeModel::FindBuffer(const std::string &Name) const {
   if (Name.empty())
     return nullptr;
   const std::string Path = Resolve(Name);
+  if (TBuffer *B = BufferNamed(Path))
+    return B;
+  return BufferOfFile(ResolvedPath(Path));
+}
+
+TBuffer *TIdeModel::BufferNamed(const std::string &Path) const {
   for (const auto &B : FBuffers)
     if (B->FileName == Path)
       return B.get();
+  return nullptr;
+}
+
+TBuffer *TIdeModel::BufferOfFile(const std::string &Real) const {
   // Another name of an open file (a link to it, or it through a link): one
   // file has one buffer, whatever it was called.
-  const std::string Real = ResolvedPath(Path);
   for (const auto &B : FBuffers)
     if (B->RealPath == Real)
       return B.get();
@@ -167,12 +176,18 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
     Message("OpenFile: no file name given");
     return false;
   }
-  if (TBuffer *Open = FindBuffer(Name)) {
+  // Where the name leads is found once: it tells an open file under another
+  // name, and it is the file read.
+  const std::string Path = Resolve(Name);
+  TBuffer *Open = BufferNamed(Path);
+  const std::string Real = Open ? std::string() : ResolvedPath(Path);
+  if (!Open)
+    Open = BufferOfFile(Real);
+  if (Open) {
     if (Show)
       Select(*Open);
     return true;
   }
-  const std::string Path = Resolve(Name);
   std::error_code EC;
   if (!fs::is_regular_file(Path, EC)) {
     Message("OpenFile: " + Path + ": no such file");
@@ -183,7 +198,6 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
     return false;
   }
   std::string Bytes, Error;
-  const std::string Real = ResolvedPath(Path);
   TDiskStamp Stamp;
   if (Real.empty() || !ReadWholeFile(Real, Bytes, Error, &Stamp)) {
     Message("OpenFile: " + (Real.empty() ? Path + ": its symbolic links go round in a circle" : Error));
@@ -192,7 +206,9 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
   auto B = std::make_shared<TBuffer>(Path, std::move(Bytes));
   B->RealPath = Real;
   B->Disk = Stamp;
-  Watch(*B);
+  // A desktop's files are watched together once all of them are open.
+  if (!FLoadingDesktop)
+    Watch({B.get()});
   B->Visible = Show;
   TBuffer *Raw = B.get();
   connect(&Raw->Doc, &TDocument::Changed, this, [this, Raw] { DocumentEdited(*Raw); });

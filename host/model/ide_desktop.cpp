@@ -137,6 +137,8 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
     }
   }
   FLoadingDesktop = Loading;
+  if (!FLoadingDesktop)
+    Watch(AllBuffers());
   for (const auto &[Why, S] : Skipped) {
     if (S.Count <= Named) {
       for (const std::string &Entry : S.First)

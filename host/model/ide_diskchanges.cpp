@@ -30,7 +30,9 @@ QString FolderOf(const std::string &Path) {
 
 } // namespace
 
-void TIdeModel::Watch(const TBuffer &B) {
+void TIdeModel::Watch(const std::vector<const TBuffer *> &Buffers, bool WithFolders) {
+  if (Buffers.empty())
+    return;
   if (!FWatcher) {
     FWatcher = std::make_unique<QFileSystemWatcher>();
     // A file replaced by a rename leaves the watch with the old one; its
@@ -38,25 +40,44 @@ void TIdeModel::Watch(const TBuffer &B) {
     connect(FWatcher.get(), &QFileSystemWatcher::fileChanged, this, [this] { CheckDiskChanges(); });
     connect(FWatcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { CheckDiskChanges(); });
   }
-  const QString File = QString::fromLocal8Bit(B.RealPath);
-  if (Watchable(File, B.RealPath) && !FWatcher->files().contains(File) && fs::exists(B.RealPath))
-    FWatcher->addPath(File);
-  if (const QString Folder = FolderOf(B.RealPath); !FWatcher->directories().contains(Folder))
-    FWatcher->addPath(Folder);
+  // The watcher is asked what it watches once, and given what is new in one
+  // call, however many buffers come: a desktop opens hundreds of files.
+  QSet<QString> Watched;
+  for (const QStringList &List : {FWatcher->files(), FWatcher->directories()})
+    for (const QString &Path : List)
+      Watched.insert(Path);
+  QStringList New;
+  const auto Add = [&Watched, &New](const QString &Path) {
+    if (!Watched.contains(Path)) {
+      Watched.insert(Path);
+      New.push_back(Path);
+    }
+  };
+  for (const TBuffer *B : Buffers) {
+    if (const QString File = QString::fromLocal8Bit(B->RealPath);
+        Watchable(File, B->RealPath) && !Watched.contains(File) && fs::exists(B->RealPath))
+      Add(File);
+    if (WithFolders)
+      Add(FolderOf(B->RealPath));
+  }
+  if (!New.isEmpty())
+    FWatcher->addPaths(New);
+}
+
+std::vector<const TBuffer *> TIdeModel::AllBuffers() const {
+  std::vector<const TBuffer *> All;
+  All.reserve(FBuffers.size());
+  for (const auto &B : FBuffers)
+    All.push_back(B.get());
+  return All;
 }
 
 void TIdeModel::Rewatch() {
-  if (!FWatcher)
-    return;
   // A file replaced by a rename, or removed and made anew, has left the
   // watch with its old self: the new one is watched again, whatever order
   // the news of it came in.
-  const QStringList Files = FWatcher->files();
-  const QSet<QString> Watched(Files.begin(), Files.end());
-  for (const auto &B : FBuffers)
-    if (const QString File = QString::fromLocal8Bit(B->RealPath);
-        Watchable(File, B->RealPath) && !Watched.contains(File) && fs::exists(B->RealPath))
-      FWatcher->addPath(File);
+  if (FWatcher)
+    Watch(AllBuffers(), false);
 }
 
 void TIdeModel::UnwatchClosed() {
@@ -111,7 +132,7 @@ void TIdeModel::CheckDiskChanges() {
       const TDiskStamp Now = StampOf(B->RealPath);
       if (Now == B->Disk)
         continue;
-      Watch(*B);
+      Watch({B.get()});
       if (!Now.Exists || Now.Folder) {
         // Gone (or between a writer's remove and its rename): the buffer
         // keeps the text, and a save writes it anew.
@@ -180,10 +201,12 @@ bool TIdeModel::ConfirmOverwrites(const std::string &Op, std::vector<TBuffer *> 
 }
 
 void TIdeModel::NoteWritten(const std::vector<TBuffer *> &Saved, const std::vector<TDiskStamp> &Stamps) {
+  std::vector<const TBuffer *> Written;
   for (std::size_t I = 0; I < Saved.size() && I < Stamps.size(); ++I) {
     Saved[I]->Disk = Stamps[I];
-    Watch(*Saved[I]);
+    Written.push_back(Saved[I]);
   }
+  Watch(Written);
 }
 
 } // namespace ide

@@ -261,7 +261,13 @@ private:
   bool ConfirmOverwrites(const std::string &Op, std::vector<TBuffer *> &Buffers, bool Saving = true);
   // The buffer takes the file's bytes as read from the disk.
   void TakeFromDisk(TBuffer &B, std::string Text, const TDiskStamp &Stamp);
-  void Watch(const TBuffer &B);
+  // The buffer of the file named Path (resolved, as buffers are named), or
+  // of the file Real (where a name leads, links followed); null for none.
+  TBuffer *BufferNamed(const std::string &Path) const;
+  TBuffer *BufferOfFile(const std::string &Real) const;
+  // Watches these buffers' files, and their folders unless told not to.
+  void Watch(const std::vector<const TBuffer *> &Buffers, bool WithFolders = true);
+  std::vector<const TBuffer *> AllBuffers() const;
   // Watches again each open file the watcher let go of.
   void Rewatch();
   // Stops watching what no open buffer needs.

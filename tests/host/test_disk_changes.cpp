@@ -64,6 +64,24 @@ TEST_F(HostTest, AnUnmodifiedBufferTakesInWhatAnotherProgramWrote) {
   EXPECT_EQ(P.Read("Unit2.cpp"), "// mine, after theirs\r\n");
 }
 
+TEST_F(HostTest, EveryFileADesktopBringsBackIsWatched) {
+  // A desktop's files are watched together once all of them are open.
+  ASSERT_TRUE(Services.CloseProject());
+  const std::vector<std::string> Files = {"Unit1.cpp", "Unit1.h", "Unit2.cpp", "Unit2.h"};
+  std::string Desktop = "[Desktop]\n";
+  for (const std::string &F : Files)
+    Desktop += "File=" + F + "\n";
+  P.Write("Project1.dsk", Desktop);
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  for (const std::string &F : Files) {
+    ide::TBuffer *B = Model.FindBuffer(P.Path(F));
+    ASSERT_NE(B, nullptr) << F;
+    const std::string Theirs = "// theirs: " + F + "\r\n";
+    ASSERT_TRUE(WriteInAnotherProcess(TWriter::InPlace, P.Path(F), Theirs));
+    EXPECT_TRUE(EventsUntil([&] { return B->Text() == Theirs; })) << F << ": " << B->Text();
+  }
+}
+
 TEST_F(HostTest, ASaveOverAnotherProgramsChangeAsksFirst) {
   using TAnswer = ide::TIdeModel::TDiskAnswer;
   struct TCase {
