@@ -1,6 +1,11 @@
 #include "ide_editortabs.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <algorithm>
 #include <cassert>
+#include <functional>
 #include <utility>
 
 namespace ide {
@@ -11,10 +16,28 @@ void TEditorTabBar::EndBatch() {
     return;
   FSizes.clear();
   FMinimumSizes.clear();
+  for (int I = 0; I < count(); ++I)
+    if (!isTabVisible(I))
+      setTabVisible(I, true);
+  // The current tab taken out while every other was out of view leaves none
+  // current; outside a batch, Qt would have made one current.
+  if (currentIndex() < 0 && count() > 0)
+    setCurrentIndex(0);
   // Setting a label lays the bar out again (now, or when it is next shown),
   // with Qt measuring every tab as it would have.
   if (count() > 0)
     setTabText(0, tabText(0));
+}
+
+void TEditorTabBar::Conceal(int Index) {
+  // Qt takes a tab's visibility set to what it already is as a layout done.
+  if (InBatch() && Index != currentIndex() && isTabVisible(Index))
+    setTabVisible(Index, false);
+}
+
+void TEditorTabBar::tabInserted(int Index) {
+  QTabBar::tabInserted(Index);
+  Conceal(Index);
 }
 
 QSize TEditorTabBar::tabSizeHint(int Index) const {
@@ -46,6 +69,31 @@ TEditorTabs::TEditorTabs(QWidget *Parent) : QTabWidget(Parent), FBar(new TEditor
   // recorder find the editor's by it as before.
   FBar->setObjectName("qt_tabwidget_tabbar");
   setTabBar(FBar);
+}
+
+void TEditorTabs::RemoveTabs(std::vector<int> Indexes) {
+  // From the last, so that the places of those still to go hold; all out of
+  // view first, so that no layout on the way measures one that goes.
+  std::sort(Indexes.begin(), Indexes.end(), std::greater<>());
+  Indexes.erase(std::unique(Indexes.begin(), Indexes.end()), Indexes.end());
+  for (const int Index : Indexes)
+    FBar->Conceal(Index);
+  for (const int Index : Indexes) {
+    QWidget *Page = widget(Index);
+    removeTab(Index);
+    delete Page;
+  }
+}
+
+void TEditorTabs::EndBatch() {
+  FBar->EndBatch();
+  if (FBar->InBatch())
+    return;
+  // The bar's size may have changed with its tabs back in view: the widget
+  // places it anew now, not at the next turn of the event loop, so that what
+  // asks where a tab is right after the batch finds it there.
+  QEvent Request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(this, &Request);
 }
 
 } // namespace ide

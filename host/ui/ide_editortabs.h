@@ -1,5 +1,5 @@
 // The editor's tabs: a tab widget whose bar, while many tabs come or go
-// together, measures each label once and lays itself out with Qt's own
+// together, leaves them out of its layouts and lays itself out with Qt's own
 // measures once at the end.
 #pragma once
 
@@ -7,15 +7,19 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <vector>
+
 namespace ide {
 
 // Qt lays a tab bar out again at every tab inserted or removed, measuring
 // every tab through the style each time: a desktop of hundreds of files
-// measured hundreds of tabs hundreds of times. Within a batch the bar keeps
-// each label's measures, so that each is taken once; when the last batch
-// ends they are forgotten and the bar is laid out anew as Qt measures it.
-// The measures go by label, which is all an editor tab has (no icon, no
-// buttons on it).
+// measured hundreds of tabs hundreds of times. Within a batch, a tab that
+// comes is kept out of view (every layout passes over it) unless it is the
+// current one, and each label is measured once; when the last batch ends,
+// every tab is in view again, the measures are forgotten and the bar is laid
+// out anew as Qt measures it. Editor tabs are never out of view otherwise,
+// and have nothing but a label (no icon, no buttons), which is what the
+// measures go by.
 class TEditorTabBar : public QTabBar {
   Q_OBJECT
 public:
@@ -23,10 +27,14 @@ public:
   void BeginBatch() { ++FBatchDepth; }
   void EndBatch();
   bool InBatch() const { return FBatchDepth > 0; }
+  // Within a batch, keeps the tab at Index out of view until the batch ends
+  // (the current tab stays in view).
+  void Conceal(int Index);
 
 protected:
   QSize tabSizeHint(int Index) const override;
   QSize minimumTabSizeHint(int Index) const override;
+  void tabInserted(int Index) override;
 
 private:
   int FBatchDepth = 0;
@@ -42,20 +50,26 @@ public:
   explicit TEditorTabs(QWidget *Parent = nullptr);
   TEditorTabBar *Bar() const { return FBar; }
 
+  // Removes the tabs at these places and deletes their pages; within a batch
+  // each removal costs what the tabs that stay cost.
+  void RemoveTabs(std::vector<int> Indexes);
+
   // Tabs inserted, removed and moved while one stands are laid out once, when
   // the last one goes.
   class TBatch {
   public:
-    explicit TBatch(TEditorTabs &Tabs) : FBar(*Tabs.Bar()) { FBar.BeginBatch(); }
-    ~TBatch() { FBar.EndBatch(); }
+    explicit TBatch(TEditorTabs &Tabs) : FTabs(Tabs) { FTabs.Bar()->BeginBatch(); }
+    ~TBatch() { FTabs.EndBatch(); }
     TBatch(const TBatch &) = delete;
     TBatch &operator=(const TBatch &) = delete;
 
   private:
-    TEditorTabBar &FBar;
+    TEditorTabs &FTabs;
   };
 
 private:
+  void EndBatch();
+
   TEditorTabBar *FBar;
 };
 

@@ -603,12 +603,11 @@ void TMainWindow::SyncTabs() {
     // However many tabs come and go (a desktop, a project closed), the bar
     // is laid out once.
     const TEditorTabs::TBatch Batch(*FTabs);
-    for (int I = FTabs->count() - 1; I >= 0; --I)
-      if (const TDocument *Doc = DocumentAt(I); !Doc || !Wanted.count(Doc)) {
-        QWidget *Page = FTabs->widget(I);
-        FTabs->removeTab(I);
-        delete Page;
-      }
+    std::vector<int> Gone;
+    for (int I = 0; I < FTabs->count(); ++I)
+      if (const TDocument *Doc = DocumentAt(I); !Doc || !Wanted.count(Doc))
+        Gone.push_back(I);
+    FTabs->RemoveTabs(std::move(Gone));
     for (int I = 0; I < int(Shown.size()); ++I) {
       const std::size_t At = std::size_t(I);
       TBuffer &B = *Shown[At];

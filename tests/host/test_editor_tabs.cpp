@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +41,25 @@ void Show(QTabWidget &Tabs, bool Shown) {
     Tabs.show();
 }
 
+// The editor's tabs go through RemoveTabs; a plain tab widget's one by one.
+void Remove(QTabWidget &Tabs, std::vector<int> Indexes) {
+  if (auto *Editor = dynamic_cast<ide::TEditorTabs *>(&Tabs)) {
+    Editor->RemoveTabs(Indexes);
+    return;
+  }
+  std::sort(Indexes.begin(), Indexes.end(), std::greater<>());
+  for (const int Index : Indexes)
+    delete Tabs.widget(Index);
+}
+
+// The places of the tabs from First to the last.
+std::vector<int> From(const QTabWidget &Tabs, int First) {
+  std::vector<int> Places;
+  for (int I = First; I < Tabs.count(); ++I)
+    Places.push_back(I);
+  return Places;
+}
+
 struct TCase {
   const char *Name;
   bool ShownDuringBatch;
@@ -65,10 +85,19 @@ TEST(EditorTabs, ABatchEndsLaidOutAsQtLaysOutTheSameTabs) {
          for (int I = 0; I < 20; ++I)
            Tabs.insertTab(2 * I % (Tabs.count() + 1), new QWidget, Label(100 + I));
        }},
-      {"most tabs closed", true, 60,
+      {"most tabs closed", true, 60, [](QTabWidget &Tabs) { Remove(Tabs, From(Tabs, 5)); }},
+      {"the current tab closed with others", true, 20,
        [](QTabWidget &Tabs) {
-         for (int I = Tabs.count() - 1; I >= 5; --I)
-           delete Tabs.widget(I);
+         Tabs.setCurrentIndex(4);
+         Remove(Tabs, {2, 4, 5, 6, 15});
+         Tabs.setCurrentIndex(7);
+       }},
+      {"every tab closed but the current", false, 40, [](QTabWidget &Tabs) { Remove(Tabs, From(Tabs, 1)); }},
+      {"every tab closed, new ones come", true, 40,
+       [](QTabWidget &Tabs) {
+         Remove(Tabs, From(Tabs, 0));
+         for (int I = 0; I < 30; ++I)
+           Tabs.insertTab(I, new QWidget, Label(200 + I));
        }},
       {"labels changed and tabs moved", true, 30,
        [](QTabWidget &Tabs) {
@@ -96,6 +125,14 @@ TEST(EditorTabs, ABatchEndsLaidOutAsQtLaysOutTheSameTabs) {
     Batched.show();
     Plain.show();
     ASSERT_EQ(Labels(Batched), Labels(Plain));
+    EXPECT_EQ(Batched.currentIndex(), Plain.currentIndex());
+    // The page shown is the current tab's.
+    EXPECT_EQ(Batched.currentWidget(), Batched.widget(Batched.currentIndex()));
+    EXPECT_TRUE(!Batched.currentWidget() || Batched.currentWidget()->isVisible());
+    // Each tab in view again, where Qt puts it, the bar placed at once.
+    for (int I = 0; I < Batched.count(); ++I)
+      EXPECT_TRUE(Batched.tabBar()->isTabVisible(I)) << I;
+    EXPECT_EQ(Batched.tabBar()->geometry(), Plain.tabBar()->geometry());
     Batched.setCurrentIndex(0);
     Plain.setCurrentIndex(0);
     EXPECT_EQ(Places(Batched), Places(Plain));
