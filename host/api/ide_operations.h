@@ -9,36 +9,47 @@
 #include <span>
 #include <string_view>
 
-// X(Operation) for each operation of the interface, in the API's order.
+// X(Operation) for each operation of the interface, in the API's order. The
+// services object's operations carry their result and parameters too, from
+// which the two classes that implement that interface, the host's services and
+// the proxy over them, declare their overrides (IDE_SERVICES_OVERRIDES).
 #define IDE_SERVICES_OPERATIONS(X)                                                                           \
-  X(CloseProject)                                                                                            \
-  X(OpenProject)                                                                                             \
-  X(OpenProjectInfo)                                                                                         \
-  X(SaveProject)                                                                                             \
-  X(CloseFile)                                                                                               \
-  X(OpenFile)                                                                                                \
-  X(ReloadFile)                                                                                              \
-  X(CreateModule)                                                                                            \
-  X(CreateModuleEx)                                                                                          \
-  X(GetProjectName)                                                                                          \
-  X(GetUnitCount)                                                                                            \
-  X(GetUnitName)                                                                                             \
-  X(EnumProjectUnits)                                                                                        \
-  X(GetFormCount)                                                                                            \
-  X(GetFormName)                                                                                             \
-  X(GetCurrentFile)                                                                                          \
-  X(IsFileOpen)                                                                                              \
-  X(GetNewModuleName)                                                                                        \
-  X(GetModuleCount)                                                                                          \
-  X(GetModuleName)                                                                                           \
-  X(GetComponentCount)                                                                                       \
-  X(GetComponentName)                                                                                        \
-  X(GetModuleInterface)                                                                                      \
-  X(GetFormModuleInterface)                                                                                  \
-  X(GetMainMenu)                                                                                             \
-  X(AddNotifier)                                                                                             \
-  X(RemoveNotifier)                                                                                          \
-  X(CreateCppModule)
+  X(CloseProject, bool, ())                                                                                  \
+  X(OpenProject, bool, (const std::string &ProjName))                                                        \
+  X(OpenProjectInfo, bool, (const std::string &ProjName))                                                    \
+  X(SaveProject, bool, ())                                                                                   \
+  X(CloseFile, bool, (const std::string &FileName))                                                          \
+  X(OpenFile, bool, (const std::string &FileName))                                                           \
+  X(ReloadFile, bool, (const std::string &FileName))                                                         \
+  X(CreateModule, bool,                                                                                      \
+    (const std::string &ModuleName, ota::TIStream *Source, ota::TIStream *Form,                              \
+     ota::TCreateModuleFlags CreateFlags))                                                                   \
+  X(CreateModuleEx, ota::TIModuleInterface *,                                                                \
+    (const std::string &ModuleName, const std::string &FormName, const std::string &AncestorClass,           \
+     const std::string &FileSystem, ota::TIStream *Source, ota::TIStream *Form,                              \
+     ota::TCreateModuleFlags CreateFlags))                                                                   \
+  X(GetProjectName, std::string, ())                                                                         \
+  X(GetUnitCount, int, ())                                                                                   \
+  X(GetUnitName, std::string, (int Index))                                                                   \
+  X(EnumProjectUnits, bool, (ota::TProjectEnumProc EnumProc, void *Param))                                   \
+  X(GetFormCount, int, ())                                                                                   \
+  X(GetFormName, std::string, (int Index))                                                                   \
+  X(GetCurrentFile, std::string, ())                                                                         \
+  X(IsFileOpen, bool, (const std::string &FileName))                                                         \
+  X(GetNewModuleName, bool, (std::string & UnitIdent, std::string & FormIdent))                              \
+  X(GetModuleCount, int, ())                                                                                 \
+  X(GetModuleName, std::string, (int Index))                                                                 \
+  X(GetComponentCount, int, (int ModIndex))                                                                  \
+  X(GetComponentName, std::string, (int ModIndex, int CompIndex))                                            \
+  X(GetModuleInterface, ota::TIModuleInterface *, (const std::string &FileName))                             \
+  X(GetFormModuleInterface, ota::TIModuleInterface *, (const std::string &FormName))                         \
+  X(GetMainMenu, ota::TIMainMenuIntf *, ())                                                                  \
+  X(AddNotifier, bool, (ota::TIAddInNotifier * AddInNotifier))                                               \
+  X(RemoveNotifier, bool, (ota::TIAddInNotifier * AddInNotifier))                                            \
+  X(CreateCppModule, ota::TIModuleInterface *,                                                               \
+    (const std::string &ModuleName, const std::string &FormName, const std::string &AncestorClass,           \
+     const std::string &FileSystem, ota::TIStream *HdrSource, ota::TIStream *Source, ota::TIStream *Form,    \
+     ota::TCreateModuleFlags CreateFlags))
 #define IDE_MODULE_OPERATIONS(X)                                                                             \
   X(GetEditorInterface)                                                                                      \
   X(GetFormInterface)                                                                                        \
@@ -121,8 +132,10 @@ struct TApiOperation {
   std::string_view Name;
 };
 
-#define IDE_OPERATION_ENUMERATOR(Operation) Operation,
-#define IDE_OPERATION_NAME(Operation) #Operation,
+// The lists' entries are X(Operation) or, for the services, X(Operation,
+// Result, Parameters): what the names need is the first.
+#define IDE_OPERATION_ENUMERATOR(Operation, ...) Operation,
+#define IDE_OPERATION_NAME(Operation, ...) #Operation,
 // For each interface: the enumeration of its operations (TModuleOp::Save),
 // their names, and the interface's name.
 #define IDE_DECLARE_OPERATIONS(Id, Kind, Operations)                                                         \
@@ -132,6 +145,11 @@ struct TApiOperation {
   constexpr const char *InterfaceName(T##Id##Op) { return Kind; }
 IDE_API_INTERFACES(IDE_DECLARE_OPERATIONS)
 #undef IDE_DECLARE_OPERATIONS
+
+// The declarations of the services' operations, in a class that overrides
+// them all (ota.h must be included).
+#define IDE_SERVICES_OVERRIDE(Operation, Result, Parameters) Result Operation Parameters override;
+#define IDE_SERVICES_OVERRIDES IDE_SERVICES_OPERATIONS(IDE_SERVICES_OVERRIDE)
 
 // Every operation of every interface, in the lists' order.
 std::span<const TApiOperation> ApiOperations();

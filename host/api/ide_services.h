@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ide_model.h"
+#include "ide_operations.h"
 #include "ota.h"
 
 #include <QMenuBar>
@@ -23,41 +24,8 @@ public:
   int AddRef() override { return ++FCount; }
   int Release() override { return FCount > 1 ? --FCount : FCount; }
 
-  bool CloseProject() override;
-  bool OpenProject(const std::string &ProjName) override;
-  bool OpenProjectInfo(const std::string &ProjName) override;
-  bool SaveProject() override;
-  bool CloseFile(const std::string &FileName) override;
-  bool OpenFile(const std::string &FileName) override;
-  bool ReloadFile(const std::string &FileName) override;
-  bool CreateModule(const std::string &ModuleName, ota::TIStream *Source, ota::TIStream *Form,
-                    ota::TCreateModuleFlags CreateFlags) override;
-  ota::TIModuleInterface *CreateModuleEx(const std::string &ModuleName, const std::string &FormName,
-                                         const std::string &AncestorClass, const std::string &FileSystem,
-                                         ota::TIStream *Source, ota::TIStream *Form,
-                                         ota::TCreateModuleFlags CreateFlags) override;
-  std::string GetProjectName() override;
-  int GetUnitCount() override;
-  std::string GetUnitName(int Index) override;
-  bool EnumProjectUnits(ota::TProjectEnumProc EnumProc, void *Param) override;
-  int GetFormCount() override;
-  std::string GetFormName(int Index) override;
-  std::string GetCurrentFile() override;
-  bool IsFileOpen(const std::string &FileName) override;
-  bool GetNewModuleName(std::string &UnitIdent, std::string &FormIdent) override;
-  int GetModuleCount() override;
-  std::string GetModuleName(int Index) override;
-  int GetComponentCount(int ModIndex) override;
-  std::string GetComponentName(int ModIndex, int CompIndex) override;
-  ota::TIModuleInterface *GetModuleInterface(const std::string &FileName) override;
-  ota::TIModuleInterface *GetFormModuleInterface(const std::string &FormName) override;
-  ota::TIMainMenuIntf *GetMainMenu() override;
-  bool AddNotifier(ota::TIAddInNotifier *AddInNotifier) override;
-  bool RemoveNotifier(ota::TIAddInNotifier *AddInNotifier) override;
-  ota::TIModuleInterface *CreateCppModule(const std::string &ModuleName, const std::string &FormName,
-                                          const std::string &AncestorClass, const std::string &FileSystem,
-                                          ota::TIStream *HdrSource, ota::TIStream *Source,
-                                          ota::TIStream *Form, ota::TCreateModuleFlags CreateFlags) override;
+  // Every operation of the interface (ide_operations.h).
+  IDE_SERVICES_OVERRIDES
 
 private:
   TIdeModel &FModel;
