@@ -31,9 +31,11 @@ class TCodeEditor : public QAbstractScrollArea {
   Q_PROPERTY(QString plainText READ toPlainText WRITE setPlainText NOTIFY textChanged USER true)
   Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
   // Where the cursor and the selection's anchor are, which the recorder reads
-  // to tell a click that moved the cursor from one that did not.
+  // to write a click that moved the cursor as the keys that move it there.
   Q_PROPERTY(int cursorPosition READ CursorPosition)
   Q_PROPERTY(int anchorPosition READ AnchorPosition)
+  Q_PROPERTY(int cursorLine READ CursorLine)
+  Q_PROPERTY(int cursorColumn READ CursorColumn)
 public:
   explicit TCodeEditor(QWidget *Parent = nullptr);
   ~TCodeEditor() override;

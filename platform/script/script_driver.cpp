@@ -599,7 +599,8 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                 "copies a memo's whole text; `key Ctrl+End EditorView`, `key Shift+Up`)",
         .Recorded = "Esc, or Enter on what no button takes, on a form; Enter and Esc in an edit of the main "
                     "window (the find and go-to-line bars); a key that types no text in the IDE's editor "
-                    "(arrows, Home, End, Ctrl+ combinations, Backspace, Delete, Enter, Tab)",
+                    "(arrows, Home, End, Ctrl+ combinations, Backspace, Delete, Enter, Tab), and a click "
+                    "there that moves the cursor, as the keys that move it",
         .UserInput = true,
         .Run = OnForm(&D::RunKey)};
     Row(TVerb::Close) = {.Verb = "close",

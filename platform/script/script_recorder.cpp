@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -92,6 +93,48 @@ std::pair<int, int> SelectionOf(const QWidget *Editor) {
   if (auto *T = qobject_cast<const QTextEdit *>(Editor))
     return {T->textCursor().anchor(), T->textCursor().position()};
   return {Editor->property("anchorPosition").toInt(), Editor->property("cursorPosition").toInt()};
+}
+
+// Where an editor's cursor is, line and column from 0, as its keys move it:
+// for an editor whose lines wrap, Up and Down go by the rows on show, which
+// another window's width makes others, so it has none.
+std::optional<QPoint> CaretOf(const QWidget *Editor) {
+  if (auto *P = qobject_cast<const QPlainTextEdit *>(Editor)) {
+    if (P->lineWrapMode() != QPlainTextEdit::NoWrap)
+      return std::nullopt;
+    return QPoint(P->textCursor().positionInBlock(), P->textCursor().blockNumber());
+  }
+  const QVariant Line = Editor->property("cursorLine"), Column = Editor->property("cursorColumn");
+  if (!Line.isValid() || !Column.isValid())
+    return std::nullopt;
+  return QPoint(Column.toInt() - 1, Line.toInt() - 1);
+}
+
+// The keys that move an editor's cursor from one place to another, with no
+// selection: line by line from where it was, or from the top when that is
+// nearer, then along the line.
+QStringList KeysFromTo(QPoint From, bool Selected, QPoint To) {
+  QStringList Keys;
+  const int Lines = To.y() - From.y();
+  if (std::abs(Lines) > To.y() + 1) {
+    Keys << "Ctrl+Home";
+    for (int I = 0; I < To.y(); ++I)
+      Keys << "Down";
+  } else {
+    for (int I = 0; I < std::abs(Lines); ++I)
+      Keys << (Lines > 0 ? "Down" : "Up");
+  }
+  // Along the same line, with nothing selected, the cursor steps from where
+  // it is; anywhere else from the line's start.
+  if (Keys.isEmpty() && !Selected) {
+    for (int I = 0; I < std::abs(To.x() - From.x()); ++I)
+      Keys << (To.x() > From.x() ? "Right" : "Left");
+    return Keys;
+  }
+  Keys << "Home";
+  for (int I = 0; I < To.x(); ++I)
+    Keys << "Right";
+  return Keys;
 }
 
 // The captions from a tree's top down to Item, which a script's "double"
@@ -952,15 +995,32 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
   return false;
 }
 
+void TScriptRecorder::TypeInto(QWidget *Editor, const QString &Text) {
+  if (FTypingIn != Editor) {
+    FlushPending();
+    FTypingIn = Editor;
+  }
+  FTyped += Text;
+}
+
+void TScriptRecorder::RecordEditorInput(QWidget *Editor, QInputMethodEvent *Event) {
+  // What is still being composed is not in the text yet.
+  if (Event->commitString().isEmpty() && Event->replacementLength() == 0)
+    return;
+  if (Event->replacementLength() == 0 && Event->replacementStart() == 0 &&
+      IsTypedCharacter(Event->commitString(), Qt::NoModifier)) {
+    TypeInto(Editor, Event->commitString());
+    return;
+  }
+  FlushPending();
+  Note("a text an input method put in place of another in " + Editor->objectName());
+}
+
 void TScriptRecorder::RecordEditorKey(QWidget *Editor, QKeyEvent *Event) {
   if (IsModifierKey(Event->key()))
     return;
   if (IsTypedCharacter(Event->text(), Event->modifiers())) {
-    if (FTypingIn != Editor) {
-      FlushPending();
-      FTypingIn = Editor;
-    }
-    FTyped += Event->text();
+    TypeInto(Editor, Event->text());
     return;
   }
   if (const std::optional<QString> Name = KeyName(Event->key(), Event->modifiers())) {
@@ -978,16 +1038,28 @@ void TScriptRecorder::FilterEditorMouse(QWidget *Editor, QMouseEvent *Event) {
   case QEvent::MouseButtonDblClick:
     FEditorPressed = Editor;
     FSelectionAtPress = SelectionOf(Editor);
+    FCaretAtPress = CaretOf(Editor);
     return;
-  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonRelease: {
     // The editor has placed its cursor by the time the button comes up.
-    if (FEditorPressed == Editor && SelectionOf(Editor) != FSelectionAtPress) {
-      FlushPending();
-      Note("the cursor placed with the mouse in " + Editor->objectName() +
-           ", which a script moves with keys");
-    }
+    const std::pair<int, int> Selection = SelectionOf(Editor);
+    const bool Moved = FEditorPressed == Editor && Selection != FSelectionAtPress;
     FEditorPressed = nullptr;
+    if (!Moved)
+      return;
+    const std::optional<QPoint> Caret = CaretOf(Editor);
+    const bool Selecting = Selection.first != Selection.second;
+    if (!Caret || !FCaretAtPress || Selecting) {
+      FlushPending();
+      Note((Selecting ? "a selection made with the mouse in " : "the cursor placed with the mouse in ") +
+           Editor->objectName() + ", which a script makes with keys");
+      return;
+    }
+    const bool Selected = FSelectionAtPress.first != FSelectionAtPress.second;
+    for (const QString &Key : KeysFromTo(*FCaretAtPress, Selected, *Caret))
+      KeyAction(Editor, Key);
     return;
+  }
   default:
     return;
   }
@@ -1012,9 +1084,17 @@ void TScriptRecorder::FilterOther(QWidget *W, QEvent *Event) {
     if (W->isWindow() && Event->spontaneous())
       Action(W, V(TVerb::Close));
     return;
-  case QEvent::Wheel:
   case QEvent::InputMethod:
+    if (W->window() == FMainWindow && W == EditableEditor(W)) {
+      RecordEditorInput(W, static_cast<QInputMethodEvent *>(Event));
+      return;
+    }
+    [[fallthrough]];
+  case QEvent::Wheel:
   case QEvent::ContextMenu:
+    // The IDE's editor is written key by key, never as a whole text.
+    if (W->window() == FMainWindow && EditableEditor(W))
+      return;
     if (QString Text; TypedText(Named(W), Text))
       MarkPending(Named(W));
     return;

@@ -17,11 +17,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class QAction;
 class QEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QModelIndex;
@@ -101,8 +103,12 @@ private:
   // A key in the IDE's editor: a character joins the run being typed, any
   // other key is a line of its own.
   void RecordEditorKey(QWidget *Editor, QKeyEvent *Event);
-  // A click or drag in the IDE's editor that moved its cursor, which only
-  // keys move in a script.
+  // What an input method commits there: typed text, or a note when it takes
+  // the place of text already there.
+  void RecordEditorInput(QWidget *Editor, QInputMethodEvent *Event);
+  void TypeInto(QWidget *Editor, const QString &Text);
+  // A click in the IDE's editor that moved its cursor, written as the keys
+  // that move it there; a selection made with the mouse is left out.
   void FilterEditorMouse(QWidget *Editor, QMouseEvent *Event);
   // A tree's item double-clicked, or Enter pressed on it.
   void RecordTreeItem(QTreeView *Tree, const QModelIndex &Item);
@@ -168,6 +174,7 @@ private:
   // (anchor and cursor).
   QPointer<QWidget> FEditorPressed;
   std::pair<int, int> FSelectionAtPress{};
+  std::optional<QPoint> FCaretAtPress;
   // What the script addresses: the modal forms, a modeless window, and the
   // front form whose caption was last asserted.
   std::vector<QPointer<QWidget>> FModal;

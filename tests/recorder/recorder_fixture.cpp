@@ -268,13 +268,15 @@ void RecorderTest::DoubleClickItem(const QString &Tree, const QStringList &Path)
   });
 }
 
-void RecorderTest::ClickAtCursor(const QString &Editor) {
+void RecorderTest::ClickAtCursor(const QString &Editor, int Rows) {
   QWidget *Main = Session->Window.get();
-  Add("click into " + Editor.toStdString(), [Main, Editor] {
+  Add("click into " + Editor.toStdString(), [Main, Editor, Rows] {
     auto *View = qobject_cast<ide::TCodeEditor *>(Usable(Main, Editor));
     if (!View)
       return false;
-    QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, View->CursorRect().center());
+    const QRect Cursor = View->CursorRect();
+    QTest::mouseClick(View->viewport(), Qt::LeftButton, {},
+                      Cursor.center() + QPoint(0, Rows * Cursor.height()));
     return true;
   });
 }

@@ -44,8 +44,9 @@ protected:
   void DoubleClickLine(const QString &List, int Row);
   // Double-clicks the item of a tree its captions name, parent first.
   void DoubleClickItem(const QString &Tree, const QStringList &Path);
-  // Clicks into the IDE's editor on its cursor, which leaves it where it is.
-  void ClickAtCursor(const QString &Editor);
+  // Clicks into the IDE's editor Rows rows below its cursor (above when
+  // negative); on the cursor itself, which leaves it where it is.
+  void ClickAtCursor(const QString &Editor, int Rows = 0);
   // Types the characters into what has the focus, one key each.
   void Keys(const QString &Text);
   void Key(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {});

@@ -136,6 +136,8 @@ TEST_F(RecorderTest, TypingInTheEditorThePanesDoubleClicksAndTheFindBarReplayToT
   Key(Qt::Key_Return);
   Keys("// line three \\");
   Key(Qt::Key_Return);
+  ClickAtCursor("EditorView", -2);
+  Keys("/* clicked */");
   Key(Qt::Key_S, Qt::ControlModifier);
   DoubleClickItem("ProjectPane", {"Project1", "Unit2", "Unit2.h"});
   ClickAtCursor("EditorView");
@@ -143,37 +145,28 @@ TEST_F(RecorderTest, TypingInTheEditorThePanesDoubleClicksAndTheFindBarReplayToT
   Keys("// and here");
   Key(Qt::Key_S, Qt::ControlModifier);
   const QStringList Lines = Record("editing");
-  // The click into the editor left its cursor where it was: nothing to say.
-  ExpectLines(Body(Lines), {"form \"IDE - Project1\"",
-                            "double ProjectPane \"Project1|Unit1|Unit1.cpp\"",
-                            "key Ctrl+End EditorView",
-                            "type EditorView \"// typed at the end\"",
-                            "key Enter EditorView",
-                            "key Ctrl+Home EditorView",
-                            "key Shift+Down EditorView",
-                            "key Delete EditorView",
-                            "menu \"&Search|&Find...\"",
-                            "set FindText \"Form1\"",
-                            "key Enter FindText",
-                            "key Esc FindText",
-                            "type EditorView \"MainForm\"",
-                            "menu \"&Search|&Go to Line Number...\"",
-                            "set GoToLineText \"3\"",
-                            "key Enter GoToLineText",
-                            "type EditorView \"// line three \"",
-                            "key Backslash EditorView",
-                            "key Enter EditorView",
-                            "menu \"&File|&Save\"",
-                            "double ProjectPane \"Project1|Unit2|Unit2.h\"",
-                            "key Ctrl+End EditorView",
-                            "type EditorView \"// and here\"",
-                            "menu \"&File|&Save\""});
+  // The first click into the editor left its cursor where it was: nothing to
+  // say; the second is the keys that move it.
+  ExpectLines(Body(Lines),
+              {"form \"IDE - Project1\"", "double ProjectPane \"Project1|Unit1|Unit1.cpp\"",
+               "key Ctrl+End EditorView", "type EditorView \"// typed at the end\"", "key Enter EditorView",
+               "key Ctrl+Home EditorView", "key Shift+Down EditorView", "key Delete EditorView",
+               "menu \"&Search|&Find...\"", "set FindText \"Form1\"", "key Enter FindText",
+               "key Esc FindText", "type EditorView \"MainForm\"", "menu \"&Search|&Go to Line Number...\"",
+               "set GoToLineText \"3\"", "key Enter GoToLineText", "type EditorView \"// line three \"",
+               "key Backslash EditorView", "key Enter EditorView",
+               // Two lines up, at the line's start.
+               "key Up EditorView", "key Up EditorView", "key Home EditorView",
+               "type EditorView \"/* clicked */\"", "menu \"&File|&Save\"",
+               "double ProjectPane \"Project1|Unit2|Unit2.h\"", "key Ctrl+End EditorView",
+               "type EditorView \"// and here\"", "menu \"&File|&Save\""});
   const std::string Unit1 = Project.Read("Unit1.cpp");
   // The first line deleted; the find bar found the class's name, typed over.
   EXPECT_EQ(Unit1.rfind("#include <vcl.h>\r\n", 0), 0u) << Unit1;
   EXPECT_NE(Unit1.find("TMainForm *Form1;"), std::string::npos) << Unit1;
   EXPECT_NE(Unit1.find("// line three \\"), std::string::npos) << Unit1;
   EXPECT_NE(Unit1.find("// typed at the end"), std::string::npos) << Unit1;
+  EXPECT_NE(Unit1.find("/* clicked */#pragma hdrstop"), std::string::npos) << Unit1;
   EXPECT_NE(Project.Read("Unit2.h").find("// and here"), std::string::npos);
   ExpectReplaysToTheSameFiles();
   // Leaving wrote the desktop with both files open, which the replay's is too.

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -331,29 +332,67 @@ TEST_F(RecorderWidgets, TypingInTheMainWindowsEditorIsTypeAndKeyLinesThatReplayI
   QTest::keyClick(Editor, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::keyClick(Editor, Qt::Key_Tab);
   QTest::keyClicks(Editor, "z");
+  // What an input method composes joins the run once it is committed.
+  QInputMethodEvent Composing(QString::fromUtf8("\u00e9"), {});
+  QApplication::sendEvent(Editor, &Composing);
+  QInputMethodEvent Committed;
+  Committed.setCommitString(QString::fromUtf8("\u00e9"));
+  QApplication::sendEvent(Editor, &Committed);
   const QString Typed = Editor->toPlainText();
   EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "key Ctrl+End Editor", "type Editor \" x \\\"y\\\"\"",
                                   "key Enter Editor", "type Editor \"a\"", "key Backslash Editor",
                                   "key Shift+Up Editor", "key Backspace Editor", "key Ctrl+Shift+Home Editor",
-                                  "key Tab Editor", "type Editor \"z\""}));
+                                  "key Tab Editor", QString::fromUtf8("type Editor \"z\u00e9\"")}));
   Editor->setPlainText("first\nsecond");
   Unnamed->setFocus();
   Replay();
   EXPECT_EQ(Editor->toPlainText(), Typed);
 }
 
-TEST_F(RecorderWidgets, AClickInTheEditorIsNotedOnlyWhenItMovesTheCursor) {
+TEST_F(RecorderWidgets, AClickInTheEditorIsTheKeysThatMoveItsCursorThere) {
+  Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
   Editor->setPlainText("one\ntwo\nthree");
   Editor->moveCursor(QTextCursor::End);
+  // Where a click puts the cursor before the character at Pos.
+  const auto At = [this](int Pos) {
+    QTextCursor C(Editor->document());
+    C.setPosition(Pos);
+    return Editor->cursorRect(C).center();
+  };
   Record();
-  const QPoint AtCursor = Editor->cursorRect().center();
-  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, AtCursor);
-  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, Qt::ShiftModifier, AtCursor);
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, At(Editor->textCursor().position()));
+  EXPECT_EQ(Lines(), QStringList()) << "a click that leaves the cursor where it is";
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, At(5));
+  QTest::keyClicks(Editor, "X");
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, At(2));
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, At(0));
+  QTest::keyClicks(Editor, "Y");
+  const QString Typed = Editor->toPlainText();
+  ASSERT_EQ(Typed, "Yone\ntXwo\nthree");
+  EXPECT_EQ(Lines(),
+            QStringList({"form \"Probe\"", "key Up Editor", "key Home Editor", "key Right Editor",
+                         "type Editor \"X\"", "key Up Editor", "key Home Editor", "key Right Editor",
+                         "key Right Editor", "key Left Editor", "key Left Editor", "type Editor \"Y\""}));
+  // A selection made with the mouse is not something keys repeat.
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, Qt::ShiftModifier, At(3));
+  EXPECT_EQ(Lines().back(),
+            "# not recorded: a selection made with the mouse in Editor, which a script makes with keys");
+  Editor->setPlainText("one\ntwo\nthree");
+  Editor->moveCursor(QTextCursor::End);
+  Replay();
+  EXPECT_EQ(Editor->toPlainText(), Typed);
+}
+
+TEST_F(RecorderWidgets, ACursorPlacedInAnEditorWhoseLinesWrapIsNoted) {
+  Editor->setPlainText("one\ntwo");
+  Record();
+  QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, Editor->cursorRect().center());
   EXPECT_EQ(Lines(), QStringList());
+  Editor->moveCursor(QTextCursor::End);
   QTest::mouseClick(Editor->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_EQ(
       Lines(),
-      QStringList({"# not recorded: the cursor placed with the mouse in Editor, which a script moves with "
+      QStringList({"# not recorded: the cursor placed with the mouse in Editor, which a script makes with "
                    "keys"}));
 }
 
