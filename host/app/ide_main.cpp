@@ -114,6 +114,23 @@ int main(int Argc, char **Argv) {
       QObject::connect(&Session.Model, &ide::TIdeModel::MessageAdded, [](const QString &Line) {
         std::fprintf(stderr, "ide: %s\n", Line.toLocal8Bit().constData());
       });
+    // A script plays from the start: a box the project's opening shows (the
+    // recovery of unsaved changes) is answered by its first lines.
+    std::optional<script::TScriptDriver> Driver;
+    // However the run ends, the application object never keeps a driver gone.
+    struct TDriverScope {
+      vcl::TApplication &App;
+      ~TDriverScope() { App.SetDriver(nullptr); }
+    } DriverScope{VclApp};
+    if (!Options.Script.empty()) {
+      Driver.emplace(QString::fromStdString(Options.Script), ScriptText);
+      Driver->SetMainWindow(Session.Window.get());
+      Driver->AddCommand(ide::FailCommand(Session.Api.Faults));
+      VclApp.SetDriver(&*Driver);
+    } else if (Unseen) {
+      // Nobody could answer the question: what a killed host left is kept.
+      Session.Model.AskAboutRecovery = nullptr;
+    }
     ide::TProjectRead Read = ReadAhead.get();
     if (!ide::OpenStartupProject(Session.Model, Project, !Unseen, &Read) && (NamedProject || Unseen))
       return 2;
@@ -151,19 +168,15 @@ int main(int Argc, char **Argv) {
     if (Options.Script.empty()) {
       Status = App.exec();
     } else {
-      script::TScriptDriver Driver(QString::fromStdString(Options.Script), ScriptText);
-      Driver.SetMainWindow(Session.Window.get());
       if (const ide::TProject *P = Session.Model.Project())
-        Driver.SetFileFolder(QString::fromStdString(P->Folder));
-      Driver.AddCommand(ide::FailCommand(Session.Api.Faults));
-      VclApp.SetDriver(&Driver);
+        Driver->SetFileFolder(QString::fromStdString(P->Folder));
       const auto Started = std::chrono::steady_clock::now();
-      if (!Driver.Run()) {
-        std::fprintf(stderr, "%s\n", Driver.Error().toLocal8Bit().constData());
+      if (!Driver->Run()) {
+        std::fprintf(stderr, "%s\n", Driver->Error().toLocal8Bit().constData());
         Status = 1;
         Outcome.Failed = true;
-        Outcome.Line = Driver.FailedLine();
-        Outcome.Message = Driver.FailureMessage().toStdString();
+        Outcome.Line = Driver->FailedLine();
+        Outcome.Message = Driver->FailureMessage().toStdString();
       }
       Outcome.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
       VclApp.DestroyOwnedForms();

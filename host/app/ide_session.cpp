@@ -8,6 +8,26 @@
 
 namespace ide {
 
+namespace {
+
+// A question the model asks the user, answered by a box's Yes, No or Cancel
+// (or by closing it, which is Cancel).
+template <typename TAnswer> struct TAnswers { TAnswer Yes, No, Cancel; };
+template <typename TAnswer>
+TAnswer AskYesNoCancel(const std::string &Text, const std::string &Caption,
+                       const TAnswers<TAnswer> &Answers) {
+  switch (vcl::Application->MessageBox(Text, Caption, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+  case IDYES:
+    return Answers.Yes;
+  case IDNO:
+    return Answers.No;
+  default:
+    return Answers.Cancel;
+  }
+}
+
+} // namespace
+
 TIdeSession::TIdeSession()
     : Window(std::make_unique<TMainWindow>(Model)),
       Packages(std::make_unique<TPackageLoader>(&ServicesProxy, &Api)) {
@@ -31,18 +51,26 @@ TIdeSession::TIdeSession()
   };
   Model.AskAboutDiskChange = [](const TBuffer &B) {
     const std::string Name = std::filesystem::path(B.FileName).filename().string();
-    switch (vcl::Application->MessageBox(Name +
-                                             " was changed on disk by someone else, and has unsaved changes "
-                                             "here.\n\nYes: read it again (your changes go)\nNo: keep "
-                                             "yours and write over it\nCancel: neither for now",
-                                         "File changed on disk", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
-    case IDYES:
-      return TIdeModel::TDiskAnswer::Reload;
-    case IDNO:
-      return TIdeModel::TDiskAnswer::Overwrite;
-    default:
-      return TIdeModel::TDiskAnswer::Cancel;
-    }
+    return AskYesNoCancel(
+        Name + " was changed on disk by someone else, and has unsaved changes here.\n\nYes: "
+               "read it again (your changes go)\nNo: keep yours and write over it\nCancel: "
+               "neither for now",
+        "File changed on disk",
+        TAnswers<TIdeModel::TDiskAnswer>{TIdeModel::TDiskAnswer::Reload, TIdeModel::TDiskAnswer::Overwrite,
+                                         TIdeModel::TDiskAnswer::Cancel});
+  };
+  Model.AskAboutRecovery = [](const std::vector<std::string> &Files) {
+    std::string Names;
+    for (const std::string &F : Files)
+      Names += (Names.empty() ? "" : ", ") + F;
+    return AskYesNoCancel("The IDE did not close the last time this project was open. Unsaved changes of " +
+                              Names +
+                              " were kept.\n\nYes: restore them (they show as unsaved changes)\nNo: discard "
+                              "them\nCancel: neither for now (they are offered again the next time)",
+                          "Recover unsaved changes",
+                          TAnswers<TIdeModel::TRecoveryAnswer>{TIdeModel::TRecoveryAnswer::Restore,
+                                                               TIdeModel::TRecoveryAnswer::Discard,
+                                                               TIdeModel::TRecoveryAnswer::Keep});
   };
   Model.LoadDefaultDesktop();
 }
@@ -65,6 +93,7 @@ TIdeSession::~TIdeSession() {
   Api.Notifiers.PackageOf = nullptr;
   Api.Notifiers.ReportStillRegistered("", "when the IDE was left");
   Model.AskAboutDiskChange = nullptr;
+  Model.AskAboutRecovery = nullptr;
   if (ota::ToolServices == &ServicesProxy)
     ota::ToolServices = nullptr;
   Window.reset();

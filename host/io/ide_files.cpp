@@ -1,5 +1,7 @@
 #include "ide_files.h"
 
+#include "ide_ownfolders.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -354,15 +356,8 @@ namespace {
 // writer, however it ends. A temporary still locked belongs to a save in
 // progress (another host's, on the same project) and stays.
 bool RemoveIfAbandoned(const std::string &Path) {
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (Fd < 0)
-    return false;
-  struct stat St {};
-  bool Removed = false;
-  if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && ::flock(Fd, LOCK_EX | LOCK_NB) == 0)
-    Removed = ::unlink(Path.c_str()) == 0;
-  ::close(Fd);
-  return Removed;
+  const TWriterLock Lock = TWriterLock::TakeAbandoned(Path);
+  return Lock.Held() && ::unlink(Path.c_str()) == 0;
 }
 
 } // namespace

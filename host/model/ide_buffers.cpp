@@ -111,6 +111,7 @@ void TIdeModel::DropBuffers(const std::function<bool(const TBuffer &)> &Which) {
 
 void TIdeModel::BufferEdited(TBuffer &Buffer) {
   Buffer.Modified = true;
+  RecoveryChange();
   NotifyFile(Buffer.FileName, ota::ncEditorModified);
   emit BuffersChanged();
 }
@@ -120,6 +121,7 @@ void TIdeModel::DocumentEdited(TBuffer &B) {
     return;
   const bool Was = B.Modified;
   B.Modified = true;
+  RecoveryChange();
   NotifyFile(B.FileName, ota::ncEditorModified);
   // The tab's and the project pane's mark; the text itself the views follow
   // on their own.

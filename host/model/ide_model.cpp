@@ -3,9 +3,11 @@
 #include "ide_model.h"
 
 #include "ide_names.h"
+#include "ide_recovery.h"
 #include "ide_resfile.h"
 
 #include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -13,7 +15,13 @@ namespace ide {
 
 namespace fs = std::filesystem;
 
-TIdeModel::TIdeModel() = default;
+TIdeModel::TIdeModel() : FRecoveryTimer(std::make_unique<QTimer>()) {
+  FRecoveryTimer->setSingleShot(true);
+  connect(FRecoveryTimer.get(), &QTimer::timeout, this, [this] { KeepRecoveryCopies(); });
+  // Whatever saves a buffer or throws its changes away tells the views so;
+  // the copies follow the same news.
+  connect(this, &TIdeModel::BuffersChanged, this, [this] { DropStaleRecoveryCopies(); });
+}
 
 TIdeModel::~TIdeModel() = default;
 

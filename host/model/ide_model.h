@@ -12,6 +12,7 @@
 #include <QObject>
 
 class QFileSystemWatcher;
+class QTimer;
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,8 @@ class QFileSystemWatcher;
 namespace ide {
 
 class TProjectResources;
+class TRecoveryCopies;
+struct TRecoveryCopy;
 
 struct TBuffer {
   TBuffer(std::string File, std::string Bytes) : FileName(std::move(File)), Doc(std::move(Bytes)) {}
@@ -172,6 +175,21 @@ public:
   // a modified one asks. The file watcher calls it on every change it sees.
   void CheckDiskChanges();
 
+  // --- recovery copies -----------------------------------------------------------
+  // While a buffer of the project is modified, a copy of its text is kept in
+  // the project's folder, written a moment after the changes stop; it goes
+  // when the buffer is saved or its changes are discarded. Copies that a
+  // host which is gone left are offered when the project opens: restored
+  // (the buffers show them as unsaved changes), discarded, or kept for the
+  // next open. Unset, they are kept.
+  enum class TRecoveryAnswer { Restore, Discard, Keep };
+  std::function<TRecoveryAnswer(const std::vector<std::string> &Files)> AskAboutRecovery;
+  // How long after the last change the copies are written.
+  static constexpr int RecoveryDelayMs = 1000;
+  // Writes the copy of every modified buffer of the project that has none of
+  // its text as it stands; the timer calls it.
+  void KeepRecoveryCopies();
+
   // --- add-in notifiers --------------------------------------------------------
   TNotifierList<ota::TIAddInNotifier> AddInNotifiers;
   // Sends a file notification; answers false when a notifier cancelled it.
@@ -278,6 +296,16 @@ private:
   // The stamps of the files written, for the buffers they came from.
   void NoteWritten(const std::vector<TBuffer *> &Saved, const std::vector<TDiskStamp> &Stamps);
 
+  // A buffer whose text a recovery copy keeps: one of the project's.
+  bool Recoverable(const TBuffer &B, TUnitFiles &Units) const;
+  // A change of a buffer: its copy is written once the changes stop.
+  void RecoveryChange();
+  // The copies of buffers no longer modified go.
+  void DropStaleRecoveryCopies();
+  // What hosts that are gone left in the project's folder, offered to the user.
+  void OfferRecovery(const std::string &Op);
+  bool RestoreCopy(const std::string &Op, const TRecoveryCopy &Copy);
+
   std::optional<TProject> FProject;
   std::vector<std::shared_ptr<TBuffer>> FBuffers;
   TBuffer *FFront = nullptr;
@@ -290,6 +318,10 @@ private:
   std::unique_ptr<QFileSystemWatcher> FWatcher;
   bool FCheckingDisk = false;
   bool FCheckAgain = false;
+  std::unique_ptr<TRecoveryCopies> FRecovery;
+  std::unique_ptr<QTimer> FRecoveryTimer;
+  // Said once while the copies cannot be written, not at every change.
+  bool FRecoveryFailing = false;
 };
 
 } // namespace ide

@@ -3,6 +3,7 @@
 
 #include "ide_files.h"
 #include "ide_names.h"
+#include "ide_recovery.h"
 #include "ide_resfile.h"
 
 #include <filesystem>
@@ -33,9 +34,11 @@ bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles, TProjectRea
   emit ProjectChanged();
   Message(std::string(Op) + ": opened " + FProject->MainSource);
   RemoveLeftovers(Op, Read.Listing);
+  FRecovery = std::make_unique<TRecoveryCopies>(FProject->Folder);
   if (OpenFiles) {
     OpenFile(FProject->MainSource);
     LoadDesktop(ProjectDesktopFile(), ota::fnProjectDesktopLoad);
+    OfferRecovery(Op);
   }
   FileNotify(ota::fnProjectOpened, FProject->MainSource);
   return true;
@@ -131,6 +134,9 @@ bool TIdeModel::CloseProject() {
   TUnitFiles Left(*FProject);
   DropBuffers([&](const TBuffer &B) { return BelongsToProject(B.FileName, Left); });
   FResources.reset();
+  // Closed with nothing unsaved: nothing is left to recover.
+  FRecovery->DropAll();
+  FRecovery.reset();
   Message("CloseProject: closed " + FProject->Name);
   FProject.reset();
   emit BuffersChanged();

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -700,6 +701,16 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                         .Does = "save a picture of the front form (path relative to the current folder)",
                         .Recorded = "Ctrl+Alt+S",
                         .Run = OnForm(&D::RunShot)};
+    Row(TVerb::WaitFile) = {.Verb = "wait-file",
+                            .Syntax = "wait-file \"PATH\"",
+                            .Takes = "a path",
+                            .MinArgs = 1,
+                            .MaxArgs = 1,
+                            .Does =
+                                "wait, with the program running on, until a file exists at PATH (relative "
+                                "to the current folder): for a script that works alongside another program",
+                            .Place = TCommandPlace::Driver,
+                            .Run = [](D &, QWidget *, const TArgs &Args) { return RunWaitFile(Args); }};
     for ([[maybe_unused]] const TScriptCommand &Command : Rows)
       assert(!Command.Verb.isEmpty() && (Command.Place == TCommandPlace::Answer) == !Command.Run);
     return Rows;
@@ -755,6 +766,14 @@ QString Takes(TVerb Which) {
 } // namespace
 
 QString TScriptDriver::RunMenu(const TArgs &Args) { return ChooseMenu(Args[1]); }
+
+QString TScriptDriver::RunWaitFile(const TArgs &Args) {
+  // The program goes on meanwhile (its timers, a file watcher's news); the
+  // wait ends with the file's coming, not with a time.
+  while (!QFileInfo::exists(Args[1]))
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  return {};
+}
 
 QString TScriptDriver::RunShift(const TArgs &Args) {
   if (!OnOff(Args[1]))

@@ -53,6 +53,7 @@ enum class TVerb {
   Shift,
   Window,
   Shot,
+  WaitFile,
   Count
 };
 
@@ -167,6 +168,7 @@ private:
   static QString RunKey(QWidget *Front, const TArgs &Args);
   static QString RunType(QWidget *Front, const TArgs &Args);
   static QString RunShot(QWidget *Front, const TArgs &Args);
+  static QString RunWaitFile(const TArgs &Args);
   static QString RunClick(QWidget *Front, const TArgs &Args);
   static QString RunSet(QWidget *Front, const TArgs &Args);
   static QString RunCheck(QWidget *Front, const TArgs &Args);

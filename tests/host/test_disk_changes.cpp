@@ -5,9 +5,6 @@
 
 #include "ide_files.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -31,18 +28,6 @@ bool WriteInAnotherProcess(TWriter How, const std::string &Path, const std::stri
     return false;
   int Status = 0;
   return ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-}
-
-// Runs the event loop until Done holds: the watcher's news comes through it.
-// The deadline only ends a test that would otherwise hang.
-bool EventsUntil(const std::function<bool()> &Done) {
-  const QDeadlineTimer Hang(std::chrono::minutes(2));
-  while (!Done()) {
-    if (Hang.hasExpired())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-  }
-  return true;
 }
 
 } // namespace

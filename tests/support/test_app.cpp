@@ -101,6 +101,26 @@ std::string TTempProject::Read(const std::string &Name) const {
   return S.str();
 }
 
+std::vector<fs::path> RecoveryCopiesIn(const fs::path &Project) {
+  std::vector<fs::path> Found;
+  std::error_code EC;
+  for (const auto &Host : fs::directory_iterator(Project / ".ide-recovery", EC))
+    for (const auto &File : fs::directory_iterator(Host.path(), EC))
+      if (File.path().extension() == ".copy")
+        Found.push_back(File.path());
+  return Found;
+}
+
+bool OneRecoveryCopyHolds(const fs::path &Project, const std::string &Text) {
+  const std::vector<fs::path> Copies = RecoveryCopiesIn(Project);
+  if (Copies.size() != 1)
+    return false;
+  std::ifstream In(Copies[0], std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str().ends_with(Text);
+}
+
 void TTempProject::Write(const std::string &Name, const std::string &Bytes) const {
   std::ofstream Out(FDir / Name, std::ios::binary | std::ios::trunc);
   Out << Bytes;

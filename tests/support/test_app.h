@@ -30,6 +30,11 @@ private:
   std::filesystem::path FDir;
 };
 
+// The recovery copies in a project's folder, of every host.
+std::vector<std::filesystem::path> RecoveryCopiesIn(const std::filesystem::path &Project);
+// There is one, and it ends with Text.
+bool OneRecoveryCopyHolds(const std::filesystem::path &Project, const std::string &Text);
+
 // A scripted driver that also records what it was asked to show.
 class TRecordingDriver : public script::TScriptDriver {
 public:
