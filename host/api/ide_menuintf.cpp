@@ -1,5 +1,6 @@
 #include "ide_menuintf.h"
 
+#include "ide_commands.h"
 #include "vcl_cp1252.h"
 
 #include <QActionGroup>
@@ -163,16 +164,27 @@ ota::TIMenuFlags THostMenuItem::GetFlags() {
   return F;
 }
 
-int THostMenuItem::GetGroupIndex() { return Valid() && !FRoot ? FAction->property("groupIndex").toInt() : 0; }
+const TCommand *THostMenuItem::Command() const {
+  return Valid() && !FRoot ? TCommandAction::Of(FAction) : nullptr;
+}
+
+int THostMenuItem::GetGroupIndex() {
+  const TCommand *Made = Command();
+  return Made ? Made->GroupIndex : 0;
+}
 
 std::string THostMenuItem::GetHint() {
   return Valid() && !FRoot ? vcl::ToAnsi(FAction->statusTip()) : std::string();
 }
 
-int THostMenuItem::GetContext() { return Valid() && !FRoot ? FAction->property("helpContext").toInt() : 0; }
+int THostMenuItem::GetContext() {
+  const TCommand *Made = Command();
+  return Made ? Made->HelpContext : 0;
+}
 
 ota::TIMenuClickEvent THostMenuItem::GetMenuClick() {
-  if (!Valid() || FRoot || FAction->isSeparator() || !FAction->property("hasAction").toBool())
+  const TCommand *Made = Command();
+  if (!Made || !Made->Run)
     return {};
   return {&InvokeClick, ClickTargetFor(FAction)};
 }

@@ -12,6 +12,8 @@
 
 namespace ide {
 
+struct TCommand;
+
 class THostMainMenu : public TCounted<ota::TIMainMenuIntf> {
 public:
   explicit THostMainMenu(QMenuBar *Bar) : TCounted("main menu"), FBar(Bar) {}
@@ -42,6 +44,8 @@ public:
 
 private:
   bool Valid() const { return FBar && (FRoot || FAction); }
+  // The command the item was made from; null for the root, a menu, a separator.
+  const TCommand *Command() const;
   QList<QAction *> SubActions() const;
   QAction *ParentAction(bool &IsTop) const;
   QPointer<QMenuBar> FBar;

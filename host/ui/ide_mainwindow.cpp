@@ -1,5 +1,6 @@
 #include "ide_mainwindow.h"
 
+#include "ide_commands.h"
 #include "ide_dfm.h"
 #include "ide_editor.h"
 #include "ide_editortabs.h"
@@ -17,7 +18,6 @@
 #include "vcl_win32.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 
 #include <QDir>
@@ -42,7 +42,6 @@
 #include <functional>
 #include <map>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -128,22 +127,6 @@ TMainWindow::~TMainWindow() {
     View->blockSignals(true);
 }
 
-QAction *TMainWindow::AddItem(QMenu *Menu, const QString &Name, const QString &Caption, const QString &Hint,
-                              const QKeySequence &Shortcut) {
-  QAction *A = Menu->addAction(Caption);
-  A->setObjectName(Name);
-  A->setStatusTip(Hint);
-  A->setToolTip(Hint);
-  if (!Shortcut.isEmpty())
-    A->setShortcut(Shortcut);
-  A->setProperty("helpContext", FNextHelpContext);
-  FNextHelpContext += 10;
-  // Items whose command this IDE does not have stay disabled until one is
-  // connected, so nothing pretends to work.
-  A->setEnabled(false);
-  return A;
-}
-
 QMenu *TMainWindow::Menu(const QString &Caption) const {
   for (QMenu *M : FMenus)
     if (M->title() == Caption)
@@ -151,165 +134,332 @@ QMenu *TMainWindow::Menu(const QString &Caption) const {
   return nullptr;
 }
 
-void TMainWindow::BuildMenus() {
-  auto Top = [this](const QString &Name, const QString &Caption) {
-    QMenu *M = menuBar()->addMenu(Caption);
-    M->setObjectName(Name);
-    M->menuAction()->setObjectName(Name);
-    FMenus.push_back(M);
-    return M;
-  };
-  menuBar()->setObjectName("MainMenu1");
-  auto Enable = [](QAction *A, auto &&Slot) {
-    A->setEnabled(true);
-    A->setProperty("hasAction", true);
-    QObject::connect(A, &QAction::triggered, A, [Slot] { Slot(); });
-  };
-
-  QMenu *File = Top("FileMenu", "&File");
-  AddItem(File, "FileNewItem", "&New...", "Create a new item");
-  AddItem(File, "FileNewApplicationItem", "New Application", "Create a new application");
-  Enable(AddItem(File, "FileNewFormItem", "New &Form", "Create a new form"), [this] {
-    // The next free UnitN and FormN, added to the project and shown.
-    FModel.CreateUnit({.Operation = "New Form",
+std::vector<TMenuSpec> TMainWindow::MenuTable() {
+  auto Separator = [](const char *Id) { return TCommand{.Id = Id}; };
+  return {
+      {"FileMenu",
+       "&File",
+       {
+           {.Id = "FileNewItem", .Caption = "&New...", .Hint = "Create a new item", .HelpContext = 100},
+           {.Id = "FileNewApplicationItem",
+            .Caption = "New Application",
+            .Hint = "Create a new application",
+            .HelpContext = 110},
+           {.Id = "FileNewFormItem",
+            .Caption = "New &Form",
+            .Hint = "Create a new form",
+            .HelpContext = 120,
+            .Run =
+                [this] {
+                  // The next free UnitN and FormN, added to the project and shown.
+                  FModel.CreateUnit(
+                      {.Operation = "New Form",
                        .AncestorClass = "TForm",
                        .Flags = std::uint16_t(ota::cmNewUnit | ota::cmNewForm | ota::cmUnNamed |
                                               ota::cmAddToProject | ota::cmShowSource | ota::cmShowForm)});
-  });
-  File->addSeparator()->setObjectName("FileN1");
-  Enable(AddItem(File, "FileOpenItem", "&Open...", "Open a file in the editor", QKeySequence("Ctrl+O")),
-         [this] { FileOpenClick(); });
-  Enable(AddItem(File, "FileOpenProjectItem", "Open Pro&ject...", "Open a project", QKeySequence("Ctrl+F11")),
-         [this] { ProjectOpenClick(); });
-  File->addSeparator()->setObjectName("FileN2");
-  Enable(AddItem(File, "FileSaveItem", "&Save", "Save the current file", QKeySequence("Ctrl+S")), [this] {
-    if (TBuffer *B = FModel.FrontBuffer())
-      FModel.SaveFile(*B);
-    else
-      FModel.Message("Save: no file is open");
-  });
-  Enable(AddItem(File, "FileSaveAllItem", "Save A&ll", "Save every modified file"),
-         [this] { FModel.SaveModified(); });
-  Enable(AddItem(File, "FileCloseItem", "&Close", "Close the current file"), [this] {
-    if (TBuffer *B = FModel.FrontBuffer())
-      FModel.CloseFile(B->FileName);
-  });
-  Enable(AddItem(File, "FileCloseAllItem", "Close All", "Close the project and its files"),
-         [this] { FModel.CloseProject(); });
-  File->addSeparator()->setObjectName("FileN3");
-  Enable(AddItem(File, "FileExitItem", "E&xit", "Leave the IDE"), [this] { close(); });
+                }},
+           Separator("FileN1"),
+           {.Id = "FileOpenItem",
+            .Caption = "&Open...",
+            .Hint = "Open a file in the editor",
+            .Shortcut = QKeySequence("Ctrl+O"),
+            .HelpContext = 130,
+            .Run = [this] { FileOpenClick(); }},
+           {.Id = "FileOpenProjectItem",
+            .Caption = "Open Pro&ject...",
+            .Hint = "Open a project",
+            .Shortcut = QKeySequence("Ctrl+F11"),
+            .HelpContext = 140,
+            .Run = [this] { ProjectOpenClick(); }},
+           Separator("FileN2"),
+           {.Id = "FileSaveItem",
+            .Caption = "&Save",
+            .Hint = "Save the current file",
+            .Shortcut = QKeySequence("Ctrl+S"),
+            .HelpContext = 150,
+            .Run =
+                [this] {
+                  if (TBuffer *B = FModel.FrontBuffer())
+                    FModel.SaveFile(*B);
+                  else
+                    FModel.Message("Save: no file is open");
+                }},
+           {.Id = "FileSaveAllItem",
+            .Caption = "Save A&ll",
+            .Hint = "Save every modified file",
+            .HelpContext = 160,
+            .Run = [this] { FModel.SaveModified(); }},
+           {.Id = "FileCloseItem",
+            .Caption = "&Close",
+            .Hint = "Close the current file",
+            .HelpContext = 170,
+            .Run =
+                [this] {
+                  if (TBuffer *B = FModel.FrontBuffer())
+                    FModel.CloseFile(B->FileName);
+                }},
+           {.Id = "FileCloseAllItem",
+            .Caption = "Close All",
+            .Hint = "Close the project and its files",
+            .HelpContext = 180,
+            .Run = [this] { FModel.CloseProject(); }},
+           Separator("FileN3"),
+           {.Id = "FileExitItem",
+            .Caption = "E&xit",
+            .Hint = "Leave the IDE",
+            .HelpContext = 190,
+            .Run = [this] { close(); }},
+       }},
+      {"EditMenu",
+       "&Edit",
+       {
+           {.Id = "EditUndoItem",
+            .Caption = "&Undo",
+            .Hint = "Undo the last change",
+            .Shortcut = QKeySequence("Ctrl+Z"),
+            .HelpContext = 200,
+            .Run =
+                [this] {
+                  if (TBuffer *B = FModel.FrontBuffer(); !B || !FModel.Undo(*B))
+                    FModel.Message("Undo: nothing to undo");
+                }},
+           {.Id = "EditRedoItem",
+            .Caption = "&Redo",
+            .Hint = "Redo the last undone change",
+            .Shortcut = QKeySequence("Shift+Ctrl+Z"),
+            .HelpContext = 210,
+            .Run =
+                [this] {
+                  if (TBuffer *B = FModel.FrontBuffer(); !B || !FModel.Redo(*B))
+                    FModel.Message("Redo: nothing to redo");
+                }},
+           Separator("EditN1"),
+           {.Id = "EditCutItem",
+            .Caption = "Cu&t",
+            .Hint = "Cut the selection",
+            .Shortcut = QKeySequence("Ctrl+X"),
+            .HelpContext = 220,
+            .Run = [this] { OnFrontEditor("Cut", &TCodeEditor::cut); }},
+           {.Id = "EditCopyItem",
+            .Caption = "&Copy",
+            .Hint = "Copy the selection",
+            .Shortcut = QKeySequence("Ctrl+C"),
+            .HelpContext = 230,
+            .Run = [this] { OnFrontEditor("Copy", &TCodeEditor::copy); }},
+           {.Id = "EditPasteItem",
+            .Caption = "&Paste",
+            .Hint = "Paste",
+            .Shortcut = QKeySequence("Ctrl+V"),
+            .HelpContext = 240,
+            .Run = [this] { OnFrontEditor("Paste", &TCodeEditor::paste); }},
+           {.Id = "EditSelectAllItem",
+            .Caption = "Select &All",
+            .Hint = "Select everything",
+            .Shortcut = QKeySequence("Ctrl+A"),
+            .HelpContext = 250,
+            .Run = [this] { OnFrontEditor("Select All", &TCodeEditor::selectAll); }},
+       }},
+      {"SearchMenu",
+       "&Search",
+       {
+           {.Id = "SearchFindItem",
+            .Caption = "&Find...",
+            .Hint = "Find text",
+            .Shortcut = QKeySequence("Ctrl+F"),
+            .HelpContext = 260,
+            .Run = [this] { FFindBar->Open(false); }},
+           {.Id = "SearchFindNextItem",
+            .Caption = "Find &Next",
+            .Hint = "Find the text again",
+            .Shortcut = QKeySequence("F3"),
+            .HelpContext = 270,
+            .Run = [this] { FFindBar->FindNextClick(); }},
+           {.Id = "SearchReplaceItem",
+            .Caption = "&Replace...",
+            .Hint = "Replace text",
+            .Shortcut = QKeySequence("Ctrl+R"),
+            .HelpContext = 280,
+            .Run = [this] { FFindBar->Open(true); }},
+           {.Id = "SearchGotoItem",
+            .Caption = "&Go to Line Number...",
+            .Hint = "Go to a line",
+            .Shortcut = QKeySequence("Alt+G"),
+            .HelpContext = 290,
+            .Run = [this] { FGoToLine->Open(); }},
+       }},
+      {"ViewMenu",
+       "&View",
+       {
+           {.Id = "ViewPrjMgrItem",
+            .Caption = "&Project Manager",
+            .Hint = "Show the project manager",
+            .HelpContext = 300,
+            .Run =
+                [this] {
+                  // A pane the user dragged shut opens to its first width again.
+                  auto *Split = qobject_cast<QSplitter *>(FProjectPane->parentWidget());
+                  if (QList<int> Sizes = Split ? Split->sizes() : QList<int>();
+                      !Sizes.isEmpty() && Sizes[0] == 0) {
+                    Sizes[0] = 220;
+                    Split->setSizes(Sizes);
+                  }
+                  FProjectPane->setFocus();
+                }},
+           {.Id = "ViewMessagesItem",
+            .Caption = "&Messages",
+            .Hint = "Show the message pane",
+            .HelpContext = 310,
+            .Run =
+                [this] {
+                  FMessages->setVisible(true);
+                  FMessages->setFocus();
+                }},
+           {.Id = "ViewTraceItem",
+            .Caption = "API &Trace",
+            .Hint = "Show every call the packages make into the API",
+            .HelpContext = 320,
+            .Run =
+                [this] {
+                  if (TTraceWindow *W = TraceWindow())
+                    W->show();
+                }},
+           {.Id = "ViewLedgerItem",
+            .Caption = "Live &Interfaces",
+            .Hint = "Show the interfaces the packages hold",
+            .HelpContext = 330,
+            .Run =
+                [this] {
+                  if (TLedgerWindow *W = LedgerWindow()) {
+                    W->Refresh();
+                    W->show();
+                  }
+                }},
+           Separator("ViewN2"),
+           // Where the editor's tabs sit: a pair of radio items.
+           {.Id = "ViewTabsTopItem",
+            .Caption = "Tabs at T&op",
+            .Hint = "Put the editor's tabs here",
+            .GroupIndex = 1,
+            .RadioItem = true,
+            .Checked = true,
+            .HelpContext = 340,
+            .Run = [this] { FTabs->setTabPosition(QTabWidget::North); }},
+           {.Id = "ViewTabsBottomItem",
+            .Caption = "Tabs at &Bottom",
+            .Hint = "Put the editor's tabs here",
+            .GroupIndex = 1,
+            .RadioItem = true,
+            .HelpContext = 350,
+            .Run = [this] { FTabs->setTabPosition(QTabWidget::South); }},
+           Separator("ViewN1"),
+           {.Id = "ViewLoadDesktopItem",
+            .Caption = "&Load Desktop",
+            .Hint = "Open the files of the IDE's saved desktop",
+            .HelpContext = 360,
+            .Run = [this] { FModel.LoadDefaultDesktop(); }},
+           {.Id = "ViewSaveDesktopItem",
+            .Caption = "&Save Desktop",
+            .Hint = "Save the open files as the IDE's desktop",
+            .HelpContext = 370,
+            .Run = [this] { FModel.SaveDefaultDesktop(); }},
+       }},
+      {"ProjectMenu",
+       "&Project",
+       {
+           {.Id = "ProjectAddItem",
+            .Caption = "&Add to Project...",
+            .Hint = "Add a unit to the project",
+            .Shortcut = QKeySequence("Shift+F11"),
+            .HelpContext = 380,
+            .Run = [this] { AddToProjectClick(); }},
+           {.Id = "ProjectRemoveItem",
+            .Caption = "&Remove from Project...",
+            .Hint = "Remove a unit from the project",
+            .HelpContext = 390,
+            .Run = [this] { RemoveFromProjectClick(); }},
+           Separator("ProjectN1"),
+           {.Id = "ProjectMakeItem",
+            .Caption = "&Make",
+            .Hint = "Check the project",
+            .Shortcut = QKeySequence("Ctrl+F9"),
+            .HelpContext = 400,
+            .Run = [this] { FModel.Make(); }},
+       }},
+      {"RunMenu",
+       "&Run",
+       {
+           {.Id = "RunRunItem",
+            .Caption = "&Run",
+            .Hint = "Run the program",
+            .Shortcut = QKeySequence("F9"),
+            .HelpContext = 410},
+           {.Id = "RunParametersItem",
+            .Caption = "&Parameters...",
+            .Hint = "Set the run parameters",
+            .HelpContext = 420},
+       }},
+      {"ComponentMenu",
+       "&Component",
+       {
+           {.Id = "ComponentInstallItem",
+            .Caption = "Install &Package...",
+            .Hint = "Install a design-time package",
+            .HelpContext = 430,
+            .Run = [this] { InstallPackageClick(true); }},
+           {.Id = "ComponentRemoveItem",
+            .Caption = "&Remove Package...",
+            .Hint = "Remove a design-time package",
+            .HelpContext = 440,
+            .Run = [this] { InstallPackageClick(false); }},
+       }},
+      {"ToolsMenu",
+       "&Tools",
+       {
+           {.Id = "ToolsOptionsItem",
+            .Caption = "&Environment Options...",
+            .Hint = "Change the IDE's options",
+            .HelpContext = 450},
+           {.Id = "ToolsFaultItem",
+            .Caption = "&Fault Injection...",
+            .Hint = "Make chosen API operations fail",
+            .HelpContext = 460,
+            .Run =
+                [this] {
+                  if (TFaultWindow *W = FaultWindow()) {
+                    W->Refresh();
+                    W->show();
+                  }
+                }},
+           {.Id = "ToolsRecordItem",
+            .Caption = "&Record Script...",
+            .Hint = "Record what you do as a script that replays it",
+            .Checkable = true,
+            .HelpContext = 470,
+            .Run = [this] { RecordClick(); }},
+       }},
+      {"HelpMenu",
+       "&Help",
+       {
+           {.Id = "HelpContentsItem", .Caption = "&Contents", .Hint = "Open the help", .HelpContext = 480},
+           Separator("HelpN1"),
+           {.Id = "HelpAboutItem",
+            .Caption = "&About...",
+            .Hint = "About this IDE",
+            .HelpContext = 490,
+            .Run = [this] { AboutClick(); }},
+       }},
+  };
+}
 
-  QMenu *Edit = Top("EditMenu", "&Edit");
-  Enable(AddItem(Edit, "EditUndoItem", "&Undo", "Undo the last change", QKeySequence("Ctrl+Z")), [this] {
-    if (TBuffer *B = FModel.FrontBuffer(); !B || !FModel.Undo(*B))
-      FModel.Message("Undo: nothing to undo");
-  });
-  Enable(AddItem(Edit, "EditRedoItem", "&Redo", "Redo the last undone change", QKeySequence("Shift+Ctrl+Z")),
-         [this] {
-           if (TBuffer *B = FModel.FrontBuffer(); !B || !FModel.Redo(*B))
-             FModel.Message("Redo: nothing to redo");
-         });
-  Edit->addSeparator()->setObjectName("EditN1");
-  Enable(AddItem(Edit, "EditCutItem", "Cu&t", "Cut the selection", QKeySequence("Ctrl+X")),
-         [this] { OnFrontEditor("Cut", &TCodeEditor::cut); });
-  Enable(AddItem(Edit, "EditCopyItem", "&Copy", "Copy the selection", QKeySequence("Ctrl+C")),
-         [this] { OnFrontEditor("Copy", &TCodeEditor::copy); });
-  Enable(AddItem(Edit, "EditPasteItem", "&Paste", "Paste", QKeySequence("Ctrl+V")),
-         [this] { OnFrontEditor("Paste", &TCodeEditor::paste); });
-  Enable(AddItem(Edit, "EditSelectAllItem", "Select &All", "Select everything", QKeySequence("Ctrl+A")),
-         [this] { OnFrontEditor("Select All", &TCodeEditor::selectAll); });
-
-  QMenu *Search = Top("SearchMenu", "&Search");
-  Enable(AddItem(Search, "SearchFindItem", "&Find...", "Find text", QKeySequence("Ctrl+F")),
-         [this] { FFindBar->Open(false); });
-  Enable(AddItem(Search, "SearchFindNextItem", "Find &Next", "Find the text again", QKeySequence("F3")),
-         [this] { FFindBar->FindNextClick(); });
-  Enable(AddItem(Search, "SearchReplaceItem", "&Replace...", "Replace text", QKeySequence("Ctrl+R")),
-         [this] { FFindBar->Open(true); });
-  Enable(AddItem(Search, "SearchGotoItem", "&Go to Line Number...", "Go to a line", QKeySequence("Alt+G")),
-         [this] { FGoToLine->Open(); });
-
-  QMenu *View = Top("ViewMenu", "&View");
-  Enable(AddItem(View, "ViewPrjMgrItem", "&Project Manager", "Show the project manager"), [this] {
-    // A pane the user dragged shut opens to its first width again.
-    auto *Split = qobject_cast<QSplitter *>(FProjectPane->parentWidget());
-    if (QList<int> Sizes = Split ? Split->sizes() : QList<int>(); !Sizes.isEmpty() && Sizes[0] == 0) {
-      Sizes[0] = 220;
-      Split->setSizes(Sizes);
-    }
-    FProjectPane->setFocus();
-  });
-  Enable(AddItem(View, "ViewMessagesItem", "&Messages", "Show the message pane"), [this] {
-    FMessages->setVisible(true);
-    FMessages->setFocus();
-  });
-  Enable(AddItem(View, "ViewTraceItem", "API &Trace", "Show every call the packages make into the API"),
-         [this] {
-           if (TTraceWindow *W = TraceWindow())
-             W->show();
-         });
-  Enable(AddItem(View, "ViewLedgerItem", "Live &Interfaces", "Show the interfaces the packages hold"),
-         [this] {
-           if (TLedgerWindow *W = LedgerWindow()) {
-             W->Refresh();
-             W->show();
-           }
-         });
-  View->addSeparator()->setObjectName("ViewN2");
-  // Where the editor's tabs sit: a pair of radio items.
-  auto *TabsGroup = new QActionGroup(View);
-  for (auto [Name, Caption, Pos] : {std::tuple{"ViewTabsTopItem", "Tabs at T&op", QTabWidget::North},
-                                    std::tuple{"ViewTabsBottomItem", "Tabs at &Bottom", QTabWidget::South}}) {
-    QAction *A = AddItem(View, Name, Caption, "Put the editor's tabs here");
-    A->setCheckable(true);
-    A->setChecked(Pos == QTabWidget::North);
-    A->setProperty("groupIndex", 1);
-    TabsGroup->addAction(A);
-    Enable(A, [this, Pos = Pos] { FTabs->setTabPosition(Pos); });
+void TMainWindow::BuildMenus() {
+  menuBar()->setObjectName("MainMenu1");
+  for (const TMenuSpec &Spec : MenuTable()) {
+    FMenus.push_back(AddMenu(menuBar(), Spec));
+    for (const TCommand &Command : Spec.Items)
+      FNextHelpContext = std::max(FNextHelpContext, Command.HelpContext + 10);
   }
-  View->addSeparator()->setObjectName("ViewN1");
-  Enable(AddItem(View, "ViewLoadDesktopItem", "&Load Desktop", "Open the files of the IDE's saved desktop"),
-         [this] { FModel.LoadDefaultDesktop(); });
-  Enable(AddItem(View, "ViewSaveDesktopItem", "&Save Desktop", "Save the open files as the IDE's desktop"),
-         [this] { FModel.SaveDefaultDesktop(); });
-
-  QMenu *Project = Top("ProjectMenu", "&Project");
-  Enable(AddItem(Project, "ProjectAddItem", "&Add to Project...", "Add a unit to the project",
-                 QKeySequence("Shift+F11")),
-         [this] { AddToProjectClick(); });
-  Enable(AddItem(Project, "ProjectRemoveItem", "&Remove from Project...", "Remove a unit from the project"),
-         [this] { RemoveFromProjectClick(); });
-  Project->addSeparator()->setObjectName("ProjectN1");
-  Enable(AddItem(Project, "ProjectMakeItem", "&Make", "Check the project", QKeySequence("Ctrl+F9")),
-         [this] { FModel.Make(); });
-
-  QMenu *Run = Top("RunMenu", "&Run");
-  AddItem(Run, "RunRunItem", "&Run", "Run the program", QKeySequence("F9"));
-  AddItem(Run, "RunParametersItem", "&Parameters...", "Set the run parameters");
-
-  QMenu *Component = Top("ComponentMenu", "&Component");
-  Enable(AddItem(Component, "ComponentInstallItem", "Install &Package...", "Install a design-time package"),
-         [this] { InstallPackageClick(true); });
-  Enable(AddItem(Component, "ComponentRemoveItem", "&Remove Package...", "Remove a design-time package"),
-         [this] { InstallPackageClick(false); });
-
-  QMenu *Tools = Top("ToolsMenu", "&Tools");
-  AddItem(Tools, "ToolsOptionsItem", "&Environment Options...", "Change the IDE's options");
-  Enable(AddItem(Tools, "ToolsFaultItem", "&Fault Injection...", "Make chosen API operations fail"), [this] {
-    if (TFaultWindow *W = FaultWindow()) {
-      W->Refresh();
-      W->show();
-    }
-  });
-  FRecordItem = AddItem(Tools, "ToolsRecordItem", "&Record Script...",
-                        "Record what you do as a script that replays it");
-  FRecordItem->setCheckable(true);
-  Enable(FRecordItem, [this] { RecordClick(); });
-
-  QMenu *Help = Top("HelpMenu", "&Help");
-  AddItem(Help, "HelpContentsItem", "&Contents", "Open the help");
-  Help->addSeparator()->setObjectName("HelpN1");
-  Enable(AddItem(Help, "HelpAboutItem", "&About...", "About this IDE"), [this] { AboutClick(); });
+  FRecordItem = menuBar()->findChild<QAction *>("ToolsRecordItem");
+  assert(FRecordItem);
 }
 
 QAction *TMainWindow::AddExpertItem(ota::TIExpert *Expert) {
@@ -318,30 +468,35 @@ QAction *TMainWindow::AddExpertItem(ota::TIExpert *Expert) {
   for (QAction *A : Help->actions())
     if (A->objectName() == "HelpAboutItem")
       Before = A;
-  auto *A = new QAction(vcl::FromAnsi(Expert->GetMenuText()), Help);
-  A->setObjectName(vcl::FromAnsi(Expert->GetIDString()).replace('.', '_') + "Item");
-  A->setStatusTip(vcl::FromAnsi(Expert->GetComment()));
+  // Asked for in the order the expert has always been asked.
+  const QString Caption = vcl::FromAnsi(Expert->GetMenuText());
+  const QString Id = vcl::FromAnsi(Expert->GetIDString()).replace('.', '_') + "Item";
+  const QString Hint = vcl::FromAnsi(Expert->GetComment());
   const ota::TExpertState State = Expert->GetState();
+  auto *A = new TCommandAction({.Id = Id,
+                                .Caption = Caption,
+                                .Hint = Hint,
+                                .Checkable = bool(State & ota::esChecked),
+                                .Checked = bool(State & ota::esChecked),
+                                .HelpContext = FNextHelpContext,
+                                .Run =
+                                    [this, Expert] {
+                                      // An expert that lets an exception out must not take the IDE down.
+                                      try {
+                                        Expert->Execute();
+                                      } catch (const std::exception &E) {
+                                        FModel.Message(Expert->GetName() + ": Execute failed: " + E.what());
+                                      } catch (...) {
+                                        FModel.Message(Expert->GetName() + ": Execute failed");
+                                      }
+                                    }},
+                               Help);
   A->setEnabled(State & ota::esEnabled);
-  A->setCheckable(State & ota::esChecked);
-  A->setChecked(State & ota::esChecked);
   if (const QImage *Glyph = vcl::IconImage(Expert->GetGlyph()))
     A->setIcon(QPixmap::fromImage(*Glyph));
-  A->setProperty("hasAction", true);
-  A->setProperty("helpContext", FNextHelpContext);
   FNextHelpContext += 10;
   Help->insertAction(Before, A);
   FExpertItems.emplace_back(Expert, A);
-  connect(A, &QAction::triggered, this, [this, Expert] {
-    // An expert that lets an exception out must not take the IDE down.
-    try {
-      Expert->Execute();
-    } catch (const std::exception &E) {
-      FModel.Message(Expert->GetName() + ": Execute failed: " + E.what());
-    } catch (...) {
-      FModel.Message(Expert->GetName() + ": Execute failed");
-    }
-  });
   return A;
 }
 

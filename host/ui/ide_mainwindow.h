@@ -1,6 +1,7 @@
 // The IDE's main window: menu bar, editor tabs for open files, message pane.
 #pragma once
 
+#include "ide_commands.h"
 #include "ide_editortabs.h"
 #include "ide_model.h"
 #include "ide_toolwindows.h"
@@ -76,9 +77,9 @@ protected:
   void closeEvent(QCloseEvent *Event) override;
 
 private:
+  // The menus' commands, each with what choosing it does here.
+  std::vector<TMenuSpec> MenuTable();
   void BuildMenus();
-  QAction *AddItem(QMenu *Menu, const QString &Name, const QString &Caption, const QString &Hint,
-                   const QKeySequence &Shortcut = {});
   // The editor tabs made to show the model's shown buffers, in their order.
   void SyncTabs();
   TCodeEditor *NewEditorView(TBuffer &Buffer);
@@ -119,7 +120,8 @@ private:
   std::vector<std::pair<ota::TIExpert *, QAction *>> FExpertItems;
   std::vector<QMenu *> FMenus;
   bool FRebuilding = false;
-  int FNextHelpContext = 100;
+  // The help context of the next expert's item: after the menus' own.
+  int FNextHelpContext = 0;
   TApiLayer *FLayer = nullptr;
   TTraceWindow *FTrace = nullptr;
   TLedgerWindow *FLedger = nullptr;

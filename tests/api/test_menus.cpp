@@ -1,4 +1,5 @@
 // The main menu through the API against the menu bar itself.
+#include "ide_commands.h"
 #include "ide_ledger.h"
 #include "ide_menuintf.h"
 #include "ide_session.h"
@@ -12,6 +13,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -123,6 +126,43 @@ TEST_F(MenuTest, AClickEventDoesWhatChoosingTheItemDoes) {
   EXPECT_EQ(Main->Release(), 0);
 }
 
+TEST_F(MenuTest, EveryCommandIsOneItemWithItsOwnKeysAndHelpThatTheApiReports) {
+  // Two items on one shortcut would leave the key to neither; two on one
+  // name or help context would be found for each other.
+  std::set<QString> Ids;
+  std::set<int> Contexts;
+  std::set<QKeySequence> Shortcuts;
+  ota::TIMainMenuIntf *Main = S->ServicesProxy.GetMainMenu();
+  const QList<QAction *> Actions = S->Window->menuBar()->findChildren<QAction *>();
+  int Commands = 0;
+  for (const QAction *A : Actions) {
+    const ide::TCommand *Command = ide::TCommandAction::Of(A);
+    if (!Command)
+      continue;
+    ++Commands;
+    const std::string Id = Command->Id.toStdString();
+    EXPECT_TRUE(Ids.insert(Command->Id).second) << Id;
+    EXPECT_GT(Command->HelpContext, 0) << Id;
+    EXPECT_TRUE(Contexts.insert(Command->HelpContext).second) << Id;
+    if (!Command->Shortcut.isEmpty()) {
+      EXPECT_TRUE(Shortcuts.insert(Command->Shortcut).second) << Id;
+    }
+    // What the table says is what an add-in reads and what choosing does.
+    ota::TIMenuItemIntf *Item = Main->FindMenuItem(Id);
+    ASSERT_NE(Item, nullptr) << Id;
+    EXPECT_EQ(Item->GetContext(), Command->HelpContext) << Id;
+    EXPECT_EQ(Item->GetGroupIndex(), Command->GroupIndex) << Id;
+    EXPECT_EQ(bool(Item->GetMenuClick()), bool(Command->Run)) << Id;
+    EXPECT_EQ(bool(Item->GetFlags() & ota::mfRadioItem), Command->RadioItem) << Id;
+    if (!Command->Run) {
+      EXPECT_FALSE(A->isEnabled()) << Id << " has no command and must not pretend to";
+    }
+    EXPECT_EQ(Item->Release(), 0);
+  }
+  EXPECT_GT(Commands, 30);
+  EXPECT_EQ(Main->Release(), 0);
+}
+
 TEST_F(MenuTest, AnItemThatWentAnswersInvalid) {
   ota::TIMainMenuIntf *Main = S->ServicesProxy.GetMainMenu();
   ota::TIMenuItemIntf *Expert = Main->FindMenuItem("KELMAR_OMBREX3Item");
@@ -148,11 +188,9 @@ TEST_F(MenuTest, AKeptEventOfARemovedItemNeverFiresItsSuccessor) {
       Help = A->menu();
   ASSERT_NE(Help, nullptr);
   auto MakeItem = [Help](int &Fired) {
-    auto *A = new QAction("Temporary", Help);
-    A->setObjectName("TemporaryItem");
-    A->setProperty("hasAction", true);
+    auto *A = new ide::TCommandAction(
+        {.Id = "TemporaryItem", .Caption = "Temporary", .Run = [&Fired] { ++Fired; }}, Help);
     Help->addAction(A);
-    QObject::connect(A, &QAction::triggered, [&Fired] { ++Fired; });
     return A;
   };
   ota::TIMainMenuIntf *Main = S->ServicesProxy.GetMainMenu();
