@@ -12,7 +12,10 @@ namespace fs = std::filesystem;
 bool LiesInside(const std::string &Path, const std::string &Folder) {
   // The same resolution the reads and writes go through, so that the
   // boundary holds for the very file they reach.
-  const std::string ResolvedFile = ResolvedPath(Path), ResolvedFolder = ResolvedPath(Folder);
+  return ResolvedLiesInside(ResolvedPath(Path), ResolvedPath(Folder));
+}
+
+bool ResolvedLiesInside(const std::string &ResolvedFile, const std::string &ResolvedFolder) {
   if (ResolvedFile.empty() || ResolvedFolder.empty())
     return false;
   const fs::path P(ResolvedFile), F(ResolvedFolder);

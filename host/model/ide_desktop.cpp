@@ -55,25 +55,35 @@ std::string TIdeModel::ProjectFolderOf(const std::string &File) const {
   return {};
 }
 
-std::string TIdeModel::DesktopEntry(const std::string &File, bool ForProject) const {
-  if (ForProject) {
+TIdeModel::TDesktopScope TIdeModel::DesktopScope(ota::TFileNotification Code) const {
+  TDesktopScope Scope;
+  Scope.ForProject = IsProjectDesktop(Code);
+  if (Scope.ForProject && FProject)
+    Scope.RealFolder = ResolvedPath(FProject->Folder);
+  return Scope;
+}
+
+std::string TIdeModel::DesktopEntry(const std::string &File, const TDesktopScope &Scope) const {
+  if (Scope.ForProject) {
     const std::string Rel = fs::path(File).lexically_relative(FProject->Folder).generic_string();
-    if (Rel.empty() || Rel.rfind("..", 0) == 0 || !LiesInside(File, FProject->Folder))
+    if (Rel.empty() || Rel.rfind("..", 0) == 0 || !ResolvedLiesInside(ResolvedPath(File), Scope.RealFolder))
       return {};
     return Rel;
   }
   return ProjectFolderOf(File).empty() ? File : std::string();
 }
 
-std::string TIdeModel::DesktopPath(const std::string &Entry, bool ForProject, std::string &Why) const {
+std::string TIdeModel::DesktopPath(const std::string &Entry, const TDesktopScope &Scope,
+                                   std::string &Why) const {
   if (Entry.empty()) {
     Why = "no file name";
     return {};
   }
   std::string Path = Entry;
+  const bool ForProject = Scope.ForProject;
   if (ForProject) {
     Path = CleanPath((fs::path(FProject->Folder) / Entry).string());
-    if (!LiesInside(Path, FProject->Folder)) {
+    if (!ResolvedLiesInside(ResolvedPath(Path), Scope.RealFolder)) {
       Why = "it lies outside the project's folder";
       return {};
     }
@@ -107,7 +117,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
     return;
   }
   FileNotify(Code, File);
-  const bool ForProject = IsProjectDesktop(Code);
+  const TDesktopScope Scope = DesktopScope(Code);
   const TDesktop D = ParseDesktop(Text);
   // The files come back in their tabs; only the front one is brought forward.
   std::string Last;
@@ -122,7 +132,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
   std::map<std::string, TSkipped> Skipped;
   for (const std::string &Entry : D.Files) {
     std::string Why;
-    const std::string Path = DesktopPath(Entry, ForProject, Why);
+    const std::string Path = DesktopPath(Entry, Scope, Why);
     if (Path.empty()) {
       TSkipped &S = Skipped[Why];
       if (++S.Count <= Named)
@@ -152,7 +162,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
             Some + ", ...)");
   }
   std::string Why;
-  TBuffer *Front = FindBuffer(DesktopPath(D.Front, ForProject, Why));
+  TBuffer *Front = FindBuffer(DesktopPath(D.Front, Scope, Why));
   if (!Front)
     Front = FindBuffer(Last);
   if (Front)
@@ -164,13 +174,13 @@ bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code
   if (File.empty())
     return false;
   FileNotify(Code, File);
-  const bool ForProject = IsProjectDesktop(Code);
+  const TDesktopScope Scope = DesktopScope(Code);
   TDesktop D;
   for (TBuffer *B : VisibleBuffers())
-    if (std::string Entry = DesktopEntry(B->FileName, ForProject); !Entry.empty())
+    if (std::string Entry = DesktopEntry(B->FileName, Scope); !Entry.empty())
       D.Files.push_back(std::move(Entry));
   if (FFront)
-    D.Front = DesktopEntry(FFront->FileName, ForProject);
+    D.Front = DesktopEntry(FFront->FileName, Scope);
   const std::string Text = DesktopText(D);
   // A desktop that says this already stays as it is: leaving then costs no
   // write and no wait for the disk.

@@ -236,11 +236,18 @@ private:
   // The folder of the project a file belongs to (the open one's, or a folder
   // above the file that holds a main source); empty for a file of none.
   std::string ProjectFolderOf(const std::string &File) const;
+  // Which desktop is read or written: the project's (with the project's
+  // folder, its links followed once for all the entries) or the IDE's own.
+  struct TDesktopScope {
+    bool ForProject = false;
+    std::string RealFolder;
+  };
+  TDesktopScope DesktopScope(ota::TFileNotification Code) const;
   // How a file is named in a desktop: relative to the project's folder in the
   // project's, the full path in the IDE's own; empty when it does not belong.
-  std::string DesktopEntry(const std::string &File, bool ForProject) const;
+  std::string DesktopEntry(const std::string &File, const TDesktopScope &Scope) const;
   // The file an entry names, or empty with Why when it is not to be opened.
-  std::string DesktopPath(const std::string &Entry, bool ForProject, std::string &Why) const;
+  std::string DesktopPath(const std::string &Entry, const TDesktopScope &Scope, std::string &Why) const;
   bool MakeMainForm(const std::string &FormName);
   // cmUnNamed: the first UnitN and FormN that the project does not use.
   void FreshUnitNames(std::string &Name, std::string &FormName) const;
