@@ -35,7 +35,9 @@ bool AdvancesEvenly(const QFont &Font) {
   return true;
 }
 
-QFont FixedWidthFont() {
+namespace {
+
+QFont FindFixedWidthFont() {
   const QFont System = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   if (AdvancesEvenly(System))
     return System;
@@ -58,6 +60,15 @@ QFont FixedWidthFont() {
       return Candidate;
   }
   return System;
+}
+
+} // namespace
+
+QFont FixedWidthFont() {
+  // Measuring a candidate loads its four styles: looked for once a process,
+  // since the fonts a machine has stay while the host runs.
+  static const QFont Found = FindFixedWidthFont();
+  return Found;
 }
 
 } // namespace ide
