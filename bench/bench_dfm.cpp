@@ -103,17 +103,13 @@ int main(int Argc, char **Argv) {
                 Figure(R.Ours).c_str(), Figure(R.Anchor).c_str(), Ratio, Ratio / Base);
   }
   if (Table) {
-    // Cost per byte against memchr's, which grows with the bytes alone; the
-    // goal holds it at most 1.5 times what it is at 1x, i.e. flat.
-    for (const TResult &R : Results) {
-      const double Ratio = R.Ours.Min() / R.Anchor.Min();
-      if (R.Size == "1x")
-        Base = Ratio;
-      char Goal[32];
-      std::snprintf(Goal, sizeof Goal, "<= %.1f", 1.5 * Base);
-      bench::PrintRow(R.Measure, R.Size + " (" + std::to_string(R.Bytes) + " bytes)", Figure(R.Ours),
-                      "memchr scan", Figure(R.Anchor), Ratio, Goal);
-    }
+    // Cost per byte against memchr's, which grows with the bytes alone: flat
+    // is what to look for. Read in this process, apart from the host, the
+    // rows carry no goal.
+    for (const TResult &R : Results)
+      bench::PrintRow(R.Measure + ", apart from the host",
+                      R.Size + " (" + std::to_string(R.Bytes) + " bytes)", Figure(R.Ours), "memchr scan",
+                      Figure(R.Anchor), R.Ours.Min() / R.Anchor.Min(), "-");
   }
   return Sink == 0;
 }

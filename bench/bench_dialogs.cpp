@@ -1,5 +1,7 @@
 // The module notifier's log, offscreen: appending to a log that already holds
-// ten thousand to a million lines, against a log of a thousand. (The Edit
+// ten thousand to a million lines, against a log of a thousand. In this
+// process, apart from the host, with no goal: bench_logs times the logs in
+// the real host. (The Edit
 // Reader's memo is in bench_memo.)
 #include "bench_table.h"
 #include "ombrex3_f_mnot.h"
@@ -73,8 +75,8 @@ int main(int argc, char **argv) {
     TLoggedWindow Large(Lines);
     const std::vector<bench::TTiming> T =
         bench::Interleaved({[&] { Small.Append(Burst); }, [&] { Large.Append(Burst); }}, 9);
-    bench::Row("notifier log: append a line", std::to_string(Lines) + " lines", T[1], "a log of 1,000 lines",
-               T[0], 1e6 / Burst, "us", "<= 1.5");
+    bench::Row("notifier log: append a line, apart from the host", std::to_string(Lines) + " lines", T[1],
+               "a log of 1,000 lines", T[0], 1e6 / Burst, "us", "-");
   }
   return 0;
 }

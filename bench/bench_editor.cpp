@@ -1,7 +1,8 @@
 // The code editor with sources of 10,000 to 1,000,000 lines: taking in the
 // file's text against a plain read of the same file, painting against the
 // paint of a short file, and typing one character at its top against a plain
-// copy of the same text.
+// copy of the same text. In this process, apart from the host, with no goals:
+// bench_bigsource times the same in the real host.
 #include "bench_table.h"
 #include "ide_editor.h"
 #include "vcl_cp1252.h"
@@ -69,12 +70,13 @@ int main(int argc, char **argv) {
         bench::Interleaved({[&] { Editor.setPlainText(vcl::FromAnsiLines(ReadPlain(File, Text.size()))); },
                             [&] { Sink = Sink + ReadPlain(File, Text.size()).size(); }},
                            9);
-    bench::Row("editor: take a file's text", Size, T[0], "a plain read of the file", T[1], 1e3, "ms",
-               "<= 20");
+    bench::Row("editor: take a file's text, apart from the host", Size, T[0], "a plain read of the file",
+               T[1], 1e3, "ms", "-");
 
     // Only the lines in view are drawn, whatever the file's size.
     T = bench::Interleaved({[&] { Editor.viewport()->repaint(); }, [&] { Short.viewport()->repaint(); }}, 15);
-    bench::Row("editor: paint", Size, T[0], "the paint of a 100-line file", T[1], 1e3, "ms", "<= 1.5");
+    bench::Row("editor: paint, apart from the host", Size, T[0], "the paint of a 100-line file", T[1], 1e3,
+               "ms", "-");
 
     // Typing at the top moves everything below it, in the text and in the
     // table of line starts; the anchor copies the text once.
@@ -90,7 +92,8 @@ int main(int argc, char **argv) {
                               Sink = Sink + Into[std::size_t(Copied.size()) - 1].unicode();
                             }},
                            15);
-    bench::Row("editor: type at the top", Size, T[0], "memcpy of the text", T[1], 1e3, "ms", "<= 3");
+    bench::Row("editor: type at the top, apart from the host", Size, T[0], "memcpy of the text", T[1], 1e3,
+               "ms", "-");
   }
   std::remove(File.c_str());
   return 0;

@@ -96,8 +96,8 @@ int main() {
       continue;
     const TFigures &F = Figures[Lines];
     const std::string Size = std::to_string(Lines / 1000) + "k lines";
-    bench::Row("trace window: open (View|API Trace) to its first paint", Size, Timing(F.TraceOpen), Anchor,
-               Timing(Small.TraceOpen), 1e3, "ms", "<= 1.5");
+    bench::Row("trace window: opened from the View menu, to its first paint", Size, Timing(F.TraceOpen),
+               Anchor, Timing(Small.TraceOpen), 1e3, "ms", "<= 1.5");
     bench::Row("trace window: scroll to the end (Ctrl+End) to its paint", Size, Timing(F.TraceEnd), Anchor,
                Timing(Small.TraceEnd), 1e3, "ms", "<= 1.5");
     bench::Row("trace window: 100 more calls taken in, to its paint", Size, Timing(F.TraceAppend), Anchor,

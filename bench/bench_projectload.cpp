@@ -2,7 +2,8 @@
 // folder read, the main source read and parsed, the save leftovers looked for,
 // the main source opened, then everything closed again. The anchor is the
 // floor of that work: a plain listing of the same folder and a plain read of
-// the main source.
+// the main source. In this process, apart from the host, with no goal:
+// bench_open times the whole open in the real host.
 #include "bench_project.h"
 #include "bench_table.h"
 #include "ide_model.h"
@@ -58,8 +59,8 @@ int main(int Argc, char **Argv) {
     const fs::path Dir = bench::MakeProject(Root, Units);
     const std::vector<bench::TTiming> T =
         bench::Interleaved({[&] { ListAndRead(Dir); }, [&] { OpenAndClose(Dir); }}, 15);
-    bench::Row("open and close a project (model)", std::to_string(Units) + " units", T[1],
-               "list the folder, read the main source", T[0], 1e3, "ms", "<= 2");
+    bench::Row("open and close a project (model), apart from the host", std::to_string(Units) + " units",
+               T[1], "list the folder, read the main source", T[0], 1e3, "ms", "-");
   }
   fs::remove_all(Root);
   return 0;

@@ -1,7 +1,8 @@
 // The project pane on projects of 1,000 to 30,000 units, offscreen: made over
 // the open project, painted for the first time and closed; and rebuilt when the
 // project changes, then painted again. Each against the same on a project of 3
-// units and on one of 100, in the same run.
+// units and on one of 100, in the same run. In this process, apart from the
+// host, with no goals: bench_open times the open, pane and all, in the host.
 #include "bench_project.h"
 #include "bench_table.h"
 #include "ide_model.h"
@@ -84,12 +85,14 @@ int main(int Argc, char **Argv) {
     const std::string Size = std::to_string(Units) + " units";
     // The 3-unit pane shows a few rows and no scroll bar: what it costs less
     // is what is on show, so these rows inform and hold no goal.
-    bench::Row("project pane: made, painted, closed", Size, T[2], "the 3-unit project", T[0], 1e3, "ms", "-");
-    bench::Row("project pane: rebuilt and repainted", Size, T[5], "the 3-unit project", T[3], 1e3, "ms", "-");
-    bench::Row("project pane: made, painted, closed", Size, T[2], "a 100-unit project", T[1], 1e3, "ms",
-               "<= 1.3");
-    bench::Row("project pane: rebuilt and repainted", Size, T[5], "a 100-unit project", T[4], 1e3, "ms",
-               "<= 1.3");
+    bench::Row("project pane: made, painted, closed, apart from the host", Size, T[2], "the 3-unit project",
+               T[0], 1e3, "ms", "-");
+    bench::Row("project pane: rebuilt and repainted, apart from the host", Size, T[5], "the 3-unit project",
+               T[3], 1e3, "ms", "-");
+    bench::Row("project pane: made, painted, closed, apart from the host", Size, T[2], "a 100-unit project",
+               T[1], 1e3, "ms", "-");
+    bench::Row("project pane: rebuilt and repainted, apart from the host", Size, T[5], "a 100-unit project",
+               T[4], 1e3, "ms", "-");
   }
   fs::remove_all(Root);
   return 0;

@@ -79,17 +79,12 @@ void CompareOperation(TSetup &S, const TOperation &Op, long Calls, int Rounds) {
   const std::vector<bench::TTiming> T = bench::Interleaved({Loop(false), Traced, Quiet}, Rounds);
   const double PerCall = 1e9 / double(Calls);
   const std::string Size = std::to_string(Calls) + " calls";
-  // The goals are time added to the call; as ratios to the direct call they
-  // read "at most (direct + 50 ns) / direct".
-  const auto Goal = [&](double AddedNs) {
-    char B[64];
-    std::snprintf(B, sizeof B, "<= %.2f (+%g ns)", (T[0].Min * PerCall + AddedNs) / (T[0].Min * PerCall),
-                  AddedNs);
-    return std::string(B);
-  };
-  bench::Row(std::string("traced call: ") + Op.Name, Size, T[1], "direct call", T[0], PerCall, "ns",
-             Goal(50));
-  bench::Row(std::string("trace off: ") + Op.Name, Size, T[2], "direct call", T[0], PerCall, "ns", Goal(3));
+  // Apart from the host, with no goals: bench_apicall times an add-in's call
+  // in the real host.
+  bench::Row(std::string("traced call, apart from the host: ") + Op.Name, Size, T[1], "direct call", T[0],
+             PerCall, "ns", "-");
+  bench::Row(std::string("trace off, apart from the host: ") + Op.Name, Size, T[2], "direct call", T[0],
+             PerCall, "ns", "-");
   S.Layer.Tracing = true;
   S.Layer.Tracer.Clear();
 }
