@@ -14,11 +14,13 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -279,6 +281,12 @@ bool TScriptRecorder::Start(const QString &Project, QString &Error) {
   FInner = Application->Driver();
   Application->SetDriver(this);
   qApp->installEventFilter(this);
+  // The clipboard holds the recording's own text only after a copy it wrote;
+  // what it held before, or got from elsewhere, a replay does not have.
+  FClipboardOurs = false;
+  FCopiedAt = -1;
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+          [this] { FClipboardOurs = FCopiedAt >= 0 && FCopiedAt == FLines.size(); });
   return true;
 }
 
@@ -287,6 +295,7 @@ bool TScriptRecorder::Stop(QString &Error) {
     return Write(Error);
   FlushPending();
   qApp->removeEventFilter(this);
+  disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
   if (Application && Application->Driver() == this)
     Application->SetDriver(FInner);
   FInner = nullptr;
@@ -576,6 +585,10 @@ void TScriptRecorder::RecordMenu(const QAction *Item) {
     return;
   }
   Action(FMainWindow, V(TVerb::Menu) + " " + *Word);
+  const auto Is = [Item](QKeySequence::StandardKey Key) {
+    return !Item->shortcut().isEmpty() && QKeySequence::keyBindings(Key).contains(Item->shortcut());
+  };
+  ClipboardAction(Is(QKeySequence::Copy) || Is(QKeySequence::Cut), Is(QKeySequence::Paste));
 }
 
 void TScriptRecorder::RecordPage(QTabWidget *Tabs, int Index) {
@@ -1016,6 +1029,13 @@ void TScriptRecorder::RecordEditorInput(QWidget *Editor, QInputMethodEvent *Even
   Note("a text an input method put in place of another in " + Editor->objectName());
 }
 
+void TScriptRecorder::ClipboardAction(bool Copies, bool Pastes) {
+  if (Copies)
+    FCopiedAt = FLines.size();
+  if (Pastes && !FClipboardOurs && !QGuiApplication::clipboard()->text().isEmpty())
+    Note("a paste of what the clipboard held from outside the recording; a replay pastes its own");
+}
+
 void TScriptRecorder::RecordEditorKey(QWidget *Editor, QKeyEvent *Event) {
   if (IsModifierKey(Event->key()))
     return;
@@ -1025,6 +1045,8 @@ void TScriptRecorder::RecordEditorKey(QWidget *Editor, QKeyEvent *Event) {
   }
   if (const std::optional<QString> Name = KeyName(Event->key(), Event->modifiers())) {
     KeyAction(Editor, *Name);
+    ClipboardAction(Event->matches(QKeySequence::Copy) || Event->matches(QKeySequence::Cut),
+                    Event->matches(QKeySequence::Paste));
     return;
   }
   FlushPending();

@@ -107,6 +107,9 @@ private:
   // the place of text already there.
   void RecordEditorInput(QWidget *Editor, QInputMethodEvent *Event);
   void TypeInto(QWidget *Editor, const QString &Text);
+  // After an action's line: a copy or cut it made, or a paste of what the
+  // recording did not put on the clipboard, which is a comment.
+  void ClipboardAction(bool Copies, bool Pastes);
   // A click in the IDE's editor that moved its cursor, written as the keys
   // that move it there; a selection made with the mouse is left out.
   void FilterEditorMouse(QWidget *Editor, QMouseEvent *Event);
@@ -175,6 +178,10 @@ private:
   QPointer<QWidget> FEditorPressed;
   std::pair<int, int> FSelectionAtPress{};
   std::optional<QPoint> FCaretAtPress;
+  // Whether the clipboard holds what a recorded copy or cut put there, and
+  // how many lines there were right after the last such action.
+  bool FClipboardOurs = false;
+  qsizetype FCopiedAt = -1;
   // What the script addresses: the modal forms, a modeless window, and the
   // front form whose caption was last asserted.
   std::vector<QPointer<QWidget>> FModal;

@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -381,6 +382,25 @@ TEST_F(RecorderWidgets, AClickInTheEditorIsTheKeysThatMoveItsCursorThere) {
   Editor->moveCursor(QTextCursor::End);
   Replay();
   EXPECT_EQ(Editor->toPlainText(), Typed);
+}
+
+TEST_F(RecorderWidgets, APasteOfWhatTheRecordingDidNotCopyIsNoted) {
+  Editor->setPlainText("ours");
+  QGuiApplication::clipboard()->setText("from elsewhere");
+  Record();
+  Editor->setFocus();
+  QTest::keyClick(Editor, Qt::Key_V, Qt::ControlModifier);
+  const QString Outside = "# not recorded: a paste of what the clipboard held from outside the recording; a "
+                          "replay pastes its own";
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "key Ctrl+V Editor", Outside}));
+  QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(Editor, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(Editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(Editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Lines().back(), "key Ctrl+V Editor") << "the recording's own copy pastes in the replay too";
+  QGuiApplication::clipboard()->setText("from elsewhere again");
+  QTest::keyClick(Editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Lines().back(), Outside);
 }
 
 TEST_F(RecorderWidgets, ACursorPlacedInAnEditorWhoseLinesWrapIsNoted) {
