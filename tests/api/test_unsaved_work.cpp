@@ -7,6 +7,8 @@
 
 #include <QTabWidget>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,4 +74,27 @@ TEST_F(UnsavedWork, YesToSaveChangesWithNoProjectSavesTheLooseFilesOrStays) {
   EXPECT_EQ(P.Read("Locked.cpp"), "// not to be lost\n");
   EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
   EXPECT_TRUE(D.Finished());
+}
+
+TEST_F(UnsavedWork, TypingKeepsARecoveryCopyThatLeavingWithoutSavingTakesAway) {
+  const std::string Before = P.Read("Unit2.cpp");
+  ASSERT_TRUE(S->Model.OpenFile("Unit2.cpp"));
+  ide::TCodeEditor *View = ViewOf(P.Path("Unit2.cpp"));
+  ASSERT_NE(View, nullptr);
+  View->SetCursorPosition(0);
+  View->InsertText("// typed\n");
+  const std::string Typed = S->Model.FindBuffer(P.Path("Unit2.cpp"))->Text();
+  ASSERT_TRUE(Typed.starts_with("// typed"));
+  ASSERT_TRUE(
+      testing_support::EventsUntil([&] { return testing_support::OneRecoveryCopyHolds(P.Dir(), Typed); }));
+  testing_support::TRecordingDriver D("expect-message \"IDE\" \"Save changes to Unit2.cpp?\" No\n");
+  testing_support::TDriverScope Scope(D);
+  S->Window->show();
+  EXPECT_TRUE(S->Window->close());
+  // Leaving closes the project, with nothing unsaved now.
+  S.reset();
+  EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
+  EXPECT_TRUE(testing_support::RecoveryCopiesIn(P.Dir()).empty());
+  EXPECT_FALSE(std::filesystem::exists(P.Dir() / ".ide-recovery"));
+  EXPECT_EQ(P.Read("Unit2.cpp"), Before);
 }

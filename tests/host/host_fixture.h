@@ -7,27 +7,13 @@
 #include "ota.h"
 #include "test_app.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// Runs the event loop until Done holds: a file watcher's news and the
-// model's timers come through it. The deadline only ends a test that would
-// otherwise hang.
-inline bool EventsUntil(const std::function<bool()> &Done) {
-  const QDeadlineTimer Hang(std::chrono::minutes(2));
-  while (!Done()) {
-    if (Hang.hasExpired())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-  }
-  return true;
-}
+using testing_support::EventsUntil;
 
 class TRecordingAddIn : public ota::TIAddInNotifier {
 public:

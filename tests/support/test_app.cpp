@@ -1,6 +1,7 @@
 #include "test_app.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,16 @@ std::string TTempProject::Read(const std::string &Name) const {
   std::stringstream S;
   S << In.rdbuf();
   return S.str();
+}
+
+bool EventsUntil(const std::function<bool()> &Done) {
+  const QDeadlineTimer Hang(std::chrono::minutes(2));
+  while (!Done()) {
+    if (Hang.hasExpired())
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  return true;
 }
 
 std::vector<fs::path> RecoveryCopiesIn(const fs::path &Project) {

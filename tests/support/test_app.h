@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
 private:
   std::filesystem::path FDir;
 };
+
+// Runs the event loop until Done holds: a file watcher's news and the
+// model's timers come through it. The deadline only ends a test that would
+// otherwise hang.
+bool EventsUntil(const std::function<bool()> &Done);
 
 // The recovery copies in a project's folder, of every host.
 std::vector<std::filesystem::path> RecoveryCopiesIn(const std::filesystem::path &Project);
