@@ -36,7 +36,7 @@ using namespace vcl;
 
 namespace {
 
-QString Quote(const QString &S) { return '"' + S + '"'; }
+QString Quote(const QString &Text) { return '"' + Text + '"'; }
 
 // A failure names what the script said and what was found, which may be
 // megabytes long: its start and its end are enough to tell where it went wrong.
@@ -48,32 +48,32 @@ QString Shortened(const QString &Message) {
          " characters left out) ... " + Message.right(Tail);
 }
 
-QString StripAccel(QString S) {
+QString StripAccel(QString Caption) {
   // "&&" is a literal ampersand; a single one marks the accelerator.
   QString Out;
-  for (int I = 0; I < S.size(); ++I) {
-    if (S[I] == '&' && I + 1 < S.size()) {
+  for (int I = 0; I < Caption.size(); ++I) {
+    if (Caption[I] == '&' && I + 1 < Caption.size()) {
       ++I;
     }
-    Out += S[I];
+    Out += Caption[I];
   }
   return Out;
 }
 
-void CollectTabs(QWidget *W, std::vector<QTabWidget *> &Out) {
-  for (QObject *C : W->children()) {
-    auto *CW = qobject_cast<QWidget *>(C);
+void CollectTabs(QWidget *Parent, std::vector<QTabWidget *> &Out) {
+  for (QObject *Child : Parent->children()) {
+    auto *CW = qobject_cast<QWidget *>(Child);
     if (!CW || CW->isWindow())
       continue;
-    if (auto *T = qobject_cast<QTabWidget *>(CW))
-      Out.push_back(T);
+    if (auto *Tabs = qobject_cast<QTabWidget *>(CW))
+      Out.push_back(Tabs);
     CollectTabs(CW, Out);
   }
 }
 
-bool ParseIndex(const QString &S, int &N) {
+bool ParseIndex(const QString &Text, int &Index) {
   bool Ok = false;
-  N = S.toInt(&Ok);
+  Index = Text.toInt(&Ok);
   return Ok;
 }
 
@@ -88,13 +88,13 @@ QTabWidget *TScriptDriver::FirstTabs(QWidget *Form) {
   std::vector<QWidget *> Level{Form};
   while (!Level.empty()) {
     std::vector<QWidget *> NextLevel;
-    for (QWidget *W : Level)
-      for (QObject *C : W->children()) {
-        auto *CW = qobject_cast<QWidget *>(C);
+    for (QWidget *Widget : Level)
+      for (QObject *Child : Widget->children()) {
+        auto *CW = qobject_cast<QWidget *>(Child);
         if (!CW || CW->isWindow())
           continue;
-        if (auto *T = qobject_cast<QTabWidget *>(CW))
-          return T;
+        if (auto *Tabs = qobject_cast<QTabWidget *>(CW))
+          return Tabs;
         NextLevel.push_back(CW);
       }
     Level = std::move(NextLevel);
@@ -166,8 +166,8 @@ QString CommandTableMarkdown(const std::vector<TScriptCommand> &Commands) {
 bool TScriptDriver::SplitLine(const QString &Line, TArgs &Words, QString &Error) {
   Words.clear();
   int I = 0;
-  const int N = Line.size();
-  while (I < N) {
+  const int Length = Line.size();
+  while (I < Length) {
     if (Line[I].isSpace()) {
       ++I;
       continue;
@@ -178,8 +178,8 @@ bool TScriptDriver::SplitLine(const QString &Line, TArgs &Words, QString &Error)
     if (Line[I] == '"') {
       ++I;
       bool Closed = false;
-      while (I < N) {
-        if (Line[I] == '\\' && I + 1 < N && Line[I + 1] == '"') {
+      while (I < Length) {
+        if (Line[I] == '\\' && I + 1 < Length && Line[I + 1] == '"') {
           Word += '"';
           I += 2;
           continue;
@@ -196,7 +196,7 @@ bool TScriptDriver::SplitLine(const QString &Line, TArgs &Words, QString &Error)
         return false;
       }
     } else {
-      while (I < N && !Line[I].isSpace())
+      while (I < Length && !Line[I].isSpace())
         Word += Line[I++];
     }
     Words.push_back(Word);
@@ -213,24 +213,24 @@ template <typename TText> bool Glob(const QString &Pattern, const TText &Text) {
     bool Star;
     QChar C;
   };
-  std::vector<TTok> P;
+  std::vector<TTok> Tokens;
   for (int I = 0; I < Pattern.size(); ++I) {
     if (Pattern[I] == '\\' && I + 1 < Pattern.size() && Pattern[I + 1] == '*') {
-      P.push_back({false, '*'});
+      Tokens.push_back({false, '*'});
       ++I;
     } else if (Pattern[I] == '*') {
-      P.push_back({true, {}});
+      Tokens.push_back({true, {}});
     } else {
-      P.push_back({false, Pattern[I]});
+      Tokens.push_back({false, Pattern[I]});
     }
   }
   std::size_t Pi = 0, Ti = 0, StarP = std::string::npos, StarT = 0;
   const std::size_t TN = std::size_t(Text.size());
   while (Ti < TN) {
-    if (Pi < P.size() && !P[Pi].Star && P[Pi].C == Text[qsizetype(Ti)]) {
+    if (Pi < Tokens.size() && !Tokens[Pi].Star && Tokens[Pi].C == Text[qsizetype(Ti)]) {
       ++Pi;
       ++Ti;
-    } else if (Pi < P.size() && P[Pi].Star) {
+    } else if (Pi < Tokens.size() && Tokens[Pi].Star) {
       StarP = Pi++;
       StarT = Ti;
     } else if (StarP != std::string::npos) {
@@ -240,75 +240,75 @@ template <typename TText> bool Glob(const QString &Pattern, const TText &Text) {
       return false;
     }
   }
-  while (Pi < P.size() && P[Pi].Star)
+  while (Pi < Tokens.size() && Tokens[Pi].Star)
     ++Pi;
-  return Pi == P.size();
+  return Pi == Tokens.size();
 }
 
 // expect and expect-contains on a memo for large texts, matched a piece at a
 // time as the text is made, never held whole. Its line breaks are CR LF
 // here; a pattern holds no line break, so it matches as it would the
 // widgets' text.
-QString ExpectLargeText(const TLargeMemo &Memo, const TScriptDriver::TArgs &A) {
-  const bool Whole = A[0] == "expect";
-  TPieceGlob Match = Whole ? TPieceGlob::Pattern(A[2]) : TPieceGlob::Containing(A[2]);
+QString ExpectLargeText(const TLargeMemo &Memo, const TScriptDriver::TArgs &Args) {
+  const bool Whole = Args[0] == "expect";
+  TPieceGlob Match = Whole ? TPieceGlob::Pattern(Args[2]) : TPieceGlob::Containing(Args[2]);
   Memo.Lines().WholeText([&Match](const char *Piece, std::size_t Size) { Match.Feed(Piece, Size); });
   if (Match.Matched())
     return {};
   constexpr std::size_t Shown = 1000;
   const std::string &Start = Match.Start();
   const QString Found = FromAnsiLines(Start.substr(0, Shown)) + (Start.size() > Shown ? "..." : "");
-  return (Whole ? "expected " : "expected text containing ") + A[1] + " " + Quote(A[2]) + " but found " +
-         Quote(Found);
+  return (Whole ? "expected " : "expected text containing ") + Args[1] + " " + Quote(Args[2]) +
+         " but found " + Quote(Found);
 }
 
 } // namespace
 
 bool TScriptDriver::GlobMatch(const QString &Pattern, const QString &Text) { return Glob(Pattern, Text); }
 
-bool TScriptDriver::ControlText(QWidget *W, QString &Text) {
-  if (auto *L = qobject_cast<QLabel *>(W))
-    Text = L->text();
-  else if (auto *B = qobject_cast<QAbstractButton *>(W))
-    Text = B->text();
-  else if (auto *E = qobject_cast<QLineEdit *>(W))
-    Text = E->text();
-  else if (IsTextEditor(W))
-    Text = TextEditorText(W);
-  else if (auto *Large = qobject_cast<TLargeMemo *>(W))
+bool TScriptDriver::ControlText(QWidget *Control, QString &Text) {
+  if (auto *Label = qobject_cast<QLabel *>(Control))
+    Text = Label->text();
+  else if (auto *Button = qobject_cast<QAbstractButton *>(Control))
+    Text = Button->text();
+  else if (auto *Edit = qobject_cast<QLineEdit *>(Control))
+    Text = Edit->text();
+  else if (IsTextEditor(Control))
+    Text = TextEditorText(Control);
+  else if (auto *Large = qobject_cast<TLargeMemo *>(Control))
     Text = Large->PlainText();
-  else if (auto *C = qobject_cast<QComboBox *>(W))
-    Text = C->currentText();
-  else if (auto *G = qobject_cast<QGroupBox *>(W))
-    Text = G->title();
-  else if (auto *List = qobject_cast<QListWidget *>(W)) {
+  else if (auto *Combo = qobject_cast<QComboBox *>(Control))
+    Text = Combo->currentText();
+  else if (auto *Group = qobject_cast<QGroupBox *>(Control))
+    Text = Group->title();
+  else if (auto *List = qobject_cast<QListWidget *>(Control)) {
     QStringList Lines;
     for (int I = 0; I < List->count(); ++I)
       Lines << List->item(I)->text();
     Text = Lines.join('\n');
-  } else if (W->isWindow())
-    Text = W->windowTitle();
+  } else if (Control->isWindow())
+    Text = Control->windowTitle();
   else
     return false;
   return true;
 }
 
-bool TScriptDriver::ControlLine(QWidget *W, std::size_t N, QString &Line) {
+bool TScriptDriver::ControlLine(QWidget *Control, std::size_t Number, QString &Line) {
   // A large memo hands out one line without making the whole text.
-  if (auto *Large = qobject_cast<TLargeMemo *>(W)) {
+  if (auto *Large = qobject_cast<TLargeMemo *>(Control)) {
     const TMemoText &Lines = Large->Lines();
-    if (N >= Lines.LineCount())
+    if (Number >= Lines.LineCount())
       return false;
-    Line = Lines.Span({N, 0}, {N, Lines.LineLength(N)});
+    Line = Lines.Span({Number, 0}, {Number, Lines.LineLength(Number)});
     return true;
   }
   QString Text;
-  if (!ControlText(W, Text))
+  if (!ControlText(Control, Text))
     return false;
   const QStringList All = Text.split('\n');
-  if (N >= std::size_t(All.size()))
+  if (Number >= std::size_t(All.size()))
     return false;
-  Line = All[qsizetype(N)];
+  Line = All[qsizetype(Number)];
   return true;
 }
 
@@ -346,10 +346,11 @@ void TScriptDriver::RunLines(TForm *Modal) {
   }
 }
 
-const TForm *TScriptDriver::BlockerOf(const QWidget *W) const {
+const TForm *TScriptDriver::BlockerOf(const QWidget *Window) const {
   for (std::size_t I = 0; I < FModal.size() && I < FBlocked.size(); ++I)
-    if (FModal[I] && std::any_of(FBlocked[I].begin(), FBlocked[I].end(),
-                                 [W](const QPointer<QWidget> &B) { return B.data() == W; }))
+    if (FModal[I] &&
+        std::any_of(FBlocked[I].begin(), FBlocked[I].end(),
+                    [Window](const QPointer<QWidget> &Blocked) { return Blocked.data() == Window; }))
       return FModal[I].data();
   return nullptr;
 }
@@ -357,9 +358,9 @@ const TForm *TScriptDriver::BlockerOf(const QWidget *W) const {
 int TScriptDriver::RunModal(TForm *Form) {
   QPointer<TForm> Guard(Form);
   std::vector<QPointer<QWidget>> Blocked;
-  for (QWidget *W : QApplication::topLevelWidgets())
-    if (W != Form && W->isVisible())
-      Blocked.emplace_back(W);
+  for (QWidget *Window : QApplication::topLevelWidgets())
+    if (Window != Form && Window->isVisible())
+      Blocked.emplace_back(Window);
   FModal.emplace_back(Form);
   FBlocked.push_back(std::move(Blocked));
   FAddressed = nullptr;
@@ -393,7 +394,7 @@ bool TScriptDriver::TakeAnswer(const QString &Kind, const QString &What, TArgs &
 }
 
 int TScriptDriver::MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags) {
-  const QString T = FromAnsi(Text), C = FromAnsi(Caption);
+  const QString ShownText = FromAnsi(Text), ShownCaption = FromAnsi(Caption);
   // A box's buttons, the first of which answers when the script names none.
   const unsigned Kind = Flags & 0x0F;
   const std::vector<std::pair<QString, int>> Buttons =
@@ -402,22 +403,23 @@ int TScriptDriver::MessageBox(const std::string &Text, const std::string &Captio
       : Kind == MB_YESNO    ? std::vector<std::pair<QString, int>>{{"Yes", IDYES}, {"No", IDNO}}
       : Kind == MB_OKCANCEL ? std::vector<std::pair<QString, int>>{{"OK", IDOK}, {"Cancel", IDCANCEL}}
                             : std::vector<std::pair<QString, int>>{{"OK", IDOK}};
-  TArgs W;
-  if (!TakeAnswer(Verb(TVerb::ExpectMessage), "message box " + Quote(C) + " " + Quote(T), W))
+  TArgs Words;
+  if (!TakeAnswer(Verb(TVerb::ExpectMessage), "message box " + Quote(ShownCaption) + " " + Quote(ShownText),
+                  Words))
     return Buttons.back().second;
-  if (W.size() != 3 && W.size() != 4) {
+  if (Words.size() != 3 && Words.size() != 4) {
     Fail(FCurrentLine, "expect-message takes a caption, a text and, for a box that asks, a button");
     return Buttons.back().second;
   }
-  if (!GlobMatch(W[1], C) || !GlobMatch(W[2], T))
-    Fail(FCurrentLine, "expected message box " + Quote(W[1]) + " " + Quote(W[2]) + " but found " + Quote(C) +
-                           " " + Quote(T));
-  if (W.size() == 3)
+  if (!GlobMatch(Words[1], ShownCaption) || !GlobMatch(Words[2], ShownText))
+    Fail(FCurrentLine, "expected message box " + Quote(Words[1]) + " " + Quote(Words[2]) + " but found " +
+                           Quote(ShownCaption) + " " + Quote(ShownText));
+  if (Words.size() == 3)
     return Buttons.front().second;
   for (const auto &[Name, Code] : Buttons)
-    if (Name.compare(W[3], Qt::CaseInsensitive) == 0)
+    if (Name.compare(Words[3], Qt::CaseInsensitive) == 0)
       return Code;
-  Fail(FCurrentLine, "the box " + Quote(C) + " has no button " + W[3]);
+  Fail(FCurrentLine, "the box " + Quote(ShownCaption) + " has no button " + Words[3]);
   return Buttons.back().second;
 }
 
@@ -426,23 +428,23 @@ void TScriptDriver::ShowException(const std::string &Title, const std::string &M
 }
 
 void TScriptDriver::Beep(unsigned) {
-  TArgs W;
-  TakeAnswer(Verb(TVerb::ExpectBeep), "beep", W);
+  TArgs Words;
+  TakeAnswer(Verb(TVerb::ExpectBeep), "beep", Words);
 }
 
 std::optional<std::string> TScriptDriver::OpenFile(const TOpenDialogRequest &Request) {
-  TArgs W;
-  if (!TakeAnswer(Verb(TVerb::AnswerFile), "file dialog (" + FromAnsi(Request.Filter) + ")", W))
+  TArgs Words;
+  if (!TakeAnswer(Verb(TVerb::AnswerFile), "file dialog (" + FromAnsi(Request.Filter) + ")", Words))
     return std::nullopt;
-  if (W.size() != 2) {
+  if (Words.size() != 2) {
     Fail(FCurrentLine, "answer-file takes a path or cancel");
     return std::nullopt;
   }
-  if (W[1] == "cancel")
+  if (Words[1] == "cancel")
     return std::nullopt;
-  if (!FFileFolder.isEmpty() && QDir::isRelativePath(W[1]))
-    return ToAnsi(QDir(FFileFolder).filePath(W[1]));
-  return ToAnsi(W[1]);
+  if (!FFileFolder.isEmpty() && QDir::isRelativePath(Words[1]))
+    return ToAnsi(QDir(FFileFolder).filePath(Words[1]));
+  return ToAnsi(Words[1]);
 }
 
 bool TScriptDriver::IsKeyDown(int VirtualKey) { return VirtualKey == VK_SHIFT && FShiftDown; }
@@ -453,17 +455,17 @@ QString TScriptDriver::ChooseMenu(const QString &Path) {
   auto *Main = qobject_cast<QMainWindow *>(FMainWindow.data());
   if (!Main)
     return "there is no main window with a menu bar";
-  for (auto &P : FModal)
-    if (P)
-      return "a modal form is open (" + Quote(P->windowTitle()) + "); its menu bar cannot be reached";
+  for (auto &Modal : FModal)
+    if (Modal)
+      return "a modal form is open (" + Quote(Modal->windowTitle()) + "); its menu bar cannot be reached";
   const QStringList Captions = Path.split('|');
   QList<QAction *> Actions = Main->menuBar()->actions();
   QAction *Chosen = nullptr;
   for (int Level = 0; Level < Captions.size(); ++Level) {
     Chosen = nullptr;
-    for (QAction *A : Actions)
-      if (!A->isSeparator() && CaptionIs(A->text(), Captions[Level])) {
-        Chosen = A;
+    for (QAction *Action : Actions)
+      if (!Action->isSeparator() && CaptionIs(Action->text(), Captions[Level])) {
+        Chosen = Action;
         break;
       }
     if (!Chosen)
@@ -719,23 +721,24 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
 }
 
 void TScriptDriver::Execute(const TLine &Line) {
-  if (QString E = Dispatch(Line.Words); !E.isEmpty())
-    Fail(Line.Number, E);
+  if (QString Error = Dispatch(Line.Words); !Error.isEmpty())
+    Fail(Line.Number, Error);
 }
 
 QString TScriptDriver::Dispatch(const TArgs &Args) {
   const TScriptCommand *Command = FindCommand(Args[0]);
   if (Command && Command->Place == TCommandPlace::Answer)
     return Args[0] + ": nothing of the kind was shown";
-  QWidget *F = nullptr;
+  QWidget *Form = nullptr;
   if (!Command || Command->Place == TCommandPlace::Form) {
-    F = Front();
-    if (!F)
+    Form = Front();
+    if (!Form)
       return "no form is open for " + Args[0];
     // A window a modal form blocks takes no input from a user, so none from a script; it can
     // still be looked at.
-    if (const TForm *Blocker = Command && Command->UserInput && F == FAddressed ? BlockerOf(F) : nullptr)
-      return Args[0] + " on " + Quote(F->windowTitle()) + ": the modal form " +
+    if (const TForm *Blocker =
+            Command && Command->UserInput && Form == FAddressed ? BlockerOf(Form) : nullptr)
+      return Args[0] + " on " + Quote(Form->windowTitle()) + ": the modal form " +
              Quote(Blocker->windowTitle()) + " keeps the user from that window";
   }
   if (!Command)
@@ -743,16 +746,16 @@ QString TScriptDriver::Dispatch(const TArgs &Args) {
   const std::size_t Count = Args.size() - 1;
   if (Count < Command->MinArgs || Count > Command->MaxArgs)
     return Command->Verb + " takes " + Command->Takes;
-  return Command->Run(*this, F, Args);
+  return Command->Run(*this, Form, Args);
 }
 
 namespace {
 
 QWidget *ControlOn(QWidget *Front, const QString &Name, QString &Error) {
-  QWidget *W = FindControlIn(Front, Name);
-  if (!W)
+  QWidget *Control = FindControlIn(Front, Name);
+  if (!Control)
     Error = "no control " + Name + " on " + Quote(Front->windowTitle());
-  return W;
+  return Control;
 }
 
 // "on" or "off", or the command's own words for what it takes.
@@ -789,12 +792,13 @@ QString TScriptDriver::RunWindow(const TArgs &Args) {
   }
   // A modal form may carry the same caption (a log window takes its
   // opener's); the modeless window is the one meant.
-  const auto IsModal = [this](QWidget *W) {
-    return std::any_of(FModal.begin(), FModal.end(), [W](const QPointer<TForm> &P) { return P.data() == W; });
+  const auto IsModal = [this](QWidget *Window) {
+    return std::any_of(FModal.begin(), FModal.end(),
+                       [Window](const QPointer<TForm> &Modal) { return Modal.data() == Window; });
   };
-  for (QWidget *W : QApplication::topLevelWidgets())
-    if (W->isVisible() && W->windowTitle() == Args[1] && !IsModal(W)) {
-      FAddressed = W;
+  for (QWidget *Window : QApplication::topLevelWidgets())
+    if (Window->isVisible() && Window->windowTitle() == Args[1] && !IsModal(Window)) {
+      FAddressed = Window;
       return {};
     }
   return "no open window " + Quote(Args[1]);
@@ -807,10 +811,10 @@ QString TScriptDriver::RunForm(QWidget *Front, const TArgs &Args) {
 }
 
 QString TScriptDriver::RunExpectPage(QWidget *Front, const TArgs &Args) {
-  QTabWidget *T = FirstTabs(Front);
-  if (!T)
+  QTabWidget *Tabs = FirstTabs(Front);
+  if (!Tabs)
     return Quote(Front->windowTitle()) + " has no pages";
-  const QString Shown = T->tabText(T->currentIndex());
+  const QString Shown = Tabs->tabText(Tabs->currentIndex());
   if (!GlobMatch(Args[1], Shown))
     return "expected page " + Quote(Args[1]) + " but " + Quote(Shown) + " is shown";
   return {};
@@ -819,10 +823,10 @@ QString TScriptDriver::RunExpectPage(QWidget *Front, const TArgs &Args) {
 QString TScriptDriver::RunPage(QWidget *Front, const TArgs &Args) {
   std::vector<QTabWidget *> All;
   CollectTabs(Front, All);
-  for (QTabWidget *T : All)
-    for (int I = 0; I < T->count(); ++I)
-      if (CaptionIs(T->tabText(I), Args[1])) {
-        T->setCurrentIndex(I);
+  for (QTabWidget *Tabs : All)
+    for (int I = 0; I < Tabs->count(); ++I)
+      if (CaptionIs(Tabs->tabText(I), Args[1])) {
+        Tabs->setCurrentIndex(I);
         return {};
       }
   return "no page " + Quote(Args[1]) + " on " + Quote(Front->windowTitle());
@@ -863,10 +867,10 @@ void Press(QWidget *Target, const TKeyPress &Key) {
   QApplication::sendEvent(Target, &Up);
 }
 
-bool IsReadOnlyText(const QWidget *W) {
-  if (auto *E = qobject_cast<const QLineEdit *>(W))
-    return E->isReadOnly();
-  return IsTextEditor(W) && IsTextEditorReadOnly(W);
+bool IsReadOnlyText(const QWidget *Control) {
+  if (auto *Edit = qobject_cast<const QLineEdit *>(Control))
+    return Edit->isReadOnly();
+  return IsTextEditor(Control) && IsTextEditorReadOnly(Control);
 }
 
 } // namespace
@@ -907,15 +911,15 @@ QString TScriptDriver::RunShot(QWidget *Front, const TArgs &Args) {
 
 QString TScriptDriver::RunClick(QWidget *Front, const TArgs &Args) {
   QString Error;
-  QWidget *W = ControlOn(Front, Args[1], Error);
-  auto *B = qobject_cast<QAbstractButton *>(W);
-  if (!W)
+  QWidget *Control = ControlOn(Front, Args[1], Error);
+  auto *Button = qobject_cast<QAbstractButton *>(Control);
+  if (!Control)
     return Error;
-  if (!B)
+  if (!Button)
     return Args[1] + " is not a button";
-  if (!B->isEnabled())
+  if (!Button->isEnabled())
     return Args[1] + " is disabled";
-  B->click();
+  Button->click();
   return {};
 }
 
@@ -924,31 +928,31 @@ QString TScriptDriver::RunSet(QWidget *Front, const TArgs &Args) {
       !qobject_cast<TLargeMemo *>(FindControlIn(Front, Args[1])))
     return "set takes one text for " + Args[1] + "; only a memo takes lines";
   QString Error;
-  QWidget *W = ControlOn(Front, Args[1], Error);
-  if (!W)
+  QWidget *Control = ControlOn(Front, Args[1], Error);
+  if (!Control)
     return Error;
-  if (!W->isEnabled())
+  if (!Control->isEnabled())
     return Args[1] + " is disabled";
-  if (auto *E = qobject_cast<QLineEdit *>(W)) {
-    if (E->isReadOnly())
+  if (auto *Edit = qobject_cast<QLineEdit *>(Control)) {
+    if (Edit->isReadOnly())
       return Args[1] + " is read-only";
-    E->setText(Args[2]);
-  } else if (IsTextEditor(W)) {
-    if (IsTextEditorReadOnly(W))
+    Edit->setText(Args[2]);
+  } else if (IsTextEditor(Control)) {
+    if (IsTextEditorReadOnly(Control))
       return Args[1] + " is read-only";
     // Each further text is a line of its own; an empty last one leaves the
     // text ending in a line break.
     QStringList Lines;
     for (std::size_t I = 2; I < Args.size(); ++I)
       Lines << Args[I];
-    SetTextEditorText(W, Lines.join('\n'));
-  } else if (qobject_cast<TLargeMemo *>(W)) {
+    SetTextEditorText(Control, Lines.join('\n'));
+  } else if (qobject_cast<TLargeMemo *>(Control)) {
     // A memo for large texts only ever shows what the program gives it.
     return Args[1] + " is read-only";
-  } else if (auto *C = qobject_cast<QComboBox *>(W)) {
-    if (!C->isEditable())
+  } else if (auto *Combo = qobject_cast<QComboBox *>(Control)) {
+    if (!Combo->isEditable())
       return Args[1] + " takes no typed text; pick an item";
-    C->setEditText(Args[2]);
+    Combo->setEditText(Args[2]);
   } else {
     return Args[1] + " takes no text";
   }
@@ -960,22 +964,22 @@ QString TScriptDriver::RunCheck(QWidget *Front, const TArgs &Args) {
   if (!OnOff(Args[2]))
     return Takes(Expecting ? TVerb::ExpectChecked : TVerb::Check);
   QString Error;
-  QWidget *W = ControlOn(Front, Args[1], Error);
-  auto *B = qobject_cast<QAbstractButton *>(W);
-  if (!W)
+  QWidget *Control = ControlOn(Front, Args[1], Error);
+  auto *Button = qobject_cast<QAbstractButton *>(Control);
+  if (!Control)
     return Error;
-  if (!B || !B->isCheckable())
+  if (!Button || !Button->isCheckable())
     return Args[1] + " is not a check box";
   const bool On = Args[2] == "on";
   if (Expecting) {
-    if (B->isChecked() != On)
-      return "expected " + Args[1] + " " + Args[2] + " but it is " + (B->isChecked() ? "on" : "off");
+    if (Button->isChecked() != On)
+      return "expected " + Args[1] + " " + Args[2] + " but it is " + (Button->isChecked() ? "on" : "off");
     return {};
   }
-  if (!B->isEnabled())
+  if (!Button->isEnabled())
     return Args[1] + " is disabled";
-  if (B->isChecked() != On)
-    B->click();
+  if (Button->isChecked() != On)
+    Button->click();
   return {};
 }
 
@@ -990,9 +994,9 @@ QModelIndex TreeItem(const QTreeView *Tree, const QString &Path) {
   for (const QString &Caption : Path.split('|')) {
     QModelIndex Found;
     for (int Row = 0; Row < Model->rowCount(Parent) && !Found.isValid(); ++Row)
-      if (const QModelIndex I = Model->index(Row, 0, Parent);
-          TScriptDriver::CaptionIs(I.data(Qt::DisplayRole).toString(), Caption))
-        Found = I;
+      if (const QModelIndex Cell = Model->index(Row, 0, Parent);
+          TScriptDriver::CaptionIs(Cell.data(Qt::DisplayRole).toString(), Caption))
+        Found = Cell;
     if (!Found.isValid())
       return {};
     Parent = Found;
@@ -1024,45 +1028,45 @@ QString PickInTree(QTreeView *Tree, const TScriptDriver::TArgs &Args, bool Doubl
 QString TScriptDriver::RunPick(QWidget *Front, const TArgs &Args) {
   const bool Double = Args[0] == Verb(TVerb::Double);
   QString Error;
-  QWidget *W = ControlOn(Front, Args[1], Error);
-  if (!W)
+  QWidget *Control = ControlOn(Front, Args[1], Error);
+  if (!Control)
     return Error;
-  if (!W->isEnabled())
+  if (!Control->isEnabled())
     return Args[1] + " is disabled";
-  if (auto *Tree = qobject_cast<QTreeView *>(W))
+  if (auto *Tree = qobject_cast<QTreeView *>(Control))
     return PickInTree(Tree, Args, Double);
-  int N = 0;
-  if (!ParseIndex(Args[2], N))
+  int Index = 0;
+  if (!ParseIndex(Args[2], Index))
     return Takes(Double ? TVerb::Double : TVerb::Pick);
-  if (auto *C = qobject_cast<QComboBox *>(W); C && !Double) {
-    if (N < 0 || N >= C->count())
+  if (auto *Combo = qobject_cast<QComboBox *>(Control); Combo && !Double) {
+    if (Index < 0 || Index >= Combo->count())
       return Args[1] + " has no item " + Args[2];
-    C->setCurrentIndex(N);
-    emit C->activated(N);
+    Combo->setCurrentIndex(Index);
+    emit Combo->activated(Index);
     return {};
   }
-  auto *L = qobject_cast<QListWidget *>(W);
-  if (!L)
+  auto *List = qobject_cast<QListWidget *>(Control);
+  if (!List)
     return Args[1] + " is not a list";
-  if (N < 0 || N >= L->count())
+  if (Index < 0 || Index >= List->count())
     return Args[1] + " has no line " + Args[2];
-  L->setCurrentRow(N);
-  emit L->itemClicked(L->item(N));
+  List->setCurrentRow(Index);
+  emit List->itemClicked(List->item(Index));
   if (Double)
-    emit L->itemDoubleClicked(L->item(N));
+    emit List->itemDoubleClicked(List->item(Index));
   return {};
 }
 
 QString TScriptDriver::RunExpect(QWidget *Front, const TArgs &Args) {
   const bool Whole = Args[0] == Verb(TVerb::Expect);
   QString Error;
-  QWidget *W = ControlOn(Front, Args[1], Error);
-  if (!W)
+  QWidget *Control = ControlOn(Front, Args[1], Error);
+  if (!Control)
     return Error;
-  if (auto *Large = qobject_cast<TLargeMemo *>(W))
+  if (auto *Large = qobject_cast<TLargeMemo *>(Control))
     return ExpectLargeText(*Large, Args);
   QString Text;
-  if (!ControlText(W, Text))
+  if (!ControlText(Control, Text))
     return Args[1] + " shows no text";
   const bool Ok = Whole ? GlobMatch(Args[2], Text) : Text.contains(Args[2]);
   if (!Ok)
@@ -1072,15 +1076,15 @@ QString TScriptDriver::RunExpect(QWidget *Front, const TArgs &Args) {
 }
 
 QString TScriptDriver::RunExpectLine(QWidget *Front, const TArgs &Args) {
-  int N = 0;
-  if (!ParseIndex(Args[2], N) || N < 0)
+  int Number = 0;
+  if (!ParseIndex(Args[2], Number) || Number < 0)
     return Takes(TVerb::ExpectLine);
   QString Error;
-  QWidget *W = ControlOn(Front, Args[1], Error);
-  if (!W)
+  QWidget *Control = ControlOn(Front, Args[1], Error);
+  if (!Control)
     return Error;
   QString Line;
-  if (!ControlLine(W, std::size_t(N), Line))
+  if (!ControlLine(Control, std::size_t(Number), Line))
     return Args[1] + " has no line " + Args[2];
   if (!GlobMatch(Args[3], Line))
     return "expected line " + Args[2] + " of " + Args[1] + " " + Quote(Args[3]) + " but found " + Quote(Line);

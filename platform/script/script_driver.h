@@ -142,7 +142,7 @@ public:
   // lines joined by line feeds.
   static bool ControlText(QWidget *Control, QString &Text);
   // Line N (from 0) of that text.
-  static bool ControlLine(QWidget *Control, std::size_t N, QString &Line);
+  static bool ControlLine(QWidget *Control, std::size_t Number, QString &Line);
   // A caption as a script names it: as shown, or without its accelerator marks.
   static bool CaptionIs(const QString &Actual, const QString &Wanted);
   // The outermost page control of a form, the one expect-page looks at.
@@ -196,7 +196,7 @@ private:
   // modal run disables only the windows it finds).
   std::vector<std::vector<QPointer<QWidget>>> FBlocked;
   // The modal form that keeps the user from W, or none.
-  const vcl::TForm *BlockerOf(const QWidget *W) const;
+  const vcl::TForm *BlockerOf(const QWidget *Window) const;
   QPointer<QWidget> FAddressed;
   std::vector<TScriptCommand> FCommands;
   bool FShiftDown = false;

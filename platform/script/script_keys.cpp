@@ -59,7 +59,8 @@ bool IsModifierKey(int Key) {
 bool IsTypedCharacter(const QString &Text, Qt::KeyboardModifiers With) {
   // With Ctrl, Alt or Meta a key is a command, not a character; AltGr's
   // characters come without them.
-  return !Text.isEmpty() && std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.isPrint(); }) &&
+  return !Text.isEmpty() &&
+         std::all_of(Text.begin(), Text.end(), [](QChar Char) { return Char.isPrint(); }) &&
          !(With & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
@@ -87,19 +88,19 @@ std::optional<TKeyPress> ParseKey(const QString &Name) {
     if (!Known)
       return std::nullopt;
   }
-  for (const TNamedKey &K : NamedKeys)
-    if (Base == K.Name) {
-      Press.Key = K.Key;
-      Press.Text = K.Text;
+  for (const TNamedKey &Named : NamedKeys)
+    if (Base == Named.Name) {
+      Press.Key = Named.Key;
+      Press.Text = Named.Text;
     }
   if (!Press.Key && Base.size() == 1 && (Press.Modifiers & (Qt::ControlModifier | Qt::AltModifier)) &&
       IsLetterOrDigitKey(Base[0].unicode()))
     Press.Key = Base[0].unicode();
   if (!Press.Key && Base.size() >= 2 && Base[0] == 'F') {
     bool Number = false;
-    const int N = Base.mid(1).toInt(&Number);
-    if (Number && N >= 1 && N <= 12 && Base.mid(1) == QString::number(N))
-      Press.Key = Qt::Key_F1 + N - 1;
+    const int FKey = Base.mid(1).toInt(&Number);
+    if (Number && FKey >= 1 && FKey <= 12 && Base.mid(1) == QString::number(FKey))
+      Press.Key = Qt::Key_F1 + FKey - 1;
   }
   if (!Press.Key)
     return std::nullopt;
@@ -123,9 +124,9 @@ std::optional<QString> KeyName(int Key, Qt::KeyboardModifiers With) {
     With |= Qt::ShiftModifier;
   }
   QString Base;
-  for (const TNamedKey &K : NamedKeys)
-    if (Key == K.Key)
-      Base = K.Name;
+  for (const TNamedKey &Named : NamedKeys)
+    if (Key == Named.Key)
+      Base = Named.Name;
   const bool Command = With & (Qt::ControlModifier | Qt::AltModifier);
   if (Base.isEmpty() && Command && IsLetterOrDigitKey(Key))
     Base = QChar(Key);

@@ -7,31 +7,31 @@ namespace script {
 
 namespace {
 
-QMetaProperty PlainTextProperty(const QWidget *W) {
-  const QMetaProperty P = W ? W->metaObject()->userProperty() : QMetaProperty();
-  return P.isValid() && qstrcmp(P.name(), "plainText") == 0 ? P : QMetaProperty();
+QMetaProperty PlainTextProperty(const QWidget *Control) {
+  const QMetaProperty Property = Control ? Control->metaObject()->userProperty() : QMetaProperty();
+  return Property.isValid() && qstrcmp(Property.name(), "plainText") == 0 ? Property : QMetaProperty();
 }
 
 } // namespace
 
-bool IsTextEditor(const QWidget *W) {
-  return qobject_cast<const QTextEdit *>(W) || PlainTextProperty(W).isValid();
+bool IsTextEditor(const QWidget *Control) {
+  return qobject_cast<const QTextEdit *>(Control) || PlainTextProperty(Control).isValid();
 }
 
-QString TextEditorText(const QWidget *W) {
-  if (auto *T = qobject_cast<const QTextEdit *>(W))
-    return T->toPlainText();
-  return PlainTextProperty(W).read(W).toString();
+QString TextEditorText(const QWidget *Control) {
+  if (auto *Rich = qobject_cast<const QTextEdit *>(Control))
+    return Rich->toPlainText();
+  return PlainTextProperty(Control).read(Control).toString();
 }
 
-bool IsTextEditorReadOnly(const QWidget *W) { return W->property("readOnly").toBool(); }
+bool IsTextEditorReadOnly(const QWidget *Control) { return Control->property("readOnly").toBool(); }
 
-void SetTextEditorText(QWidget *W, const QString &Text) {
-  if (auto *T = qobject_cast<QTextEdit *>(W)) {
-    T->setPlainText(Text);
+void SetTextEditorText(QWidget *Control, const QString &Text) {
+  if (auto *Rich = qobject_cast<QTextEdit *>(Control)) {
+    Rich->setPlainText(Text);
     return;
   }
-  PlainTextProperty(W).write(W, Text);
+  PlainTextProperty(Control).write(Control, Text);
 }
 
 } // namespace script

@@ -9,11 +9,11 @@ class QWidget;
 
 namespace script {
 
-bool IsTextEditor(const QWidget *W);
+bool IsTextEditor(const QWidget *Control);
 // Both only for a text editor.
-QString TextEditorText(const QWidget *W);
-bool IsTextEditorReadOnly(const QWidget *W);
+QString TextEditorText(const QWidget *Control);
+bool IsTextEditorReadOnly(const QWidget *Control);
 // Replaces the whole text, as a user's select-all and typing would.
-void SetTextEditorText(QWidget *W, const QString &Text);
+void SetTextEditorText(QWidget *Control, const QString &Text);
 
 } // namespace script

@@ -61,39 +61,39 @@ int LineAfterKey(const QListWidget *List, int Key) {
 }
 
 // The text of a control the user types into or chooses in, if it is one.
-bool TypedText(const QWidget *W, QString &Text) {
-  if (auto *E = qobject_cast<const QLineEdit *>(W); E && !E->isReadOnly())
-    Text = E->text();
-  else if (IsTextEditor(W) && !IsTextEditorReadOnly(W))
-    Text = TextEditorText(W);
-  else if (auto *C = qobject_cast<const QComboBox *>(W))
-    Text = C->isEditable() ? C->currentText() : QString::number(C->currentIndex());
-  else if (auto *Tabs = qobject_cast<const QTabWidget *>(W))
+bool TypedText(const QWidget *Control, QString &Text) {
+  if (auto *Edit = qobject_cast<const QLineEdit *>(Control); Edit && !Edit->isReadOnly())
+    Text = Edit->text();
+  else if (IsTextEditor(Control) && !IsTextEditorReadOnly(Control))
+    Text = TextEditorText(Control);
+  else if (auto *Combo = qobject_cast<const QComboBox *>(Control))
+    Text = Combo->isEditable() ? Combo->currentText() : QString::number(Combo->currentIndex());
+  else if (auto *Tabs = qobject_cast<const QTabWidget *>(Control))
     Text = QString::number(Tabs->currentIndex());
-  else if (auto *List = qobject_cast<const QListWidget *>(W))
+  else if (auto *List = qobject_cast<const QListWidget *>(Control))
     Text = QString::number(ItemIndex(List));
   else
     return false;
   return true;
 }
 
-bool IsMultiLine(const QWidget *W) { return IsTextEditor(W); }
+bool IsMultiLine(const QWidget *Control) { return IsTextEditor(Control); }
 
 // An editor a user types into, as the IDE's own is: W itself, or the one whose
 // viewport W is.
-QWidget *EditableEditor(QWidget *W) {
-  if (auto *Area = qobject_cast<QAbstractScrollArea *>(W ? W->parentWidget() : nullptr);
-      Area && Area->viewport() == W)
-    W = Area;
-  return W && IsTextEditor(W) && !IsTextEditorReadOnly(W) ? W : nullptr;
+QWidget *EditableEditor(QWidget *Control) {
+  if (auto *Area = qobject_cast<QAbstractScrollArea *>(Control ? Control->parentWidget() : nullptr);
+      Area && Area->viewport() == Control)
+    Control = Area;
+  return Control && IsTextEditor(Control) && !IsTextEditorReadOnly(Control) ? Control : nullptr;
 }
 
 // An editor's anchor and cursor.
 std::pair<int, int> SelectionOf(const QWidget *Editor) {
-  if (auto *P = qobject_cast<const QPlainTextEdit *>(Editor))
-    return {P->textCursor().anchor(), P->textCursor().position()};
-  if (auto *T = qobject_cast<const QTextEdit *>(Editor))
-    return {T->textCursor().anchor(), T->textCursor().position()};
+  if (auto *Plain = qobject_cast<const QPlainTextEdit *>(Editor))
+    return {Plain->textCursor().anchor(), Plain->textCursor().position()};
+  if (auto *Rich = qobject_cast<const QTextEdit *>(Editor))
+    return {Rich->textCursor().anchor(), Rich->textCursor().position()};
   return {Editor->property("anchorPosition").toInt(), Editor->property("cursorPosition").toInt()};
 }
 
@@ -101,10 +101,10 @@ std::pair<int, int> SelectionOf(const QWidget *Editor) {
 // for an editor whose lines wrap, Up and Down go by the rows on show, which
 // another window's width makes others, so it has none.
 std::optional<QPoint> CaretOf(const QWidget *Editor) {
-  if (auto *P = qobject_cast<const QPlainTextEdit *>(Editor)) {
-    if (P->lineWrapMode() != QPlainTextEdit::NoWrap)
+  if (auto *Plain = qobject_cast<const QPlainTextEdit *>(Editor)) {
+    if (Plain->lineWrapMode() != QPlainTextEdit::NoWrap)
       return std::nullopt;
-    return QPoint(P->textCursor().positionInBlock(), P->textCursor().blockNumber());
+    return QPoint(Plain->textCursor().positionInBlock(), Plain->textCursor().blockNumber());
   }
   const QVariant Line = Editor->property("cursorLine"), Column = Editor->property("cursorColumn");
   if (!Line.isValid() || !Column.isValid())
@@ -149,16 +149,17 @@ QStringList ItemPath(const QModelIndex &Item, const QModelIndex &Root) {
 }
 
 // The control a script names for W: an editable combo box for its edit.
-QWidget *Named(QWidget *W) {
-  if (auto *C = qobject_cast<QComboBox *>(W ? W->parentWidget() : nullptr); C && C->lineEdit() == W)
-    return C;
-  return W;
+QWidget *Named(QWidget *Control) {
+  if (auto *Combo = qobject_cast<QComboBox *>(Control ? Control->parentWidget() : nullptr);
+      Combo && Combo->lineEdit() == Control)
+    return Combo;
+  return Control;
 }
 
-QTabWidget *TabsOf(QWidget *W) {
-  for (; W && !W->isWindow(); W = W->parentWidget())
-    if (auto *T = qobject_cast<QTabWidget *>(W))
-      return T;
+QTabWidget *TabsOf(QWidget *Control) {
+  for (; Control && !Control->isWindow(); Control = Control->parentWidget())
+    if (auto *Tabs = qobject_cast<QTabWidget *>(Control))
+      return Tabs;
   return nullptr;
 }
 
@@ -167,17 +168,17 @@ QTabWidget *TabsOf(QWidget *W) {
 bool FirstPageNamed(QWidget *Window, const QString &Caption, QTabWidget *&Tabs, int &Index) {
   std::vector<QWidget *> Stack{Window};
   while (!Stack.empty()) {
-    QWidget *W = Stack.front();
+    QWidget *Widget = Stack.front();
     Stack.erase(Stack.begin());
     std::vector<QWidget *> Children;
-    for (QObject *C : W->children()) {
-      auto *CW = qobject_cast<QWidget *>(C);
+    for (QObject *Child : Widget->children()) {
+      auto *CW = qobject_cast<QWidget *>(Child);
       if (!CW || CW->isWindow())
         continue;
-      if (auto *T = qobject_cast<QTabWidget *>(CW))
-        for (int I = 0; I < T->count(); ++I)
-          if (TScriptDriver::CaptionIs(T->tabText(I), Caption)) {
-            Tabs = T;
+      if (auto *Found = qobject_cast<QTabWidget *>(CW))
+        for (int I = 0; I < Found->count(); ++I)
+          if (TScriptDriver::CaptionIs(Found->tabText(I), Caption)) {
+            Tabs = Found;
             Index = I;
             return true;
           }
@@ -360,12 +361,12 @@ bool TScriptRecorder::Write(QString &Error) {
   if (!FFile) {
     if (Error = RefusedTarget(FFileName); !Error.isEmpty())
       return false;
-    auto F = std::make_unique<QFile>(FFileName);
-    if (!F->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      Error = FFileName + ": " + F->errorString();
+    auto File = std::make_unique<QFile>(FFileName);
+    if (!File->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      Error = FFileName + ": " + File->errorString();
       return false;
     }
-    FFile = std::move(F);
+    FFile = std::move(File);
     FLineEnds.clear();
   }
   const qsizetype From = std::min({FChangedFrom, FLines.size(), qsizetype(FLineEnds.size())});
@@ -424,7 +425,7 @@ QString TScriptRecorder::Pattern(const QString &Text) const {
 }
 
 bool TScriptRecorder::Address(QWidget *Window) {
-  std::erase_if(FModal, [](const QPointer<QWidget> &P) { return P.isNull(); });
+  std::erase_if(FModal, [](const QPointer<QWidget> &Modal) { return Modal.isNull(); });
   QWidget *Top = FModal.empty() ? nullptr : FModal.back().data();
   if (Window == Top || (!Top && Window == FMainWindow)) {
     if (FAddressed) {
@@ -438,8 +439,8 @@ bool TScriptRecorder::Address(QWidget *Window) {
     }
     return true;
   }
-  const bool Modal =
-      std::any_of(FModal.begin(), FModal.end(), [Window](const QPointer<QWidget> &P) { return P == Window; });
+  const bool Modal = std::any_of(FModal.begin(), FModal.end(),
+                                 [Window](const QPointer<QWidget> &Held) { return Held == Window; });
   if (Modal || Window == FMainWindow)
     return false;
   if (FAddressed == Window)
@@ -448,12 +449,12 @@ bool TScriptRecorder::Address(QWidget *Window) {
   const std::optional<QString> Caption = QuotedWord(Window->windowTitle());
   if (!Caption)
     return false;
-  for (QWidget *W : QApplication::topLevelWidgets()) {
-    const bool IsModal =
-        std::any_of(FModal.begin(), FModal.end(), [W](const QPointer<QWidget> &P) { return P == W; });
-    if (W->isVisible() && W->windowTitle() == Window->windowTitle() && !IsModal && W != Window)
+  for (QWidget *Open : QApplication::topLevelWidgets()) {
+    const bool IsModal = std::any_of(FModal.begin(), FModal.end(),
+                                     [Open](const QPointer<QWidget> &Held) { return Held == Open; });
+    if (Open->isVisible() && Open->windowTitle() == Window->windowTitle() && !IsModal && Open != Window)
       return false;
-    if (W == Window)
+    if (Open == Window)
       break;
   }
   Append(V(TVerb::Window) + " " + *Caption);
@@ -502,8 +503,8 @@ void TScriptRecorder::KeyAction(QWidget *Control, const QString &Key) {
 void TScriptRecorder::MarkPending(QWidget *Control) {
   // The run typed into the IDE's editor came first.
   FlushTyping();
-  for (const TPending &P : FPending)
-    if (P.Control == Control)
+  for (const TPending &Typed : FPending)
+    if (Typed.Control == Control)
       return;
   QString Text;
   if (TypedText(Control, Text))
@@ -536,22 +537,23 @@ void TScriptRecorder::FlushPending() {
   FlushTyping();
   std::vector<TPending> Pending;
   Pending.swap(FPending);
-  for (const TPending &P : Pending) {
+  for (const TPending &Typed : Pending) {
     QString Now;
-    if (!P.Control || !TypedText(P.Control, Now) || Now == P.Before)
+    if (!Typed.Control || !TypedText(Typed.Control, Now) || Now == Typed.Before)
       continue;
-    QWidget *W = P.Control;
-    if (auto *Tabs = qobject_cast<QTabWidget *>(W)) {
+    QWidget *Control = Typed.Control;
+    if (auto *Tabs = qobject_cast<QTabWidget *>(Control)) {
       RecordPage(Tabs, Tabs->currentIndex());
       continue;
     }
-    if (auto *C = qobject_cast<QComboBox *>(W); (C && !C->isEditable()) || qobject_cast<QListWidget *>(W)) {
+    if (auto *Combo = qobject_cast<QComboBox *>(Control);
+        (Combo && !Combo->isEditable()) || qobject_cast<QListWidget *>(Control)) {
       if (Now != "-1")
-        ControlAction(W, V(TVerb::Pick), Now);
+        ControlAction(Control, V(TVerb::Pick), Now);
       continue;
     }
     // A memo takes one word per line; an empty last one ends it with a break.
-    const QStringList Parts = IsMultiLine(W) ? Now.split('\n') : QStringList{Now};
+    const QStringList Parts = IsMultiLine(Control) ? Now.split('\n') : QStringList{Now};
     QString Words;
     bool Sayable = true;
     for (const QString &Part : Parts) {
@@ -560,10 +562,10 @@ void TScriptRecorder::FlushPending() {
       Words += ' ' + Word.value_or(QString());
     }
     if (!Sayable) {
-      Note("a text typed into " + W->objectName() + " that a script line cannot hold");
+      Note("a text typed into " + Control->objectName() + " that a script line cannot hold");
       continue;
     }
-    ControlAction(W, V(TVerb::Set), Words.mid(1));
+    ControlAction(Control, V(TVerb::Set), Words.mid(1));
   }
 }
 
@@ -579,7 +581,8 @@ void TScriptRecorder::RecordMenu(const QAction *Item) {
     return;
   }
   const std::optional<QString> Word = QuotedWord(Path->join('|'));
-  if (!Word || std::any_of(Path->begin(), Path->end(), [](const QString &C) { return C.contains('|'); })) {
+  if (!Word ||
+      std::any_of(Path->begin(), Path->end(), [](const QString &Caption) { return Caption.contains('|'); })) {
     FlushPending();
     Note("the menu item " + Path->join(" > ") + ", whose caption a script cannot name");
     return;
@@ -605,22 +608,22 @@ void TScriptRecorder::RecordPage(QTabWidget *Tabs, int Index) {
   Note("the page " + Caption + " shown, which another page's caption hides");
 }
 
-void TScriptRecorder::RecordAssertion(QWidget *W) {
-  QWidget *Window = W->window();
-  if (auto *Bar = qobject_cast<QTabBar *>(W)) {
+void TScriptRecorder::RecordAssertion(QWidget *Control) {
+  QWidget *Window = Control->window();
+  if (auto *Bar = qobject_cast<QTabBar *>(Control)) {
     QTabWidget *Tabs = TabsOf(Bar);
     if (Tabs && Tabs == TScriptDriver::FirstTabs(Window)) {
       Action(Window, V(TVerb::ExpectPage) + " " + Pattern(Tabs->tabText(Tabs->currentIndex())));
       return;
     }
   }
-  for (QWidget *C = Named(W); C && C != Window; C = C->parentWidget()) {
-    if (auto *L = qobject_cast<QListWidget *>(C->parentWidget()); L && L->viewport() == C)
+  for (QWidget *C = Named(Control); C && C != Window; C = C->parentWidget()) {
+    if (auto *List = qobject_cast<QListWidget *>(C->parentWidget()); List && List->viewport() == C)
       continue;
     if (!ScriptName(Window, C))
       continue;
-    if (auto *B = qobject_cast<QAbstractButton *>(C); B && B->isCheckable()) {
-      ControlAction(C, V(TVerb::ExpectChecked), B->isChecked() ? "on" : "off");
+    if (auto *Button = qobject_cast<QAbstractButton *>(C); Button && Button->isCheckable()) {
+      ControlAction(C, V(TVerb::ExpectChecked), Button->isChecked() ? "on" : "off");
       return;
     }
     QString Text;
@@ -641,7 +644,7 @@ int TScriptRecorder::RunModal(TForm *Form) {
   FAddressed = nullptr;
   FAsserted = nullptr;
   const int Result = FInner->RunModal(Form);
-  std::erase_if(FModal, [Form](const QPointer<QWidget> &P) { return P.isNull() || P == Form; });
+  std::erase_if(FModal, [Form](const QPointer<QWidget> &Modal) { return Modal.isNull() || Modal == Form; });
   FAsserted = nullptr;
   return Result;
 }
@@ -731,11 +734,11 @@ bool TScriptRecorder::eventFilter(QObject *Watched, QEvent *Event) {
     return false;
   if (FilterMenu(Watched, Event))
     return false;
-  auto *W = qobject_cast<QWidget *>(Watched);
-  if (!W)
+  auto *Widget = qobject_cast<QWidget *>(Watched);
+  if (!Widget)
     return false;
-  QWidget *Window = W->window();
-  if (FilterPopupList(W, Event))
+  QWidget *Window = Widget->window();
+  if (FilterPopupList(Widget, Event))
     return false;
   // Only the program's windows: not tooltips, menus and other pop-ups.
   if (Window->windowType() == Qt::Popup || Window->windowType() == Qt::ToolTip)
@@ -744,53 +747,54 @@ bool TScriptRecorder::eventFilter(QObject *Watched, QEvent *Event) {
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonRelease:
   case QEvent::MouseButtonDblClick:
-    return FilterMouse(W, static_cast<QMouseEvent *>(Event));
+    return FilterMouse(Widget, static_cast<QMouseEvent *>(Event));
   case QEvent::MouseMove:
-    FilterDrag(W, static_cast<QMouseEvent *>(Event));
+    FilterDrag(Widget, static_cast<QMouseEvent *>(Event));
     return false;
   case QEvent::KeyPress:
   case QEvent::KeyRelease:
-    return FilterKey(W, static_cast<QKeyEvent *>(Event));
+    return FilterKey(Widget, static_cast<QKeyEvent *>(Event));
   default:
-    FilterOther(W, Event);
+    FilterOther(Widget, Event);
     return false;
   }
 }
 
 bool TScriptRecorder::FilterMenu(QObject *Watched, QEvent *Event) {
   if (Event->type() == QEvent::Shortcut) {
-    if (auto *A = qobject_cast<QAction *>(Watched)) {
-      RecordMenu(A);
+    if (auto *Action = qobject_cast<QAction *>(Watched)) {
+      RecordMenu(Action);
       return true;
     }
     return false;
   }
-  auto *M = qobject_cast<QMenu *>(Watched);
-  if (!M)
+  auto *Menu = qobject_cast<QMenu *>(Watched);
+  if (!Menu)
     return false;
   if (Event->type() == QEvent::MouseButtonRelease) {
-    auto *E = static_cast<QMouseEvent *>(Event);
-    if (E->button() == Qt::LeftButton)
-      RecordMenu(M->actionAt(E->position().toPoint()));
+    auto *Mouse = static_cast<QMouseEvent *>(Event);
+    if (Mouse->button() == Qt::LeftButton)
+      RecordMenu(Menu->actionAt(Mouse->position().toPoint()));
     return true;
   }
   if (Event->type() != QEvent::KeyPress)
     return true;
-  auto *K = static_cast<QKeyEvent *>(Event);
-  if (K->key() == Qt::Key_Return || K->key() == Qt::Key_Enter) {
-    RecordMenu(M->activeAction());
+  auto *Key = static_cast<QKeyEvent *>(Event);
+  if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) {
+    RecordMenu(Menu->activeAction());
     return true;
   }
   // A letter chooses the one item whose caption marks it.
-  if (K->text().size() != 1 || !K->text()[0].isLetterOrNumber())
+  if (Key->text().size() != 1 || !Key->text()[0].isLetterOrNumber())
     return true;
   QAction *Only = nullptr;
   int Count = 0;
-  for (QAction *A : M->actions()) {
-    const QString T = A->text();
-    const qsizetype Amp = T.indexOf('&');
-    if (A->isVisible() && Amp >= 0 && Amp + 1 < T.size() && T[Amp + 1].toLower() == K->text()[0].toLower()) {
-      Only = A;
+  for (QAction *Action : Menu->actions()) {
+    const QString Caption = Action->text();
+    const qsizetype Amp = Caption.indexOf('&');
+    if (Action->isVisible() && Amp >= 0 && Amp + 1 < Caption.size() &&
+        Caption[Amp + 1].toLower() == Key->text()[0].toLower()) {
+      Only = Action;
       ++Count;
     }
   }
@@ -799,32 +803,32 @@ bool TScriptRecorder::FilterMenu(QObject *Watched, QEvent *Event) {
   return true;
 }
 
-bool TScriptRecorder::FilterPopupList(QWidget *W, QEvent *Event) {
+bool TScriptRecorder::FilterPopupList(QWidget *Control, QEvent *Event) {
   // A combo box's list is a pop-up window of its own whose parent is the box.
-  QWidget *Popup = W->window();
+  QWidget *Popup = Control->window();
   auto *Combo = qobject_cast<QComboBox *>(Popup->parentWidget());
   if (!Combo || Popup == Combo->window())
     return false;
-  auto *View = qobject_cast<QAbstractItemView *>(W->parentWidget());
-  if (Event->type() == QEvent::MouseButtonRelease && View && View->viewport() == W) {
-    const QModelIndex I = View->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
-    if (I.isValid() && (I.flags() & Qt::ItemIsEnabled))
-      ControlAction(Combo, V(TVerb::Pick), QString::number(I.row()));
+  auto *View = qobject_cast<QAbstractItemView *>(Control->parentWidget());
+  if (Event->type() == QEvent::MouseButtonRelease && View && View->viewport() == Control) {
+    const QModelIndex Row = View->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
+    if (Row.isValid() && (Row.flags() & Qt::ItemIsEnabled))
+      ControlAction(Combo, V(TVerb::Pick), QString::number(Row.row()));
   } else if (Event->type() == QEvent::KeyPress) {
     const int Key = static_cast<QKeyEvent *>(Event)->key();
-    auto *Keyed = qobject_cast<QAbstractItemView *>(W);
+    auto *Keyed = qobject_cast<QAbstractItemView *>(Control);
     if (Keyed && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && Keyed->currentIndex().isValid())
       ControlAction(Combo, V(TVerb::Pick), QString::number(Keyed->currentIndex().row()));
   }
   return true;
 }
 
-bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
+bool TScriptRecorder::FilterMouse(QWidget *Control, QMouseEvent *Event) {
   const QPoint Pos = Event->position().toPoint();
   const bool Left = Event->button() == Qt::LeftButton;
   if (Event->type() == QEvent::MouseButtonPress &&
       (Event->modifiers() & AssertModifiers) == AssertModifiers) {
-    RecordAssertion(W);
+    RecordAssertion(Control);
     FSwallowRelease = true;
     return true;
   }
@@ -834,44 +838,46 @@ bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
   }
   if (!Left)
     return false;
-  if (QWidget *Editor = W->window() == FMainWindow ? EditableEditor(W) : nullptr) {
+  if (QWidget *Editor = Control->window() == FMainWindow ? EditableEditor(Control) : nullptr) {
     FilterEditorMouse(Editor, Event);
     return false;
   }
-  if (auto *Tree = qobject_cast<QTreeView *>(W->parentWidget());
-      Tree && Tree->viewport() == W && Event->type() == QEvent::MouseButtonDblClick) {
+  if (auto *Tree = qobject_cast<QTreeView *>(Control->parentWidget());
+      Tree && Tree->viewport() == Control && Event->type() == QEvent::MouseButtonDblClick) {
     if (const QModelIndex Item = Tree->indexAt(Pos); Item.isValid())
       RecordTreeItem(Tree, Item);
     return false;
   }
-  auto *List = qobject_cast<QListWidget *>(W->parentWidget());
-  if (List && List->viewport() != W)
+  auto *List = qobject_cast<QListWidget *>(Control->parentWidget());
+  if (List && List->viewport() != Control)
     List = nullptr;
   switch (Event->type()) {
   case QEvent::MouseButtonPress:
-    if (auto *Bar = qobject_cast<QTabBar *>(W)) {
-      const int I = Bar->tabAt(Pos);
+    if (auto *Bar = qobject_cast<QTabBar *>(Control)) {
+      const int Tab = Bar->tabAt(Pos);
       if (QTabWidget *Tabs = TabsOf(Bar);
-          Tabs && I >= 0 && I != Bar->currentIndex() && Bar->isTabEnabled(I)) {
+          Tabs && Tab >= 0 && Tab != Bar->currentIndex() && Bar->isTabEnabled(Tab)) {
         // Written from the index the click is about to show, before the
         // page's own handlers run.
-        RecordPage(Tabs, I);
+        RecordPage(Tabs, Tab);
       }
     }
-    FPressedOn = W;
+    FPressedOn = Control;
     FPressedAt = Event->globalPosition().toPoint();
     FDragNoted = false;
     return false;
   case QEvent::MouseButtonRelease:
-    if (auto *B = qobject_cast<QAbstractButton *>(W); B && B->isDown() && B->rect().contains(Pos)) {
-      if (B->isCheckable())
-        ControlAction(B, V(TVerb::Check), !B->isChecked() || B->autoExclusive() ? "on" : "off");
+    if (auto *Button = qobject_cast<QAbstractButton *>(Control);
+        Button && Button->isDown() && Button->rect().contains(Pos)) {
+      if (Button->isCheckable())
+        ControlAction(Button, V(TVerb::Check),
+                      !Button->isChecked() || Button->autoExclusive() ? "on" : "off");
       else
-        ControlAction(B, V(TVerb::Click));
-    } else if (List && FPressedOn == W) {
+        ControlAction(Button, V(TVerb::Click));
+    } else if (List && FPressedOn == Control) {
       // A list clicks only when the button comes up on the line it went down on.
       QListWidgetItem *Item = List->itemAt(Pos);
-      if (Item && Item == List->itemAt(W->mapFromGlobal(FPressedAt)))
+      if (Item && Item == List->itemAt(Control->mapFromGlobal(FPressedAt)))
         ControlAction(List, V(TVerb::Pick), QString::number(List->row(Item)));
     }
     FPressedOn = nullptr;
@@ -899,15 +905,16 @@ bool TScriptRecorder::FilterMouse(QWidget *W, QMouseEvent *Event) {
   }
 }
 
-void TScriptRecorder::FilterDrag(QWidget *W, QMouseEvent *Event) {
+void TScriptRecorder::FilterDrag(QWidget *Control, QMouseEvent *Event) {
   // Selecting text, scrolling and sliding off a button leave nothing a script
   // would need; anything else dragged (a splitter, an item) is left out.
-  if (!(Event->buttons() & Qt::LeftButton) || W != FPressedOn || FDragNoted ||
+  if (!(Event->buttons() & Qt::LeftButton) || Control != FPressedOn || FDragNoted ||
       (Event->globalPosition().toPoint() - FPressedAt).manhattanLength() < QApplication::startDragDistance())
     return;
   FDragNoted = true;
-  QWidget *Named = W;
-  if (auto *Area = qobject_cast<QAbstractScrollArea *>(W->parentWidget()); Area && Area->viewport() == W)
+  QWidget *Named = Control;
+  if (auto *Area = qobject_cast<QAbstractScrollArea *>(Control->parentWidget());
+      Area && Area->viewport() == Control)
     Named = Area;
   if (qobject_cast<QLineEdit *>(Named) || IsMultiLine(Named) || qobject_cast<QAbstractButton *>(Named) ||
       qobject_cast<QScrollBar *>(Named) || qobject_cast<QMenu *>(Named))
@@ -915,22 +922,23 @@ void TScriptRecorder::FilterDrag(QWidget *W, QMouseEvent *Event) {
   FlushPending();
   const QString Name =
       Named->objectName().isEmpty() ? QString(Named->metaObject()->className()) : Named->objectName();
-  Note("a drag on " + Name + " in " + W->window()->windowTitle());
+  Note("a drag on " + Name + " in " + Control->window()->windowTitle());
 }
 
-bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
+bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
   // A key goes to the focus widget first, then up its parents while ignored;
   // the first delivery is the one that counts.
-  QWidget *First = QApplication::focusWidget() ? QApplication::focusWidget() : W->window();
-  if (W != First)
+  QWidget *First = QApplication::focusWidget() ? QApplication::focusWidget() : Control->window();
+  if (Control != First)
     return false;
   const int Key = Event->key();
-  QWidget *Window = W->window();
+  QWidget *Window = Control->window();
   if (Event->type() == QEvent::KeyRelease) {
-    auto *B = qobject_cast<QAbstractButton *>(W);
-    if (B && Key == Qt::Key_Space && !Event->isAutoRepeat() && B->isDown())
-      ControlAction(B, B->isCheckable() ? V(TVerb::Check) : V(TVerb::Click),
-                    B->isCheckable() ? (!B->isChecked() || B->autoExclusive() ? "on" : "off") : QString());
+    auto *Button = qobject_cast<QAbstractButton *>(Control);
+    if (Button && Key == Qt::Key_Space && !Event->isAutoRepeat() && Button->isDown())
+      ControlAction(Button, Button->isCheckable() ? V(TVerb::Check) : V(TVerb::Click),
+                    Button->isCheckable() ? (!Button->isChecked() || Button->autoExclusive() ? "on" : "off")
+                                          : QString());
     return false;
   }
   if ((Event->modifiers() & AssertModifiers) == AssertModifiers && Key == Qt::Key_S) {
@@ -944,49 +952,50 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
   }
   const bool Enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
   QString Text;
-  if (Window == FMainWindow && W == EditableEditor(W)) {
-    RecordEditorKey(W, Event);
+  if (Window == FMainWindow && Control == EditableEditor(Control)) {
+    RecordEditorKey(Control, Event);
     return false;
   }
   // Enter on a tree's item does what a double click on it does.
-  if (auto *Tree = qobject_cast<QTreeView *>(W); Tree && Enter && Tree->currentIndex().isValid()) {
+  if (auto *Tree = qobject_cast<QTreeView *>(Control); Tree && Enter && Tree->currentIndex().isValid()) {
     RecordTreeItem(Tree, Tree->currentIndex());
     return false;
   }
   // In the main window, Esc and Enter act on the edit they are pressed in
   // (the find and go-to-line bars); a form takes them itself.
-  auto *MainEdit = Window == FMainWindow ? qobject_cast<QLineEdit *>(W) : nullptr;
+  auto *MainEdit = Window == FMainWindow ? qobject_cast<QLineEdit *>(Control) : nullptr;
   if (Key == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
     if (Window != FMainWindow)
       Action(Window, V(TVerb::Key) + " Esc");
     else if (MainEdit)
-      KeyAction(Named(W), "Esc");
+      KeyAction(Named(Control), "Esc");
     return false;
   }
-  if (Enter && !IsMultiLine(W)) {
+  if (Enter && !IsMultiLine(Control)) {
     // A push button that Enter presses is clicked; any other passes the key on
     // to its form.
-    if (auto *B = qobject_cast<QPushButton *>(W); B && (B->autoDefault() || B->isDefault())) {
-      ControlAction(B, V(TVerb::Click));
+    if (auto *Button = qobject_cast<QPushButton *>(Control);
+        Button && (Button->autoDefault() || Button->isDefault())) {
+      ControlAction(Button, V(TVerb::Click));
       return false;
     }
     // An edit's text is set before the key that may act on it.
-    if (auto *C = qobject_cast<QComboBox *>(Named(W)))
-      MarkPending(C);
+    if (auto *Combo = qobject_cast<QComboBox *>(Named(Control)))
+      MarkPending(Combo);
     if (MainEdit)
-      MarkPending(Named(W));
+      MarkPending(Named(Control));
     if (Window != FMainWindow)
       Action(Window, V(TVerb::Key) + " Enter");
     else if (MainEdit)
-      KeyAction(Named(W), "Enter");
+      KeyAction(Named(Control), "Enter");
     return false;
   }
-  if (auto *Bar = qobject_cast<QTabBar *>(W)) {
+  if (auto *Bar = qobject_cast<QTabBar *>(Control)) {
     if (QTabWidget *Tabs = TabsOf(Bar))
       MarkPending(Tabs);
     return false;
   }
-  if (auto *List = qobject_cast<QListWidget *>(W)) {
+  if (auto *List = qobject_cast<QListWidget *>(Control)) {
     // The list's click comes with the key, before any later action: the line
     // it moves to is written now. Other keys (a page, a letter) are written
     // when the next action comes.
@@ -999,12 +1008,12 @@ bool TScriptRecorder::FilterKey(QWidget *W, QKeyEvent *Event) {
   }
   if ((Event->modifiers() & Qt::ControlModifier) &&
       (Key == Qt::Key_Tab || Key == Qt::Key_Backtab || Key == Qt::Key_PageUp || Key == Qt::Key_PageDown)) {
-    if (QTabWidget *Tabs = TabsOf(W))
+    if (QTabWidget *Tabs = TabsOf(Control))
       MarkPending(Tabs);
     return false;
   }
-  if (TypedText(Named(W), Text))
-    MarkPending(Named(W));
+  if (TypedText(Named(Control), Text))
+    MarkPending(Named(Control));
   return false;
 }
 
@@ -1090,7 +1099,8 @@ void TScriptRecorder::FilterEditorMouse(QWidget *Editor, QMouseEvent *Event) {
 void TScriptRecorder::RecordTreeItem(QTreeView *Tree, const QModelIndex &Item) {
   const QStringList Path = ItemPath(Item, Tree->rootIndex());
   const std::optional<QString> Word = QuotedWord(Path.join('|'));
-  if (!Word || std::any_of(Path.begin(), Path.end(), [](const QString &C) { return C.contains('|'); })) {
+  if (!Word ||
+      std::any_of(Path.begin(), Path.end(), [](const QString &Caption) { return Caption.contains('|'); })) {
     FlushPending();
     Note("a double click on " + Path.join(" > ") + ", whose caption a script cannot name");
     return;
@@ -1098,37 +1108,38 @@ void TScriptRecorder::RecordTreeItem(QTreeView *Tree, const QModelIndex &Item) {
   ControlAction(Tree, V(TVerb::Double), *Word);
 }
 
-void TScriptRecorder::FilterOther(QWidget *W, QEvent *Event) {
+void TScriptRecorder::FilterOther(QWidget *Control, QEvent *Event) {
   switch (Event->type()) {
   case QEvent::Close:
     // The main window's close box too: a script closes it the same way, and
     // its question about unsaved files follows.
-    if (W->isWindow() && Event->spontaneous())
-      Action(W, V(TVerb::Close));
+    if (Control->isWindow() && Event->spontaneous())
+      Action(Control, V(TVerb::Close));
     return;
   case QEvent::InputMethod:
-    if (W->window() == FMainWindow && W == EditableEditor(W)) {
-      RecordEditorInput(W, static_cast<QInputMethodEvent *>(Event));
+    if (Control->window() == FMainWindow && Control == EditableEditor(Control)) {
+      RecordEditorInput(Control, static_cast<QInputMethodEvent *>(Event));
       return;
     }
     [[fallthrough]];
   case QEvent::Wheel:
   case QEvent::ContextMenu:
     // The IDE's editor is written key by key, never as a whole text.
-    if (W->window() == FMainWindow && EditableEditor(W))
+    if (Control->window() == FMainWindow && EditableEditor(Control))
       return;
-    if (QString Text; TypedText(Named(W), Text))
-      MarkPending(Named(W));
+    if (QString Text; TypedText(Named(Control), Text))
+      MarkPending(Named(Control));
     return;
   case QEvent::Drop:
     FlushPending();
-    Note("a drop onto " + (W->objectName().isEmpty() ? W->window()->windowTitle() : W->objectName()));
+    Note("a drop onto " +
+         (Control->objectName().isEmpty() ? Control->window()->windowTitle() : Control->objectName()));
     return;
   case QEvent::Resize: {
-    const auto *R = static_cast<QResizeEvent *>(Event);
-    if (W->isWindow() && Event->spontaneous() && W->isVisible() && R->oldSize().isValid() &&
-        !R->oldSize().isEmpty() && R->oldSize() != R->size())
-      Note("resizing " + W->windowTitle());
+    const auto *Resize = static_cast<QResizeEvent *>(Event);
+    if (Control->isWindow() && Event->spontaneous() && Control->isVisible() && Resize->oldSize().isValid() &&
+        !Resize->oldSize().isEmpty() && Resize->oldSize() != Resize->size())
+      Note("resizing " + Control->windowTitle());
     return;
   }
   default:

@@ -92,12 +92,12 @@ private:
   };
 
   bool FilterMenu(QObject *Watched, QEvent *Event);
-  bool FilterPopupList(QWidget *W, QEvent *Event);
-  bool FilterMouse(QWidget *W, QMouseEvent *Event);
-  bool FilterKey(QWidget *W, QKeyEvent *Event);
-  void FilterDrag(QWidget *W, QMouseEvent *Event);
-  void FilterOther(QWidget *W, QEvent *Event);
-  void RecordAssertion(QWidget *W);
+  bool FilterPopupList(QWidget *Control, QEvent *Event);
+  bool FilterMouse(QWidget *Control, QMouseEvent *Event);
+  bool FilterKey(QWidget *Control, QKeyEvent *Event);
+  void FilterDrag(QWidget *Control, QMouseEvent *Event);
+  void FilterOther(QWidget *Control, QEvent *Event);
+  void RecordAssertion(QWidget *Control);
   void RecordMenu(const QAction *Item);
   void RecordPage(QTabWidget *Tabs, int Index);
   // A key in the IDE's editor: a character joins the run being typed, any

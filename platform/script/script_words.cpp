@@ -11,45 +11,45 @@ namespace script {
 
 using namespace vcl;
 
-std::optional<QString> QuotedWord(const QString &S) {
+std::optional<QString> QuotedWord(const QString &Text) {
   // Inside quotes only \" is an escape, so a backslash at the end would escape
   // the closing quote.
-  if (S.contains('\n') || S.contains('\r') || S.endsWith('\\'))
+  if (Text.contains('\n') || Text.contains('\r') || Text.endsWith('\\'))
     return std::nullopt;
-  return '"' + QString(S).replace('"', "\\\"") + '"';
+  return '"' + QString(Text).replace('"', "\\\"") + '"';
 }
 
 namespace {
 
 // A pattern's text between its quotes.
 QString PatternOf(const QString &Text) {
-  QString P;
+  QString Pattern;
   // A backslash of the text just written; before a star or the closing quote it
   // would read as an escape, so a star takes its place and matches it.
   bool Backslash = false;
   const auto Star = [&] {
     if (Backslash)
-      P.chop(1);
-    if (!P.endsWith('*') || P.endsWith("\\*"))
-      P += '*';
+      Pattern.chop(1);
+    if (!Pattern.endsWith('*') || Pattern.endsWith("\\*"))
+      Pattern += '*';
     Backslash = false;
   };
-  for (const QChar C : Text) {
-    if (C == '\n' || C == '\r' || C == QChar::LineSeparator || C == QChar::ParagraphSeparator) {
+  for (const QChar Char : Text) {
+    if (Char == '\n' || Char == '\r' || Char == QChar::LineSeparator || Char == QChar::ParagraphSeparator) {
       Star();
       continue;
     }
-    Backslash = C == '\\';
-    if (C == '*')
-      P += "\\*";
-    else if (C == '"')
-      P += "\\\"";
+    Backslash = Char == '\\';
+    if (Char == '*')
+      Pattern += "\\*";
+    else if (Char == '"')
+      Pattern += "\\\"";
     else
-      P += C;
+      Pattern += Char;
   }
   if (Backslash)
     Star();
-  return P;
+  return Pattern;
 }
 
 } // namespace
@@ -65,17 +65,17 @@ QString QuotedPattern(const QString &Text, const QString &Varying) {
 
 std::optional<QStringList> MenuPath(const QAction *Item) {
   QStringList Path;
-  const QAction *A = Item;
-  while (A) {
-    Path.prepend(A->text());
+  const QAction *Action = Item;
+  while (Action) {
+    Path.prepend(Action->text());
     const QAction *Up = nullptr;
-    for (QObject *O : A->associatedObjects()) {
-      if (qobject_cast<QMenuBar *>(O))
+    for (QObject *Object : Action->associatedObjects()) {
+      if (qobject_cast<QMenuBar *>(Object))
         return Path;
-      if (auto *M = qobject_cast<QMenu *>(O); M && M->menuAction() != A)
-        Up = M->menuAction();
+      if (auto *Menu = qobject_cast<QMenu *>(Object); Menu && Menu->menuAction() != Action)
+        Up = Menu->menuAction();
     }
-    A = Up;
+    Action = Up;
   }
   return std::nullopt;
 }

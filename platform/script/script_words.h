@@ -14,7 +14,7 @@ namespace script {
 
 // S as a quoted word that reads back as S, or nothing when the language cannot
 // say it (a line break, or a backslash that would read as an escape).
-std::optional<QString> QuotedWord(const QString &S);
+std::optional<QString> QuotedWord(const QString &Text);
 
 // A quoted pattern that matches Text: stars escaped, each run of line breaks
 // (which a script line cannot hold) matched by a star, and so is each
