@@ -116,9 +116,9 @@ void OnCrash(int Signal) {
 void CopyInto(TCallSlot &Slot, std::string_view Call, std::string_view Package) {
   std::size_t Size = 0;
   const auto Add = [&](std::string_view Part) {
-    const std::size_t N = std::min(Part.size(), CallText - Size);
-    std::memcpy(Slot.Text + Size, Part.data(), N);
-    Size += N;
+    const std::size_t Taken = std::min(Part.size(), CallText - Size);
+    std::memcpy(Slot.Text + Size, Part.data(), Taken);
+    Size += Taken;
   };
   Add(Call);
   Add(Package.empty() ? std::string_view(", not a package's code") : std::string_view(", package "));

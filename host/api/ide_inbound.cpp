@@ -218,8 +218,8 @@ std::vector<TNotifierRegistry *> &Registries() {
 }
 
 void AnObjectWent(const ota::TInterface *Object) {
-  for (TNotifierRegistry *R : Registries())
-    R->ObjectGone(Object);
+  for (TNotifierRegistry *Registry : Registries())
+    Registry->ObjectGone(Object);
 }
 
 // The code an object runs is where its table of virtual functions lies.
@@ -237,8 +237,8 @@ struct TNotifierRegistry::TEntry {
 };
 
 namespace {
-bool SamePlace(const std::weak_ptr<const void> &A, const std::weak_ptr<const void> &B) {
-  return !A.owner_before(B) && !B.owner_before(A);
+bool SamePlace(const std::weak_ptr<const void> &Left, const std::weak_ptr<const void> &Right) {
+  return !Left.owner_before(Right) && !Right.owner_before(Left);
 }
 } // namespace
 
@@ -248,25 +248,25 @@ TNotifierRegistry::TNotifierRegistry(TApiLayer &Layer) : FLayer(Layer) {
 }
 
 TNotifierRegistry::~TNotifierRegistry() {
-  for (const auto &E : FEntries)
-    if (E->OnList && E->Unregister)
-      E->Unregister(E->Stub.get());
+  for (const auto &Entry : FEntries)
+    if (Entry->OnList && Entry->Unregister)
+      Entry->Unregister(Entry->Stub.get());
   std::erase(Registries(), this);
   if (Registries().empty())
     ota::SetInterfaceGoneHook(nullptr);
 }
 
 TNotifierRegistry::TEntry *TNotifierRegistry::Find(const TLedgerEntry *Stub) {
-  auto It =
-      std::find_if(FEntries.begin(), FEntries.end(), [Stub](const auto &E) { return E->Stub.get() == Stub; });
+  auto It = std::find_if(FEntries.begin(), FEntries.end(),
+                         [Stub](const auto &Entry) { return Entry->Stub.get() == Stub; });
   return It == FEntries.end() ? nullptr : It->get();
 }
 
 ota::TIAddInNotifier *TNotifierRegistry::AddInStub(ota::TIAddInNotifier *Notifier,
                                                    const std::string &Origin) {
-  for (const auto &E : FEntries)
-    if (E->Object == Notifier && E->OnList)
-      if (auto *Stub = dynamic_cast<TAddInNotifierStub *>(E->Stub.get()))
+  for (const auto &Entry : FEntries)
+    if (Entry->Object == Notifier && Entry->OnList)
+      if (auto *Stub = dynamic_cast<TAddInNotifierStub *>(Entry->Stub.get()))
         return Stub;
   FreeRetired();
   auto Stub =
@@ -279,9 +279,10 @@ ota::TIAddInNotifier *TNotifierRegistry::AddInStub(ota::TIAddInNotifier *Notifie
 ota::TIModuleNotifier *TNotifierRegistry::ModuleStub(ota::TIModuleNotifier *Notifier,
                                                      const std::weak_ptr<const void> &Place,
                                                      const std::string &Origin) {
-  for (const auto &E : FEntries)
-    if (E->Object == Notifier && E->OnList && !E->Place.expired() && SamePlace(E->Place, Place))
-      if (auto *Stub = dynamic_cast<TModuleNotifierStub *>(E->Stub.get()))
+  for (const auto &Entry : FEntries)
+    if (Entry->Object == Notifier && Entry->OnList && !Entry->Place.expired() &&
+        SamePlace(Entry->Place, Place))
+      if (auto *Stub = dynamic_cast<TModuleNotifierStub *>(Entry->Stub.get()))
         return Stub;
   FreeRetired();
   auto Stub =
@@ -293,27 +294,27 @@ ota::TIModuleNotifier *TNotifierRegistry::ModuleStub(ota::TIModuleNotifier *Noti
 
 bool TNotifierRegistry::OnList(const TLedgerEntry *Stub) const {
   return std::any_of(FEntries.begin(), FEntries.end(),
-                     [Stub](const auto &E) { return E->Stub.get() == Stub && E->OnList; });
+                     [Stub](const auto &Entry) { return Entry->Stub.get() == Stub && Entry->OnList; });
 }
 
 std::vector<TLedgerEntry *> TNotifierRegistry::StubsOf(const ota::TInterface *Notifier) const {
   std::vector<TLedgerEntry *> Out;
-  for (const auto &E : FEntries)
-    if (E->Object == Notifier)
-      Out.push_back(E->Stub.get());
+  for (const auto &Entry : FEntries)
+    if (Entry->Object == Notifier)
+      Out.push_back(Entry->Stub.get());
   return Out;
 }
 
 void TNotifierRegistry::Registered(TLedgerEntry *Stub, TUnregister Unregister) {
-  if (TEntry *E = Find(Stub)) {
-    E->OnList = true;
-    E->Unregister = std::move(Unregister);
+  if (TEntry *Entry = Find(Stub)) {
+    Entry->OnList = true;
+    Entry->Unregister = std::move(Unregister);
   }
 }
 
 void TNotifierRegistry::Unregistered(TLedgerEntry *Stub) {
-  auto It =
-      std::find_if(FEntries.begin(), FEntries.end(), [Stub](const auto &E) { return E->Stub.get() == Stub; });
+  auto It = std::find_if(FEntries.begin(), FEntries.end(),
+                         [Stub](const auto &Entry) { return Entry->Stub.get() == Stub; });
   if (It == FEntries.end())
     return;
   static_cast<TNotifierStub *>(Stub)->Forget();
@@ -335,18 +336,18 @@ void TNotifierRegistry::Fault(const std::string &Line) {
 
 std::size_t TNotifierRegistry::ReportStillRegistered(const std::string &Package, const std::string &When) {
   std::vector<TLedgerEntry *> Left;
-  for (const auto &E : FEntries) {
-    const auto *Stub = static_cast<const TInboundStub *>(E->Stub.get());
-    if (E->OnList && (Package.empty() || Stub->Package() == Package))
-      Left.push_back(E->Stub.get());
+  for (const auto &Entry : FEntries) {
+    const auto *Stub = static_cast<const TInboundStub *>(Entry->Stub.get());
+    if (Entry->OnList && (Package.empty() || Stub->Package() == Package))
+      Left.push_back(Entry->Stub.get());
   }
   for (TLedgerEntry *Stub : Left) {
-    TEntry *E = Find(Stub);
+    TEntry *Entry = Find(Stub);
     const auto *Inbound = static_cast<const TInboundStub *>(Stub);
-    Fault("notifier still registered " + When + ": " + LedgerName(*Stub) + " from " + E->Origin +
+    Fault("notifier still registered " + When + ": " + LedgerName(*Stub) + " from " + Entry->Origin +
           (Inbound->Package().empty() ? "" : " in " + Inbound->Package()) + "; the IDE unregistered it");
-    if (E->Unregister)
-      E->Unregister(Stub);
+    if (Entry->Unregister)
+      Entry->Unregister(Stub);
     Unregistered(Stub);
   }
   return Left.size();
@@ -354,21 +355,21 @@ std::size_t TNotifierRegistry::ReportStillRegistered(const std::string &Package,
 
 std::size_t TNotifierRegistry::Count() const {
   return std::size_t(
-      std::count_if(FEntries.begin(), FEntries.end(), [](const auto &E) { return E->OnList; }));
+      std::count_if(FEntries.begin(), FEntries.end(), [](const auto &Entry) { return Entry->OnList; }));
 }
 
 void TNotifierRegistry::ObjectGone(const ota::TInterface *Object) {
   if (FEntries.empty())
     return;
   for (TLedgerEntry *Stub : StubsOf(Object)) {
-    TEntry *E = Find(Stub);
-    if (E->OnList) {
+    TEntry *Entry = Find(Stub);
+    if (Entry->OnList) {
       const auto *Inbound = static_cast<const TInboundStub *>(Stub);
-      Fault("notifier deleted while still registered: " + LedgerName(*Stub) + " from " + E->Origin +
+      Fault("notifier deleted while still registered: " + LedgerName(*Stub) + " from " + Entry->Origin +
             (Inbound->Package().empty() ? "" : " in " + Inbound->Package()) +
             "; the IDE unregistered it instead of calling what is gone");
-      if (E->Unregister)
-        E->Unregister(Stub);
+      if (Entry->Unregister)
+        Entry->Unregister(Stub);
     }
     Unregistered(Stub);
   }

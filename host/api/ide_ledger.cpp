@@ -11,8 +11,8 @@ constexpr std::size_t GraveyardSize = 100000;
 } // namespace
 
 TLedger &TLedger::Instance() {
-  static TLedger L;
-  return L;
+  static TLedger Ledger;
+  return Ledger;
 }
 
 // The shells still buried here stay for the system to reclaim: their
@@ -20,68 +20,71 @@ TLedger &TLedger::Instance() {
 // down. Programs free them with EmptyGraveyard before they end.
 TLedger::~TLedger() = default;
 
-std::string LedgerName(const TLedgerEntry &E) { return "#" + std::to_string(E.Id()) + " " + E.Kind(); }
+std::string LedgerName(const TLedgerEntry &Entry) {
+  return "#" + std::to_string(Entry.Id()) + " " + Entry.Kind();
+}
 
-void TLedger::Add(TLedgerEntry *E) {
+void TLedger::Add(TLedgerEntry *Entry) {
   // An object is counted once, from its creation.
   assert(E->FId == 0 && !E->FReleased);
-  E->FId = ++FNextId;
-  FLive.emplace(E->FId, E);
+  Entry->FId = ++FNextId;
+  FLive.emplace(Entry->FId, Entry);
 }
 
-void TLedger::Number(TLedgerEntry *E) {
+void TLedger::Number(TLedgerEntry *Entry) {
   assert(E->FId == 0);
-  E->FId = ++FNextId;
+  Entry->FId = ++FNextId;
 }
 
-void TLedger::Bury(TLedgerEntry *E) {
+void TLedger::Bury(TLedgerEntry *Entry) {
   // Only a live object whose last reference went is buried, and only once:
   // a second burial would free it twice when the graveyard moves on.
   assert(!E->FReleased && E->RefCount() == 0);
   assert(FLive.count(E->FId) && FLive.at(E->FId) == E);
-  E->FReleased = true;
-  FLive.erase(E->FId);
-  FGraveyard.push_back(E);
+  Entry->FReleased = true;
+  FLive.erase(Entry->FId);
+  FGraveyard.push_back(Entry);
   if (FGraveyard.size() > GraveyardSize) {
     FGraveyard.front()->Destroy();
     FGraveyard.pop_front();
   }
 }
 
-void TLedger::OverRelease(TLedgerEntry *E) {
-  FFaults.push_back("released past zero: " + LedgerName(*E) +
-                    (E->Origin().empty() ? "" : " from " + E->Origin()));
+void TLedger::OverRelease(TLedgerEntry *Entry) {
+  FFaults.push_back("released past zero: " + LedgerName(*Entry) +
+                    (Entry->Origin().empty() ? "" : " from " + Entry->Origin()));
 }
 
-void TLedger::UseAfterRelease(TLedgerEntry *E, const char *Operation) {
-  FFaults.push_back(std::string(Operation) + " on a released interface: " + LedgerName(*E) +
-                    (E->Origin().empty() ? "" : " from " + E->Origin()));
+void TLedger::UseAfterRelease(TLedgerEntry *Entry, const char *Operation) {
+  FFaults.push_back(std::string(Operation) + " on a released interface: " + LedgerName(*Entry) +
+                    (Entry->Origin().empty() ? "" : " from " + Entry->Origin()));
 }
 
 std::vector<TLedger::TLive> TLedger::Live(bool Everything) const {
-  std::vector<TLive> V;
+  std::vector<TLive> Alive;
   for (const auto &[Id, E] : FLive) {
     if (!Everything && E->HolderId() && FLive.count(E->HolderId()))
       continue;
-    V.push_back({Id, E->Kind(), E->RefCount(), E->Origin()});
+    Alive.push_back({Id, E->Kind(), E->RefCount(), E->Origin()});
   }
-  std::sort(V.begin(), V.end(), [](const TLive &A, const TLive &B) { return A.Id < B.Id; });
-  return V;
+  std::sort(Alive.begin(), Alive.end(),
+            [](const TLive &Left, const TLive &Right) { return Left.Id < Right.Id; });
+  return Alive;
 }
 
 std::string TLedger::Report() const {
   std::string Out;
-  for (const TLive &L : Live())
-    Out += "leak: #" + std::to_string(L.Id) + " " + L.Kind + " with " + std::to_string(L.Count) +
-           " reference(s)" + (L.Origin.empty() ? "" : ", from " + L.Origin) + "\n";
-  for (const std::string &F : FFaults)
-    Out += F + "\n";
+  for (const TLive &Held : Live())
+    Out += "leak: #" + std::to_string(Held.Id) + " " + Held.Kind + " with " + std::to_string(Held.Count) +
+           " reference(s)" + (Held.Origin.empty() ? "" : ", from " + Held.Origin) + "\n";
+  for (const std::string &Fault : FFaults)
+    Out += Fault + "\n";
   return Out;
 }
 
 void TLedger::EmptyGraveyard() {
-  for (TLedgerEntry *E : FGraveyard)
-    E->Destroy();
+  for (TLedgerEntry *Buried : FGraveyard)
+    Buried->Destroy();
   FGraveyard.clear();
 }
 

@@ -59,15 +59,15 @@ public:
   // The report printed at exit: one line per live object and per fault.
   std::string Report() const;
 
-  void Add(TLedgerEntry *E);
+  void Add(TLedgerEntry *Entry);
   // Gives E an id from the same count as the objects tracked here, without
   // tracking it: a package's object the IDE calls is named like an interface.
-  void Number(TLedgerEntry *E);
+  void Number(TLedgerEntry *Entry);
   // A fault found elsewhere (a notifier left registered), reported with the rest.
   void AddFault(std::string Line) { FFaults.push_back(std::move(Line)); }
-  void Bury(TLedgerEntry *E);
-  void OverRelease(TLedgerEntry *E);
-  void UseAfterRelease(TLedgerEntry *E, const char *Operation);
+  void Bury(TLedgerEntry *Entry);
+  void OverRelease(TLedgerEntry *Entry);
+  void UseAfterRelease(TLedgerEntry *Entry, const char *Operation);
   // Frees every released shell (at exit).
   void EmptyGraveyard();
 
@@ -82,6 +82,6 @@ private:
 };
 
 // "#12 module" for reports and the trace.
-std::string LedgerName(const TLedgerEntry &E);
+std::string LedgerName(const TLedgerEntry &Entry);
 
 } // namespace ide

@@ -15,11 +15,11 @@ namespace ide {
 namespace {
 
 QAction *FindByName(const QList<QAction *> &Actions, const QString &Name) {
-  for (QAction *A : Actions) {
-    if (A->objectName() == Name)
-      return A;
-    if (A->menu())
-      if (QAction *Found = FindByName(A->menu()->actions(), Name))
+  for (QAction *Action : Actions) {
+    if (Action->objectName() == Name)
+      return Action;
+    if (Action->menu())
+      if (QAction *Found = FindByName(Action->menu()->actions(), Name))
         return Found;
   }
   return nullptr;
@@ -32,24 +32,24 @@ struct TClickTarget {
 };
 
 void InvokeClick(void *Data, ota::TIMenuItemIntf *) {
-  auto *T = static_cast<TClickTarget *>(Data);
-  if (T && T->Action && T->Action->isEnabled())
-    T->Action->trigger();
+  auto *Target = static_cast<TClickTarget *>(Data);
+  if (Target && Target->Action && Target->Action->isEnabled())
+    Target->Action->trigger();
 }
 
-TClickTarget *ClickTargetFor(QAction *A) {
+TClickTarget *ClickTargetFor(QAction *Action) {
   // One per action, kept for the life of the program (a few bytes each), so
   // that an event copied by an add-in never dangles. The action carries its
   // target: a new action at a freed one's address gets one of its own, and the
   // old event stays dead.
   static std::vector<std::unique_ptr<TClickTarget>> Targets;
   static const char *const Key = "ombrexClickTarget";
-  if (auto *Known = reinterpret_cast<TClickTarget *>(A->property(Key).value<quintptr>()))
+  if (auto *Known = reinterpret_cast<TClickTarget *>(Action->property(Key).value<quintptr>()))
     return Known;
-  TClickTarget *T = Targets.emplace_back(std::make_unique<TClickTarget>()).get();
-  T->Action = A;
-  A->setProperty(Key, QVariant::fromValue(reinterpret_cast<quintptr>(T)));
-  return T;
+  TClickTarget *Target = Targets.emplace_back(std::make_unique<TClickTarget>()).get();
+  Target->Action = Action;
+  Action->setProperty(Key, QVariant::fromValue(reinterpret_cast<quintptr>(Target)));
+  return Target;
 }
 
 } // namespace
@@ -63,8 +63,8 @@ ota::TIMenuItemIntf *THostMainMenu::GetMenuItems() {
 ota::TIMenuItemIntf *THostMainMenu::FindMenuItem(const std::string &Name) {
   if (!FBar || Name.empty())
     return nullptr;
-  QAction *A = FindByName(FBar->actions(), vcl::FromAnsi(Name));
-  return A ? new THostMenuItem(FBar, A) : nullptr;
+  QAction *Action = FindByName(FBar->actions(), vcl::FromAnsi(Name));
+  return Action ? new THostMenuItem(FBar, Action) : nullptr;
 }
 
 THostMenuItem::THostMenuItem(QMenuBar *Bar, QAction *Action)
@@ -86,13 +86,13 @@ QAction *THostMenuItem::ParentAction(bool &IsTop) const {
   const QList<QAction *> Top = FBar->actions();
   std::vector<QAction *> Todo(Top.begin(), Top.end());
   while (!Todo.empty()) {
-    QAction *A = Todo.back();
+    QAction *Action = Todo.back();
     Todo.pop_back();
-    if (!A->menu())
+    if (!Action->menu())
       continue;
-    const QList<QAction *> Subs = A->menu()->actions();
+    const QList<QAction *> Subs = Action->menu()->actions();
     if (Subs.contains(FAction.data()))
-      return A;
+      return Action;
     Todo.insert(Todo.end(), Subs.begin(), Subs.end());
   }
   return nullptr;
@@ -148,20 +148,20 @@ ota::TIMenuFlags THostMenuItem::GetFlags() {
     return ota::mfInvalid;
   if (FRoot)
     return ota::mfEnabled | ota::mfVisible;
-  ota::TIMenuFlags F = 0;
+  ota::TIMenuFlags Flags = 0;
   if (FAction->isEnabled())
-    F |= ota::mfEnabled;
+    Flags |= ota::mfEnabled;
   if (FAction->isVisible())
-    F |= ota::mfVisible;
+    Flags |= ota::mfVisible;
   if (FAction->isChecked())
-    F |= ota::mfChecked;
+    Flags |= ota::mfChecked;
   if (FAction->property("break").toBool())
-    F |= ota::mfBreak;
+    Flags |= ota::mfBreak;
   if (FAction->property("barBreak").toBool())
-    F |= ota::mfBarBreak;
+    Flags |= ota::mfBarBreak;
   if (FAction->actionGroup() && FAction->actionGroup()->isExclusive())
-    F |= ota::mfRadioItem;
-  return F;
+    Flags |= ota::mfRadioItem;
+  return Flags;
 }
 
 const TCommand *THostMenuItem::Command() const {
@@ -192,8 +192,8 @@ ota::TIMenuClickEvent THostMenuItem::GetMenuClick() {
 int ShortCutOf(const QKeySequence &Keys) {
   if (Keys.isEmpty())
     return 0;
-  const QKeyCombination C = Keys[0];
-  const int Key = C.key();
+  const QKeyCombination First = Keys[0];
+  const int Key = First.key();
   int Vk = 0;
   if ((Key >= Qt::Key_A && Key <= Qt::Key_Z) || (Key >= Qt::Key_0 && Key <= Qt::Key_9))
     Vk = Key; // the same codes
@@ -211,12 +211,12 @@ int ShortCutOf(const QKeySequence &Keys) {
       return 0;
     Vk = It->second;
   }
-  const Qt::KeyboardModifiers M = C.keyboardModifiers();
-  if (M & Qt::ShiftModifier)
+  const Qt::KeyboardModifiers Modifiers = First.keyboardModifiers();
+  if (Modifiers & Qt::ShiftModifier)
     Vk |= 0x2000;
-  if (M & Qt::ControlModifier)
+  if (Modifiers & Qt::ControlModifier)
     Vk |= 0x4000;
-  if (M & Qt::AltModifier)
+  if (Modifiers & Qt::AltModifier)
     Vk |= 0x8000;
   return Vk;
 }

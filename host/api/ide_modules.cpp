@@ -30,73 +30,73 @@ TModule *THostModule::Live(const char *Operation) {
 }
 
 ota::TIEditorInterface *THostModule::GetEditorInterface() {
-  TModule *M = Live("GetEditorInterface");
-  if (!M)
+  TModule *Module = Live("GetEditorInterface");
+  if (!Module)
     return nullptr;
   // The source opens into a buffer without a tab of its own; ShowSource shows it.
-  if (!FModel.FindBuffer(M->FileName) && !FModel.OpenFile(M->FileName, false))
+  if (!FModel.FindBuffer(Module->FileName) && !FModel.OpenFile(Module->FileName, false))
     return nullptr;
-  return new THostEditor(FModel, FModel.SharedBuffer(FModel.FindBuffer(M->FileName)));
+  return new THostEditor(FModel, FModel.SharedBuffer(FModel.FindBuffer(Module->FileName)));
 }
 
 ota::TIFormInterface *THostModule::GetFormInterface() {
-  TModule *M = Live("GetFormInterface");
-  if (!M)
+  TModule *Module = Live("GetFormInterface");
+  if (!Module)
     return nullptr;
-  const std::string Form = FModel.FormFileOf(*M);
+  const std::string Form = FModel.FormFileOf(*Module);
   if (Form.empty()) {
-    FModel.Message("GetFormInterface: " + fs::path(M->FileName).filename().string() + " has no form");
+    FModel.Message("GetFormInterface: " + fs::path(Module->FileName).filename().string() + " has no form");
     return nullptr;
   }
   return new THostForm(Form);
 }
 
 ota::TIResourceFile *THostModule::GetProjectResource() {
-  TModule *M = Live("GetProjectResource");
-  if (!M)
+  TModule *Module = Live("GetProjectResource");
+  if (!Module)
     return nullptr;
-  if (!FModel.IsProjectModule(*M)) {
-    FModel.Message("GetProjectResource: " + fs::path(M->FileName).filename().string() +
+  if (!FModel.IsProjectModule(*Module)) {
+    FModel.Message("GetProjectResource: " + fs::path(Module->FileName).filename().string() +
                    " is not the project's module");
     return nullptr;
   }
-  TProjectResources *R = FModel.Resources();
-  return R ? NewResourceFileInterface(*R) : nullptr;
+  TProjectResources *Resources = FModel.Resources();
+  return Resources ? NewResourceFileInterface(*Resources) : nullptr;
 }
 
 bool THostModule::IsProjectModule() {
-  TModule *M = Live("IsProjectModule");
-  return M && FModel.IsProjectModule(*M);
+  TModule *Module = Live("IsProjectModule");
+  return Module && FModel.IsProjectModule(*Module);
 }
 
 bool THostModule::Close() {
-  TModule *M = Live("Close");
-  return M && FModel.CloseModule(*M);
+  TModule *Module = Live("Close");
+  return Module && FModel.CloseModule(*Module);
 }
 
 bool THostModule::Save(bool ForceSave) {
-  TModule *M = Live("Save");
-  return M && FModel.SaveModule(*M, ForceSave);
+  TModule *Module = Live("Save");
+  return Module && FModel.SaveModule(*Module, ForceSave);
 }
 
 bool THostModule::Rename(const std::string &NewName) {
-  TModule *M = Live("Rename");
-  return M && FModel.RenameModule(*M, NewName);
+  TModule *Module = Live("Rename");
+  return Module && FModel.RenameModule(*Module, NewName);
 }
 
 bool THostModule::ShowSource() {
-  TModule *M = Live("ShowSource");
-  return M && FModel.ShowSource(*M);
+  TModule *Module = Live("ShowSource");
+  return Module && FModel.ShowSource(*Module);
 }
 
 bool THostModule::ShowForm() {
-  TModule *M = Live("ShowForm");
-  return M && FModel.ShowForm(*M);
+  TModule *Module = Live("ShowForm");
+  return Module && FModel.ShowForm(*Module);
 }
 
 bool THostModule::AddNotifier(ota::TIModuleNotifier *Notifier) {
-  TModule *M = Live("AddNotifier");
-  return M && M->Notifiers.Add(Notifier);
+  TModule *Module = Live("AddNotifier");
+  return Module && Module->Notifiers.Add(Notifier);
 }
 
 bool THostModule::RemoveNotifier(ota::TIModuleNotifier *Notifier) {
@@ -135,11 +135,11 @@ std::string THostEditor::FileName() {
 int THostEditor::LinesInBuffer() {
   if (!FBuffer || FBuffer->Closed)
     return 0;
-  const TDocument &D = FBuffer->Doc;
-  if (D.Empty())
+  const TDocument &Doc = FBuffer->Doc;
+  if (Doc.Empty())
     return 0;
   // A last line feed ends the last line rather than starting one.
-  return int(D.LineCount() - (D.At(D.Size() - 1) == '\n' ? 1 : 0));
+  return int(Doc.LineCount() - (Doc.At(Doc.Size() - 1) == '\n' ? 1 : 0));
 }
 
 bool THostEditor::MarkModified() {
@@ -160,12 +160,12 @@ THostReader::THostReader(std::shared_ptr<TBuffer> Buffer) : TCounted("reader"), 
 int THostReader::GetText(int Position, char *Buffer, int Count) {
   if (!FBuffer || FBuffer->Closed || !Buffer || Position < 0 || Count <= 0)
     return 0;
-  const TDocument &D = FBuffer->Doc;
-  if (std::size_t(Position) >= D.Size())
+  const TDocument &Doc = FBuffer->Doc;
+  if (std::size_t(Position) >= Doc.Size())
     return 0;
-  const std::size_t N = std::min(std::size_t(Count), D.Size() - std::size_t(Position));
-  D.Copy(std::size_t(Position), N, Buffer);
-  return int(N);
+  const std::size_t Copied = std::min(std::size_t(Count), Doc.Size() - std::size_t(Position));
+  Doc.Copy(std::size_t(Position), Copied, Buffer);
+  return int(Copied);
 }
 
 // --- writer --------------------------------------------------------------------
@@ -177,31 +177,31 @@ THostWriter::THostWriter(TIdeModel &Model, std::shared_ptr<TBuffer> Buffer)
 }
 
 void THostWriter::LastRelease() {
-  std::shared_ptr<TBuffer> B = std::move(FBuffer);
-  --B->Writers;
-  if (B->Closed)
+  std::shared_ptr<TBuffer> Buffer = std::move(FBuffer);
+  --Buffer->Writers;
+  if (Buffer->Closed)
     return;
   // The writer rewrote the text it started from; if the buffer changed since
   // (typing, a reload, an undo), applying it would throw that change away.
-  if (B->Doc.Version() != FVersion) {
-    FModel.Message("Edit writer: " + fs::path(B->FileName).filename().string() +
+  if (Buffer->Doc.Version() != FVersion) {
+    FModel.Message("Edit writer: " + fs::path(Buffer->FileName).filename().string() +
                    " changed while the writer was open; the writer's changes were not applied");
     return;
   }
   // Last first, so that each edit's place in the original is still its place
   // in the buffer; an edit that puts back what was there is none.
-  TDocument &D = B->Doc;
+  TDocument &Doc = Buffer->Doc;
   bool Changed = false;
   TIdeModel::TOwnEdit Own(FModel);
-  D.BeginStep();
+  Doc.BeginStep();
   for (auto It = FEdits.rbegin(); It != FEdits.rend(); ++It)
-    if (It->Count != It->With.size() || D.Bytes(It->Start, It->Count) != It->With) {
-      D.Replace(It->Start, It->Count, It->With);
+    if (It->Count != It->With.size() || Doc.Bytes(It->Start, It->Count) != It->With) {
+      Doc.Replace(It->Start, It->Count, It->With);
       Changed = true;
     }
-  D.EndStep();
+  Doc.EndStep();
   if (Changed)
-    FModel.BufferEdited(*B);
+    FModel.BufferEdited(*Buffer);
 }
 
 THostWriter::TEdit &THostWriter::EditHere() {

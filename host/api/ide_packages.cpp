@@ -92,7 +92,7 @@ TPackageLoader::~TPackageLoader() {
 const TLoadedPackage *TPackageLoader::Find(const std::string &Path) const {
   const std::string Resolved = ResolvedPackagePath(Path);
   auto It = std::find_if(FPackages.begin(), FPackages.end(),
-                         [&Resolved](const TLoadedPackage &P) { return P.Resolved == Resolved; });
+                         [&Resolved](const TLoadedPackage &Loaded) { return Loaded.Resolved == Resolved; });
   return It == FPackages.end() ? nullptr : &*It;
 }
 
@@ -101,7 +101,7 @@ const TLoadedPackage *TPackageLoader::PackageAt(const void *Address) const {
   if (!Address || !dladdr(Address, &Info))
     return nullptr;
   auto It = std::find_if(FPackages.begin(), FPackages.end(),
-                         [&Info](const TLoadedPackage &P) { return P.Base == Info.dli_fbase; });
+                         [&Info](const TLoadedPackage &Loaded) { return Loaded.Base == Info.dli_fbase; });
   return It == FPackages.end() ? nullptr : &*It;
 }
 
@@ -167,7 +167,7 @@ TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message,
     return TLoadOutcome::Failed;
   // One library under two names (a hard link) is still one package.
   if (std::any_of(FPackages.begin(), FPackages.end(),
-                  [Handle](const TLoadedPackage &P) { return P.Handle == Handle; })) {
+                  [Handle](const TLoadedPackage &Loaded) { return Loaded.Handle == Handle; })) {
     dlclose(Handle);
     Message = Path + " is already loaded";
     return TLoadOutcome::AlreadyLoaded;
@@ -201,8 +201,8 @@ TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message,
     Message = Path + ": Register failed: " + WhatEscaped() + "; the package is not kept";
     // What it registered before it failed goes with it. The library stays
     // mapped: objects it made may still point at its code.
-    for (ota::TIExpert *E : FPackages.back().Experts)
-      E->Release();
+    for (ota::TIExpert *Expert : FPackages.back().Experts)
+      Expert->Release();
     FPackages.pop_back();
     return TLoadOutcome::Failed;
   }
@@ -221,10 +221,10 @@ bool TPackageLoader::Unload(const std::string &Path, std::vector<ota::TIExpert *
 }
 
 void TPackageLoader::ReleaseExperts() {
-  for (TLoadedPackage &P : FPackages) {
-    for (ota::TIExpert *E : P.Experts)
-      E->Release();
-    P.Experts.clear();
+  for (TLoadedPackage &Package : FPackages) {
+    for (ota::TIExpert *Expert : Package.Experts)
+      Expert->Release();
+    Package.Experts.clear();
   }
 }
 

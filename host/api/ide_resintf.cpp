@@ -50,105 +50,105 @@ public:
   }
 
   ResourceId GetResourceType() override {
-    TResEntry *E = Live();
-    return E ? IdOf(E->TypeText, E->Rec.Type) : 0;
+    TResEntry *Entry = Live();
+    return Entry ? IdOf(Entry->TypeText, Entry->Rec.Type) : 0;
   }
   ResourceId GetResourceName() override {
-    TResEntry *E = Live();
-    return E ? IdOf(E->NameText, E->Rec.Name) : 0;
+    TResEntry *Entry = Live();
+    return Entry ? IdOf(Entry->NameText, Entry->Rec.Name) : 0;
   }
   bool Change(ResourceId NewType, ResourceId NewName) override {
-    TResEntry *E = Live();
-    if (!E || NewType == 0 || NewName == 0)
+    TResEntry *Entry = Live();
+    if (!Entry || NewType == 0 || NewName == 0)
       return false;
-    vcl::TResIdent Type = IdentFrom(NewType, E->Rec.Type);
-    vcl::TResIdent Name = IdentFrom(NewName, E->Rec.Name);
-    if (Type == E->Rec.Type && Name == E->Rec.Name)
+    vcl::TResIdent Type = IdentFrom(NewType, Entry->Rec.Type);
+    vcl::TResIdent Name = IdentFrom(NewName, Entry->Rec.Name);
+    if (Type == Entry->Rec.Type && Name == Entry->Rec.Name)
       return true;
-    Replace(E->Rec.Type, E->TypeText, std::move(Type));
-    Replace(E->Rec.Name, E->NameText, std::move(Name));
-    E->HeaderChanged = true;
-    E->Owner->Notify();
+    Replace(Entry->Rec.Type, Entry->TypeText, std::move(Type));
+    Replace(Entry->Rec.Name, Entry->NameText, std::move(Name));
+    Entry->HeaderChanged = true;
+    Entry->Owner->Notify();
     return true;
   }
   bool GetHeaderValue(ota::TResHeaderValue Kind, std::int32_t &Value) override {
-    TResEntry *E = Live();
-    if (!E)
+    TResEntry *Entry = Live();
+    if (!Entry)
       return false;
-    const vcl::TResRecord &R = E->Rec;
+    const vcl::TResRecord &Record = Entry->Rec;
     switch (Kind) {
     case ota::hvFlags:
-      Value = R.MemoryFlags;
+      Value = Record.MemoryFlags;
       return true;
     case ota::hvLanguage:
-      Value = R.LanguageId;
+      Value = Record.LanguageId;
       return true;
     case ota::hvDataVersion:
-      Value = std::int32_t(R.DataVersion);
+      Value = std::int32_t(Record.DataVersion);
       return true;
     case ota::hvVersion:
-      Value = std::int32_t(R.Version);
+      Value = std::int32_t(Record.Version);
       return true;
     case ota::hvCharacteristics:
-      Value = std::int32_t(R.Characteristics);
+      Value = std::int32_t(Record.Characteristics);
       return true;
     default:
       return false;
     }
   }
   bool SetHeaderValue(ota::TResHeaderValue Kind, std::int32_t Value) override {
-    TResEntry *E = Live();
-    if (!E)
+    TResEntry *Entry = Live();
+    if (!Entry)
       return false;
-    vcl::TResRecord &R = E->Rec;
+    vcl::TResRecord &Record = Entry->Rec;
     const auto Bits = std::uint32_t(Value);
     // The two 16-bit fields refuse what they cannot hold rather than
     // silently keeping part of it.
     switch (Kind) {
     case ota::hvFlags:
-      return Bits <= 0xFFFF && Set(R.MemoryFlags, std::uint16_t(Bits));
+      return Bits <= 0xFFFF && Set(Record.MemoryFlags, std::uint16_t(Bits));
     case ota::hvLanguage:
-      return Bits <= 0xFFFF && Set(R.LanguageId, std::uint16_t(Bits));
+      return Bits <= 0xFFFF && Set(Record.LanguageId, std::uint16_t(Bits));
     case ota::hvDataVersion:
-      return Set(R.DataVersion, Bits);
+      return Set(Record.DataVersion, Bits);
     case ota::hvVersion:
-      return Set(R.Version, Bits);
+      return Set(Record.Version, Bits);
     case ota::hvCharacteristics:
-      return Set(R.Characteristics, Bits);
+      return Set(Record.Characteristics, Bits);
     default:
       return false;
     }
   }
   void *GetData() override {
-    TResEntry *E = Live();
-    if (!E || E->DataSize() == 0)
+    TResEntry *Entry = Live();
+    if (!Entry || Entry->DataSize() == 0)
       return nullptr;
-    E->Owner->Expose(*E);
-    return E->Data();
+    Entry->Owner->Expose(*Entry);
+    return Entry->Data();
   }
   std::int32_t GetDataSize() override {
-    TResEntry *E = Live();
-    return E ? std::int32_t(E->DataSize()) : 0;
+    TResEntry *Entry = Live();
+    return Entry ? std::int32_t(Entry->DataSize()) : 0;
   }
   bool SetDataSize(std::int32_t NewSize) override {
-    TResEntry *E = Live();
-    if (!E || NewSize < 0)
+    TResEntry *Entry = Live();
+    if (!Entry || NewSize < 0)
       return false;
     const auto Size = std::size_t(NewSize);
-    if (Size == E->DataSize())
+    if (Size == Entry->DataSize())
       return true;
     try {
-      E->ResizeData(Size);
+      Entry->ResizeData(Size);
     } catch (const std::bad_alloc &) {
       // The entry keeps its data; the answer says it was not resized.
       return false;
     }
-    E->Owner->Notify();
+    Entry->Owner->Notify();
     return true;
   }
   TResHandle GetEntryHandle() override {
-    TResEntry *E = Live();
-    return E ? E->Handle : 0;
+    TResEntry *Entry = Live();
+    return Entry ? Entry->Handle : 0;
   }
 
 protected:
@@ -190,8 +190,8 @@ private:
   bool FLetGo = false;
 };
 
-ota::TIResourceEntry *NewEntryIntf(std::shared_ptr<TResEntry> E) {
-  return E ? new TEntryIntf(std::move(E)) : nullptr;
+ota::TIResourceEntry *NewEntryIntf(std::shared_ptr<TResEntry> Entry) {
+  return Entry ? new TEntryIntf(std::move(Entry)) : nullptr;
 }
 
 class TFileIntf : public TCounted<ota::TIResourceFile> {

@@ -22,11 +22,11 @@ bool THostServices::ReloadFile(const std::string &FileName) { return FModel.Relo
 namespace {
 
 // Everything a stream holds from where it stands.
-std::string ReadAll(ota::TIStream *S) {
+std::string ReadAll(ota::TIStream *Stream) {
   std::string Bytes;
   char Chunk[65536];
   // The stream is the add-in's: a count beyond what was asked is not believed.
-  for (int N; (N = S->Read(Chunk, int(sizeof Chunk))) > 0;)
+  for (int N; (N = Stream->Read(Chunk, int(sizeof Chunk))) > 0;)
     Bytes.append(Chunk, std::min(std::size_t(N), sizeof Chunk));
   return Bytes;
 }
@@ -34,18 +34,19 @@ std::string ReadAll(ota::TIStream *S) {
 struct TStreamTexts {
   std::string Header, Source, Form;
   TIdeModel::TCreateRequest Request;
-  TStreamTexts(TIdeModel::TCreateRequest R, ota::TIStream *H, ota::TIStream *S, ota::TIStream *F)
-      : Request(std::move(R)) {
-    if (H) {
-      Header = ReadAll(H);
+  TStreamTexts(TIdeModel::TCreateRequest Asked, ota::TIStream *HeaderStream, ota::TIStream *SourceStream,
+               ota::TIStream *FormStream)
+      : Request(std::move(Asked)) {
+    if (HeaderStream) {
+      Header = ReadAll(HeaderStream);
       Request.Header = &Header;
     }
-    if (S) {
-      Source = ReadAll(S);
+    if (SourceStream) {
+      Source = ReadAll(SourceStream);
       Request.Source = &Source;
     }
-    if (F) {
-      Form = ReadAll(F);
+    if (FormStream) {
+      Form = ReadAll(FormStream);
       Request.FormResource = &Form;
     }
   }
@@ -55,9 +56,9 @@ struct TStreamTexts {
 
 bool THostServices::CreateModule(const std::string &ModuleName, ota::TIStream *Source, ota::TIStream *Form,
                                  ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts T({.Operation = "CreateModule", .ModuleName = ModuleName, .Flags = CreateFlags}, nullptr,
-                 Source, Form);
-  return FModel.CreateUnit(T.Request) != nullptr;
+  TStreamTexts Texts({.Operation = "CreateModule", .ModuleName = ModuleName, .Flags = CreateFlags}, nullptr,
+                     Source, Form);
+  return FModel.CreateUnit(Texts.Request) != nullptr;
 }
 
 ota::TIModuleInterface *THostServices::CreateModuleEx(const std::string &ModuleName,
@@ -66,75 +67,75 @@ ota::TIModuleInterface *THostServices::CreateModuleEx(const std::string &ModuleN
                                                       const std::string &FileSystem, ota::TIStream *Source,
                                                       ota::TIStream *Form,
                                                       ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts T({.Operation = "CreateModuleEx",
-                  .ModuleName = ModuleName,
-                  .FormName = FormName,
-                  .AncestorClass = AncestorClass,
-                  .FileSystem = FileSystem,
-                  .Flags = CreateFlags},
-                 nullptr, Source, Form);
-  return NewModuleInterface(FModel, FModel.CreateUnit(T.Request));
+  TStreamTexts Texts({.Operation = "CreateModuleEx",
+                      .ModuleName = ModuleName,
+                      .FormName = FormName,
+                      .AncestorClass = AncestorClass,
+                      .FileSystem = FileSystem,
+                      .Flags = CreateFlags},
+                     nullptr, Source, Form);
+  return NewModuleInterface(FModel, FModel.CreateUnit(Texts.Request));
 }
 
 std::string THostServices::GetProjectName() {
-  const TProject *P = FModel.Project();
-  return P ? P->MainSource : std::string();
+  const TProject *Project = FModel.Project();
+  return Project ? Project->MainSource : std::string();
 }
 
 int THostServices::GetUnitCount() {
-  const TProject *P = FModel.Project();
-  return P ? int(P->Units.size()) : 0;
+  const TProject *Project = FModel.Project();
+  return Project ? int(Project->Units.size()) : 0;
 }
 
 std::string THostServices::GetUnitName(int Index) {
-  const TProject *P = FModel.Project();
-  if (!P || Index < 0 || Index >= int(P->Units.size()))
+  const TProject *Project = FModel.Project();
+  if (!Project || Index < 0 || Index >= int(Project->Units.size()))
     return {};
-  return P->Units[std::size_t(Index)].FileName;
+  return Project->Units[std::size_t(Index)].FileName;
 }
 
 bool THostServices::EnumProjectUnits(ota::TProjectEnumProc EnumProc, void *Param) {
-  const TProject *P = FModel.Project();
-  if (!P || !EnumProc)
+  const TProject *Project = FModel.Project();
+  if (!Project || !EnumProc)
     return false;
   // The callback may open or close projects; walk a copy.
-  const std::vector<TProjectUnit> Units = P->Units;
-  for (const TProjectUnit &U : Units)
-    if (!EnumProc(Param, U.FileName, U.UnitName, U.FormName))
+  const std::vector<TProjectUnit> Units = Project->Units;
+  for (const TProjectUnit &Unit : Units)
+    if (!EnumProc(Param, Unit.FileName, Unit.UnitName, Unit.FormName))
       break;
   return true;
 }
 
 int THostServices::GetFormCount() {
-  const TProject *P = FModel.Project();
-  return P ? int(P->Forms().size()) : 0;
+  const TProject *Project = FModel.Project();
+  return Project ? int(Project->Forms().size()) : 0;
 }
 
 std::string THostServices::GetFormName(int Index) {
-  const TProject *P = FModel.Project();
-  if (!P)
+  const TProject *Project = FModel.Project();
+  if (!Project)
     return {};
-  const auto Forms = P->Forms();
+  const auto Forms = Project->Forms();
   if (Index < 0 || Index >= int(Forms.size()))
     return {};
   return Forms[std::size_t(Index)]->FormName;
 }
 
 std::string THostServices::GetCurrentFile() {
-  const TBuffer *B = FModel.FrontBuffer();
-  return B ? B->FileName : std::string();
+  const TBuffer *Front = FModel.FrontBuffer();
+  return Front ? Front->FileName : std::string();
 }
 
 bool THostServices::IsFileOpen(const std::string &FileName) { return FModel.FindBuffer(FileName) != nullptr; }
 
 bool THostServices::GetNewModuleName(std::string &UnitIdent, std::string &FormIdent) {
-  const TProject *P = FModel.Project();
-  if (!P)
+  const TProject *Project = FModel.Project();
+  if (!Project)
     return false;
   std::set<std::string> Used;
-  for (const TProjectUnit &U : P->Units) {
-    Used.insert(U.UnitName);
-    Used.insert(U.FormName);
+  for (const TProjectUnit &Unit : Project->Units) {
+    Used.insert(Unit.UnitName);
+    Used.insert(Unit.FormName);
   }
   auto FirstFree = [&Used](const std::string &Stem) {
     for (int N = 1;; ++N)
@@ -149,21 +150,24 @@ bool THostServices::GetNewModuleName(std::string &UnitIdent, std::string &FormId
 int THostServices::GetModuleCount() { return int(PaletteModules().size()); }
 
 std::string THostServices::GetModuleName(int Index) {
-  const auto &M = PaletteModules();
-  return Index >= 0 && Index < int(M.size()) ? M[std::size_t(Index)].Name : std::string();
+  const auto &Palette = PaletteModules();
+  return Index >= 0 && Index < int(Palette.size()) ? Palette[std::size_t(Index)].Name : std::string();
 }
 
 int THostServices::GetComponentCount(int ModIndex) {
-  const auto &M = PaletteModules();
-  return ModIndex >= 0 && ModIndex < int(M.size()) ? int(M[std::size_t(ModIndex)].Components.size()) : 0;
+  const auto &Palette = PaletteModules();
+  return ModIndex >= 0 && ModIndex < int(Palette.size())
+             ? int(Palette[std::size_t(ModIndex)].Components.size())
+             : 0;
 }
 
 std::string THostServices::GetComponentName(int ModIndex, int CompIndex) {
-  const auto &M = PaletteModules();
-  if (ModIndex < 0 || ModIndex >= int(M.size()))
+  const auto &Palette = PaletteModules();
+  if (ModIndex < 0 || ModIndex >= int(Palette.size()))
     return {};
-  const auto &C = M[std::size_t(ModIndex)].Components;
-  return CompIndex >= 0 && CompIndex < int(C.size()) ? C[std::size_t(CompIndex)] : std::string();
+  const auto &Components = Palette[std::size_t(ModIndex)].Components;
+  return CompIndex >= 0 && CompIndex < int(Components.size()) ? Components[std::size_t(CompIndex)]
+                                                              : std::string();
 }
 
 ota::TIModuleInterface *THostServices::GetModuleInterface(const std::string &FileName) {
@@ -195,14 +199,14 @@ THostServices::CreateCppModule(const std::string &ModuleName, const std::string 
                                const std::string &AncestorClass, const std::string &FileSystem,
                                ota::TIStream *HdrSource, ota::TIStream *Source, ota::TIStream *Form,
                                ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts T({.Operation = "CreateCppModule",
-                  .ModuleName = ModuleName,
-                  .FormName = FormName,
-                  .AncestorClass = AncestorClass,
-                  .FileSystem = FileSystem,
-                  .Flags = CreateFlags},
-                 HdrSource, Source, Form);
-  return NewModuleInterface(FModel, FModel.CreateUnit(T.Request));
+  TStreamTexts Texts({.Operation = "CreateCppModule",
+                      .ModuleName = ModuleName,
+                      .FormName = FormName,
+                      .AncestorClass = AncestorClass,
+                      .FileSystem = FileSystem,
+                      .Flags = CreateFlags},
+                     HdrSource, Source, Form);
+  return NewModuleInterface(FModel, FModel.CreateUnit(Texts.Request));
 }
 
 } // namespace ide
