@@ -39,15 +39,15 @@ auto Traced(TApiLayer &Layer, TTraceWho Who, const char *Iface, const char *Op, 
     } else {
       if (GivesBack(Op)) {
         const R Done = Do();
-        const R V = FaultValue<R>();
+        const R Answer = FaultValue<R>();
         if (Layer.Tracing)
-          Layer.Tracer.Record(Who, Op, TTraceOutcome::FaultGivenBack, &V, &Done, Args...);
-        return V;
+          Layer.Tracer.Record(Who, Op, TTraceOutcome::FaultGivenBack, &Answer, &Done, Args...);
+        return Answer;
       }
-      const R V = FaultValue<R>();
+      const R Answer = FaultValue<R>();
       if (Layer.Tracing)
-        Layer.Tracer.Record(Who, Op, TTraceOutcome::Fault, &V, static_cast<const R *>(nullptr), Args...);
-      return V;
+        Layer.Tracer.Record(Who, Op, TTraceOutcome::Fault, &Answer, static_cast<const R *>(nullptr), Args...);
+      return Answer;
     }
   }
   if constexpr (std::is_void_v<R>) {
@@ -55,10 +55,11 @@ auto Traced(TApiLayer &Layer, TTraceWho Who, const char *Iface, const char *Op, 
     if (Layer.Tracing)
       Layer.Tracer.RecordVoid(Who, Op, TTraceOutcome::Done, Args...);
   } else {
-    const R V = Do();
+    const R Result = Do();
     if (Layer.Tracing)
-      Layer.Tracer.Record(Who, Op, TTraceOutcome::Returned, &V, static_cast<const R *>(nullptr), Args...);
-    return V;
+      Layer.Tracer.Record(Who, Op, TTraceOutcome::Returned, &Result, static_cast<const R *>(nullptr),
+                          Args...);
+    return Result;
   }
 }
 
@@ -70,9 +71,9 @@ template <typename Interface, typename Operation> class TProxy : public TCounted
 public:
   TProxy(Interface *Inner, TApiLayer &Layer)
       : TCounted<Interface>(InterfaceName(Operation{})), FInner(Inner), FLayer(Layer) {
-    if (auto *E = dynamic_cast<TLedgerEntry *>(Inner)) {
-      E->SetOrigin("held by " + LedgerName(*this));
-      E->SetHolder(*this);
+    if (auto *Entry = dynamic_cast<TLedgerEntry *>(Inner)) {
+      Entry->SetOrigin("held by " + LedgerName(*this));
+      Entry->SetHolder(*this);
     }
   }
 
@@ -263,35 +264,40 @@ public:
         TResourceFileOp::GetEntry,
         [&] { return Wrap<TEntryProxy>(FInner->GetEntry(Index), TResourceFileOp::GetEntry, Index); }, Index);
   }
-  ota::TIResourceEntry *GetEntryFromHandle(ota::TResHandle H) override {
+  ota::TIResourceEntry *GetEntryFromHandle(ota::TResHandle Handle) override {
     return Call(
         TResourceFileOp::GetEntryFromHandle,
         [&] {
-          return Wrap<TEntryProxy>(FInner->GetEntryFromHandle(H), TResourceFileOp::GetEntryFromHandle, H);
+          return Wrap<TEntryProxy>(FInner->GetEntryFromHandle(Handle), TResourceFileOp::GetEntryFromHandle,
+                                   Handle);
         },
-        H);
+        Handle);
   }
-  ota::TIResourceEntry *FindEntry(ota::ResourceId T, ota::ResourceId N) override {
+  ota::TIResourceEntry *FindEntry(ota::ResourceId ResType, ota::ResourceId ResName) override {
     return Call(
         TResourceFileOp::FindEntry,
-        [&] { return Wrap<TEntryProxy>(FInner->FindEntry(T, N), TResourceFileOp::FindEntry, T, N); }, T, N);
+        [&] {
+          return Wrap<TEntryProxy>(FInner->FindEntry(ResType, ResName), TResourceFileOp::FindEntry, ResType,
+                                   ResName);
+        },
+        ResType, ResName);
   }
-  bool DeleteHandle(ota::TResHandle H) override {
+  bool DeleteHandle(ota::TResHandle Handle) override {
     return Call(
-        TResourceFileOp::DeleteHandle, [&] { return FInner->DeleteHandle(H); }, H);
+        TResourceFileOp::DeleteHandle, [&] { return FInner->DeleteHandle(Handle); }, Handle);
   }
-  ota::TIResourceEntry *CreateEntry(ota::ResourceId T, ota::ResourceId N, std::uint16_t Flags,
+  ota::TIResourceEntry *CreateEntry(ota::ResourceId ResType, ota::ResourceId ResName, std::uint16_t Flags,
                                     std::uint16_t Lang, std::int32_t DataVersion, std::int32_t Version,
                                     std::int32_t Characteristics) override {
     return Call(
         TResourceFileOp::CreateEntry,
         [&] {
           return Wrap<TEntryProxy>(
-              FInner->CreateEntry(T, N, Flags, Lang, DataVersion, Version, Characteristics),
-              TResourceFileOp::CreateEntry, T, N, Flags, Lang, unsigned(DataVersion), unsigned(Version),
-              unsigned(Characteristics));
+              FInner->CreateEntry(ResType, ResName, Flags, Lang, DataVersion, Version, Characteristics),
+              TResourceFileOp::CreateEntry, ResType, ResName, Flags, Lang, unsigned(DataVersion),
+              unsigned(Version), unsigned(Characteristics));
         },
-        T, N, Flags, Lang, unsigned(DataVersion), unsigned(Version), unsigned(Characteristics));
+        ResType, ResName, Flags, Lang, unsigned(DataVersion), unsigned(Version), unsigned(Characteristics));
   }
 };
 
@@ -322,9 +328,9 @@ public:
     return Call(
         TModuleOp::Save, [&] { return FInner->Save(Force); }, Force);
   }
-  bool Rename(const std::string &N) override {
+  bool Rename(const std::string &NewName) override {
     return Call(
-        TModuleOp::Rename, [&] { return FInner->Rename(N); }, N);
+        TModuleOp::Rename, [&] { return FInner->Rename(NewName); }, NewName);
   }
   bool ShowSource() override {
     return Call(TModuleOp::ShowSource, [&] { return FInner->ShowSource(); });
@@ -333,11 +339,12 @@ public:
     return Call(TModuleOp::ShowForm, [&] { return FInner->ShowForm(); });
   }
   // The host's list holds a stub of the IDE's for the package's notifier.
-  bool AddNotifier(ota::TIModuleNotifier *N) override {
+  bool AddNotifier(ota::TIModuleNotifier *Notifier) override {
     auto *Host = dynamic_cast<THostModule *>(FInner);
     const std::shared_ptr<TModule> Module = Host ? Host->Module() : nullptr;
     ota::TIModuleNotifier *Stub =
-        N ? FLayer.Notifiers.ModuleStub(N, Module, LedgerName(*this) + ".AddNotifier") : nullptr;
+        Notifier ? FLayer.Notifiers.ModuleStub(Notifier, Module, LedgerName(*this) + ".AddNotifier")
+                 : nullptr;
     auto *Entry = dynamic_cast<TLedgerEntry *>(Stub);
     const bool Before = Entry && FLayer.Notifiers.OnList(Entry);
     bool Added = false;
@@ -345,28 +352,28 @@ public:
         TModuleOp::AddNotifier, [&] { return Added = FInner->AddNotifier(Stub); },
         static_cast<const ota::TInterface *>(Stub));
     if (Entry && Added)
-      FLayer.Notifiers.Registered(Entry, [Place = std::weak_ptr<TModule>(Module)](TLedgerEntry *S) {
-        const std::shared_ptr<TModule> M = Place.lock();
-        return M && M->Notifiers.Remove(dynamic_cast<ota::TIModuleNotifier *>(S));
+      FLayer.Notifiers.Registered(Entry, [Place = std::weak_ptr<TModule>(Module)](TLedgerEntry *Held) {
+        const std::shared_ptr<TModule> Alive = Place.lock();
+        return Alive && Alive->Notifiers.Remove(dynamic_cast<ota::TIModuleNotifier *>(Held));
       });
     else if (Entry && !Before)
       FLayer.Notifiers.Unregistered(Entry);
     return Answer;
   }
-  bool RemoveNotifier(ota::TIModuleNotifier *N) override {
-    const std::vector<TLedgerEntry *> Stubs = FLayer.Notifiers.StubsOf(N);
-    const ota::TInterface *Shown = N;
+  bool RemoveNotifier(ota::TIModuleNotifier *Notifier) override {
+    const std::vector<TLedgerEntry *> Stubs = FLayer.Notifiers.StubsOf(Notifier);
+    const ota::TInterface *Shown = Notifier;
     if (!Stubs.empty())
       Shown = dynamic_cast<const ota::TIModuleNotifier *>(Stubs.front());
     return Call(
         TModuleOp::RemoveNotifier,
         [&] {
-          for (TLedgerEntry *S : Stubs)
-            if (FInner->RemoveNotifier(dynamic_cast<ota::TIModuleNotifier *>(S))) {
-              FLayer.Notifiers.Unregistered(S);
+          for (TLedgerEntry *Stub : Stubs)
+            if (FInner->RemoveNotifier(dynamic_cast<ota::TIModuleNotifier *>(Stub))) {
+              FLayer.Notifiers.Unregistered(Stub);
               return true;
             }
-          return Stubs.empty() && FInner->RemoveNotifier(N);
+          return Stubs.empty() && FInner->RemoveNotifier(Notifier);
         },
         Shown);
   }
@@ -458,123 +465,138 @@ I *WrapService(I *Inner, TApiLayer &Layer, TServicesOp Which, const A &...Args) 
 int TServicesProxy::AddRef() { return SERVICE_TRACED("AddRef", ++FCount); }
 int TServicesProxy::Release() { return SERVICE_TRACED("Release", FCount > 1 ? --FCount : FCount); }
 bool TServicesProxy::CloseProject() { return SERVICE_CALL(CloseProject, FInner.CloseProject()); }
-bool TServicesProxy::OpenProject(const std::string &N) {
-  return SERVICE_CALL(OpenProject, FInner.OpenProject(N), N);
+bool TServicesProxy::OpenProject(const std::string &ProjName) {
+  return SERVICE_CALL(OpenProject, FInner.OpenProject(ProjName), ProjName);
 }
-bool TServicesProxy::OpenProjectInfo(const std::string &N) {
-  return SERVICE_CALL(OpenProjectInfo, FInner.OpenProjectInfo(N), N);
+bool TServicesProxy::OpenProjectInfo(const std::string &ProjName) {
+  return SERVICE_CALL(OpenProjectInfo, FInner.OpenProjectInfo(ProjName), ProjName);
 }
 bool TServicesProxy::SaveProject() { return SERVICE_CALL(SaveProject, FInner.SaveProject()); }
-bool TServicesProxy::CloseFile(const std::string &N) {
-  return SERVICE_CALL(CloseFile, FInner.CloseFile(N), N);
+bool TServicesProxy::CloseFile(const std::string &FileName) {
+  return SERVICE_CALL(CloseFile, FInner.CloseFile(FileName), FileName);
 }
-bool TServicesProxy::OpenFile(const std::string &N) { return SERVICE_CALL(OpenFile, FInner.OpenFile(N), N); }
-bool TServicesProxy::ReloadFile(const std::string &N) {
-  return SERVICE_CALL(ReloadFile, FInner.ReloadFile(N), N);
+bool TServicesProxy::OpenFile(const std::string &FileName) {
+  return SERVICE_CALL(OpenFile, FInner.OpenFile(FileName), FileName);
 }
-bool TServicesProxy::CreateModule(const std::string &M, ota::TIStream *S, ota::TIStream *F,
+bool TServicesProxy::ReloadFile(const std::string &FileName) {
+  return SERVICE_CALL(ReloadFile, FInner.ReloadFile(FileName), FileName);
+}
+bool TServicesProxy::CreateModule(const std::string &ModuleName, ota::TIStream *Source, ota::TIStream *Form,
                                   ota::TCreateModuleFlags Flags) {
-  return SERVICE_CALL(CreateModule, FInner.CreateModule(M, S, F, Flags), M, static_cast<const void *>(S),
-                      static_cast<const void *>(F), Flags);
+  return SERVICE_CALL(CreateModule, FInner.CreateModule(ModuleName, Source, Form, Flags), ModuleName,
+                      static_cast<const void *>(Source), static_cast<const void *>(Form), Flags);
 }
-ota::TIModuleInterface *TServicesProxy::CreateModuleEx(const std::string &M, const std::string &Fn,
-                                                       const std::string &A, const std::string &Fs,
-                                                       ota::TIStream *S, ota::TIStream *F,
-                                                       ota::TCreateModuleFlags Flags) {
+ota::TIModuleInterface *TServicesProxy::CreateModuleEx(const std::string &ModuleName,
+                                                       const std::string &FormName,
+                                                       const std::string &AncestorClass,
+                                                       const std::string &FileSystem, ota::TIStream *Source,
+                                                       ota::TIStream *Form, ota::TCreateModuleFlags Flags) {
   return SERVICE_CALL(CreateModuleEx,
-                      WrapService<TModuleProxy>(FInner.CreateModuleEx(M, Fn, A, Fs, S, F, Flags), FLayer,
-                                                TServicesOp::CreateModuleEx, M, Fn, A, Fs,
-                                                static_cast<const void *>(S), static_cast<const void *>(F),
-                                                Flags),
-                      M, Fn, A, Fs, static_cast<const void *>(S), static_cast<const void *>(F), Flags);
+                      WrapService<TModuleProxy>(FInner.CreateModuleEx(ModuleName, FormName, AncestorClass,
+                                                                      FileSystem, Source, Form, Flags),
+                                                FLayer, TServicesOp::CreateModuleEx, ModuleName, FormName,
+                                                AncestorClass, FileSystem, static_cast<const void *>(Source),
+                                                static_cast<const void *>(Form), Flags),
+                      ModuleName, FormName, AncestorClass, FileSystem, static_cast<const void *>(Source),
+                      static_cast<const void *>(Form), Flags);
 }
 std::string TServicesProxy::GetProjectName() { return SERVICE_CALL(GetProjectName, FInner.GetProjectName()); }
 int TServicesProxy::GetUnitCount() { return SERVICE_CALL(GetUnitCount, FInner.GetUnitCount()); }
-std::string TServicesProxy::GetUnitName(int I) { return SERVICE_CALL(GetUnitName, FInner.GetUnitName(I), I); }
-bool TServicesProxy::EnumProjectUnits(ota::TProjectEnumProc P, void *Param) {
-  return SERVICE_CALL(EnumProjectUnits, FInner.EnumProjectUnits(P, Param), reinterpret_cast<const void *>(P),
-                      static_cast<const void *>(Param));
+std::string TServicesProxy::GetUnitName(int Index) {
+  return SERVICE_CALL(GetUnitName, FInner.GetUnitName(Index), Index);
+}
+bool TServicesProxy::EnumProjectUnits(ota::TProjectEnumProc EnumProc, void *Param) {
+  return SERVICE_CALL(EnumProjectUnits, FInner.EnumProjectUnits(EnumProc, Param),
+                      reinterpret_cast<const void *>(EnumProc), static_cast<const void *>(Param));
 }
 int TServicesProxy::GetFormCount() { return SERVICE_CALL(GetFormCount, FInner.GetFormCount()); }
-std::string TServicesProxy::GetFormName(int I) { return SERVICE_CALL(GetFormName, FInner.GetFormName(I), I); }
-std::string TServicesProxy::GetCurrentFile() { return SERVICE_CALL(GetCurrentFile, FInner.GetCurrentFile()); }
-bool TServicesProxy::IsFileOpen(const std::string &N) {
-  return SERVICE_CALL(IsFileOpen, FInner.IsFileOpen(N), N);
+std::string TServicesProxy::GetFormName(int Index) {
+  return SERVICE_CALL(GetFormName, FInner.GetFormName(Index), Index);
 }
-bool TServicesProxy::GetNewModuleName(std::string &U, std::string &F) {
-  const bool Ok = SERVICE_CALL(GetNewModuleName, FInner.GetNewModuleName(U, F));
+std::string TServicesProxy::GetCurrentFile() { return SERVICE_CALL(GetCurrentFile, FInner.GetCurrentFile()); }
+bool TServicesProxy::IsFileOpen(const std::string &FileName) {
+  return SERVICE_CALL(IsFileOpen, FInner.IsFileOpen(FileName), FileName);
+}
+bool TServicesProxy::GetNewModuleName(std::string &UnitIdent, std::string &FormIdent) {
+  const bool Ok = SERVICE_CALL(GetNewModuleName, FInner.GetNewModuleName(UnitIdent, FormIdent));
   if (FLayer.Tracing)
     FLayer.Tracer.RecordVoid(TTraceWho{}, OperationName(TServicesOp::GetNewModuleName), TTraceOutcome::Note,
-                             TTraceLabel{"unit"}, U, TTraceLabel{"form"}, F);
+                             TTraceLabel{"unit"}, UnitIdent, TTraceLabel{"form"}, FormIdent);
   return Ok;
 }
 int TServicesProxy::GetModuleCount() { return SERVICE_CALL(GetModuleCount, FInner.GetModuleCount()); }
-std::string TServicesProxy::GetModuleName(int I) {
-  return SERVICE_CALL(GetModuleName, FInner.GetModuleName(I), I);
+std::string TServicesProxy::GetModuleName(int Index) {
+  return SERVICE_CALL(GetModuleName, FInner.GetModuleName(Index), Index);
 }
-int TServicesProxy::GetComponentCount(int M) {
-  return SERVICE_CALL(GetComponentCount, FInner.GetComponentCount(M), M);
+int TServicesProxy::GetComponentCount(int ModIndex) {
+  return SERVICE_CALL(GetComponentCount, FInner.GetComponentCount(ModIndex), ModIndex);
 }
-std::string TServicesProxy::GetComponentName(int M, int C) {
-  return SERVICE_CALL(GetComponentName, FInner.GetComponentName(M, C), M, C);
+std::string TServicesProxy::GetComponentName(int ModIndex, int CompIndex) {
+  return SERVICE_CALL(GetComponentName, FInner.GetComponentName(ModIndex, CompIndex), ModIndex, CompIndex);
 }
-ota::TIModuleInterface *TServicesProxy::GetModuleInterface(const std::string &N) {
-  return SERVICE_CALL(
-      GetModuleInterface,
-      WrapService<TModuleProxy>(FInner.GetModuleInterface(N), FLayer, TServicesOp::GetModuleInterface, N), N);
+ota::TIModuleInterface *TServicesProxy::GetModuleInterface(const std::string &FileName) {
+  return SERVICE_CALL(GetModuleInterface,
+                      WrapService<TModuleProxy>(FInner.GetModuleInterface(FileName), FLayer,
+                                                TServicesOp::GetModuleInterface, FileName),
+                      FileName);
 }
-ota::TIModuleInterface *TServicesProxy::GetFormModuleInterface(const std::string &N) {
+ota::TIModuleInterface *TServicesProxy::GetFormModuleInterface(const std::string &FormName) {
   return SERVICE_CALL(GetFormModuleInterface,
-                      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(N), FLayer,
-                                                TServicesOp::GetFormModuleInterface, N),
-                      N);
+                      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(FormName), FLayer,
+                                                TServicesOp::GetFormModuleInterface, FormName),
+                      FormName);
 }
 ota::TIMainMenuIntf *TServicesProxy::GetMainMenu() {
   return SERVICE_CALL(GetMainMenu,
                       WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, TServicesOp::GetMainMenu));
 }
-bool TServicesProxy::AddNotifier(ota::TIAddInNotifier *N) {
+bool TServicesProxy::AddNotifier(ota::TIAddInNotifier *AddInNotifier) {
   // The host's list holds a stub of the IDE's for the package's notifier.
-  ota::TIAddInNotifier *Stub = N ? FLayer.Notifiers.AddInStub(N, "ToolServices.AddNotifier") : nullptr;
+  ota::TIAddInNotifier *Stub =
+      AddInNotifier ? FLayer.Notifiers.AddInStub(AddInNotifier, "ToolServices.AddNotifier") : nullptr;
   auto *Entry = dynamic_cast<TLedgerEntry *>(Stub);
   const bool Before = Entry && FLayer.Notifiers.OnList(Entry);
   bool Added = false;
   const bool Answer = SERVICE_CALL(AddNotifier, (Added = FInner.AddNotifier(Stub)),
                                    static_cast<const ota::TInterface *>(Stub));
   if (Entry && Added)
-    FLayer.Notifiers.Registered(Entry, [&Inner = FInner](TLedgerEntry *S) {
-      return Inner.RemoveNotifier(dynamic_cast<ota::TIAddInNotifier *>(S));
+    FLayer.Notifiers.Registered(Entry, [&Inner = FInner](TLedgerEntry *Held) {
+      return Inner.RemoveNotifier(dynamic_cast<ota::TIAddInNotifier *>(Held));
     });
   else if (Entry && !Before)
     FLayer.Notifiers.Unregistered(Entry);
   return Answer;
 }
-bool TServicesProxy::RemoveNotifier(ota::TIAddInNotifier *N) {
-  const std::vector<TLedgerEntry *> Stubs = FLayer.Notifiers.StubsOf(N);
-  const ota::TInterface *Shown = N;
+bool TServicesProxy::RemoveNotifier(ota::TIAddInNotifier *AddInNotifier) {
+  const std::vector<TLedgerEntry *> Stubs = FLayer.Notifiers.StubsOf(AddInNotifier);
+  const ota::TInterface *Shown = AddInNotifier;
   if (!Stubs.empty())
     Shown = dynamic_cast<const ota::TIAddInNotifier *>(Stubs.front());
   const auto Remove = [&] {
-    for (TLedgerEntry *S : Stubs)
-      if (FInner.RemoveNotifier(dynamic_cast<ota::TIAddInNotifier *>(S))) {
-        FLayer.Notifiers.Unregistered(S);
+    for (TLedgerEntry *Stub : Stubs)
+      if (FInner.RemoveNotifier(dynamic_cast<ota::TIAddInNotifier *>(Stub))) {
+        FLayer.Notifiers.Unregistered(Stub);
         return true;
       }
-    return Stubs.empty() && FInner.RemoveNotifier(N);
+    return Stubs.empty() && FInner.RemoveNotifier(AddInNotifier);
   };
   return SERVICE_CALL(RemoveNotifier, Remove(), Shown);
 }
-ota::TIModuleInterface *TServicesProxy::CreateCppModule(const std::string &M, const std::string &Fn,
-                                                        const std::string &A, const std::string &Fs,
-                                                        ota::TIStream *H, ota::TIStream *S, ota::TIStream *F,
-                                                        ota::TCreateModuleFlags Flags) {
-  return SERVICE_CALL(CreateCppModule,
-                      WrapService<TModuleProxy>(FInner.CreateCppModule(M, Fn, A, Fs, H, S, F, Flags), FLayer,
-                                                TServicesOp::CreateCppModule, M, Fn, A, Fs,
-                                                static_cast<const void *>(H), static_cast<const void *>(S),
-                                                static_cast<const void *>(F), Flags),
-                      M, Fn, A, Fs, static_cast<const void *>(H), static_cast<const void *>(S),
-                      static_cast<const void *>(F), Flags);
+ota::TIModuleInterface *TServicesProxy::CreateCppModule(const std::string &ModuleName,
+                                                        const std::string &FormName,
+                                                        const std::string &AncestorClass,
+                                                        const std::string &FileSystem,
+                                                        ota::TIStream *HdrSource, ota::TIStream *Source,
+                                                        ota::TIStream *Form, ota::TCreateModuleFlags Flags) {
+  return SERVICE_CALL(
+      CreateCppModule,
+      WrapService<TModuleProxy>(FInner.CreateCppModule(ModuleName, FormName, AncestorClass, FileSystem,
+                                                       HdrSource, Source, Form, Flags),
+                                FLayer, TServicesOp::CreateCppModule, ModuleName, FormName, AncestorClass,
+                                FileSystem, static_cast<const void *>(HdrSource),
+                                static_cast<const void *>(Source), static_cast<const void *>(Form), Flags),
+      ModuleName, FormName, AncestorClass, FileSystem, static_cast<const void *>(HdrSource),
+      static_cast<const void *>(Source), static_cast<const void *>(Form), Flags);
 }
 
 } // namespace ide
