@@ -159,10 +159,10 @@ int NewAddin(const std::string &Name, const std::string &Dir) {
   const std::string Folder = Dir.empty() ? Name : Dir;
   std::string Error;
   if (!WriteAddinTemplate(Name, Folder, Error)) {
-    std::fprintf(stderr, "ide: --new-addin: %s\n", Error.c_str());
+    std::fprintf(stderr, "%s: --new-addin: %s\n", ProgramName().c_str(), Error.c_str());
     return 2;
   }
-  std::printf("ide: wrote the add-in %s in %s:", Name.c_str(), Folder.c_str());
+  std::printf("%s: wrote the add-in %s in %s:", ProgramName().c_str(), Name.c_str(), Folder.c_str());
   for (const TTemplateFile &F : AddinTemplate(Name))
     std::printf(" %s", F.Path.c_str());
   std::printf("\nBuild it against this IDE's install and play its script (see its README.md):\n"

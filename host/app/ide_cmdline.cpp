@@ -47,7 +47,8 @@ template <std::size_t N> bool Among(const QString &Name, const char *const (&Nam
 }
 
 int Fail(const std::string &Reason) {
-  std::fprintf(stderr, "ide: %s (ide --help lists the options)\n", Reason.c_str());
+  const std::string Name = ProgramName();
+  std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", Name.c_str(), Reason.c_str(), Name.c_str());
   return 2;
 }
 
@@ -56,6 +57,7 @@ int Fail(const std::string &Reason) {
 TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
   // Qt's options are taken apart first, as the application object takes them
   // (one dash or two): our parser would read -platform as -p -l -a ...
+  SetProgramName(Argc > 0 ? Argv[0] : nullptr);
   TParsedCommandLine Result;
   TCommandLine Options;
   QStringList Args;
@@ -141,15 +143,15 @@ TParsedCommandLine ParseCommandLine(int Argc, char **Argv) {
   if (Parser.isSet(Help) || Parser.isSet(Version)) {
     // The help text names the program from the application object's arguments;
     // a core application needs no display.
-    QCoreApplication::setApplicationName("ide");
+    QCoreApplication::setApplicationName(QString::fromStdString(ProgramName()));
     QCoreApplication::setApplicationVersion(QString::fromStdString(ide::Version()));
     QCoreApplication Core(Argc, Argv);
     const QString QtOptions = "\nQt's own options are taken as every Qt program takes them: -platform NAME,\n"
                               "-style NAME, -display DISPLAY, -reverse, -qwindowgeometry WxH+X+Y, ...\n"
                               "Without a display, play a script (--script FILE), or run offscreen\n"
                               "(-platform offscreen) or under xvfb-run.\n";
-    const QString Text =
-        Parser.isSet(Help) ? Parser.helpText() + QtOptions : "ide " + Core.applicationVersion() + "\n";
+    const QString Text = Parser.isSet(Help) ? Parser.helpText() + QtOptions
+                                            : Core.applicationName() + " " + Core.applicationVersion() + "\n";
     std::fputs(Text.toLocal8Bit().constData(), stdout);
     return Result;
   }

@@ -1,5 +1,7 @@
 #include "ide_display.h"
 
+#include "ide_install.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -51,7 +53,8 @@ void WhileStarting(QtMsgType Type, const QMessageLogContext &Context, const QStr
     // display :9") before the plugin's loader and its fatal message say that
     // nothing started.
     const QString Why = (Held.empty() ? Message : Held.front().Message).section('\n', 0, 0);
-    std::fprintf(stderr, "ide: cannot open a window (%s): %s\n", Why.toLocal8Bit().constData(), Advice);
+    std::fprintf(stderr, "%s: cannot open a window (%s): %s\n", ProgramName().c_str(),
+                 Why.toLocal8Bit().constData(), Advice);
     std::fflush(stderr);
     std::_Exit(2);
   }
@@ -81,8 +84,8 @@ std::string MissingDisplay(const TCommandLine &Options) {
       if (NeedsNoDisplay(Platform) || HasDisplayFor(Platform, Options.DisplayGiven))
         return {};
   }
-  return "ide: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset): " +
-         std::string(Advice);
+  return ProgramName() +
+         ": no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset): " + std::string(Advice);
 }
 
 TPlatformStartGuard::TPlatformStartGuard() { Previous = qInstallMessageHandler(WhileStarting); }

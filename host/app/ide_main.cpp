@@ -83,7 +83,8 @@ int main(int Argc, char **Argv) {
       // The reason without the name it starts with, which comes first here.
       if (Error.starts_with(Options.Script + ": "))
         Error.erase(0, Options.Script.size() + 2);
-      std::fprintf(stderr, "ide: %s: cannot read the script: %s\n", Options.Script.c_str(), Error.c_str());
+      std::fprintf(stderr, "%s: %s: cannot read the script: %s\n", ide::ProgramName().c_str(),
+                   Options.Script.c_str(), Error.c_str());
       return 2;
     }
     ScriptText = QString::fromUtf8(Bytes.data(), qsizetype(Bytes.size()));
@@ -103,7 +104,7 @@ int main(int Argc, char **Argv) {
     if (!Options.Trace.empty()) {
       std::string Error;
       if (!Session.Api.Tracer.SetFile(Options.Trace, Error)) {
-        std::fprintf(stderr, "ide: %s: cannot write the trace\n", Error.c_str());
+        std::fprintf(stderr, "%s: %s: cannot write the trace\n", ide::ProgramName().c_str(), Error.c_str());
         return 2;
       }
     }
@@ -112,7 +113,7 @@ int main(int Argc, char **Argv) {
     const bool EchoMessages = Unseen;
     if (EchoMessages)
       QObject::connect(&Session.Model, &ide::TIdeModel::MessageAdded, [](const QString &Line) {
-        std::fprintf(stderr, "ide: %s\n", Line.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s\n", ide::ProgramName().c_str(), Line.toLocal8Bit().constData());
       });
     // A script plays from the start: a box the project's opening shows (the
     // recovery of unsaved changes) is answered by its first lines.
@@ -151,7 +152,7 @@ int main(int Argc, char **Argv) {
       if (Outcome == ide::TLoadOutcome::Loaded)
         continue;
       if (!EchoMessages)
-        std::fprintf(stderr, "ide: %s\n", Message.c_str());
+        std::fprintf(stderr, "%s: %s\n", ide::ProgramName().c_str(), Message.c_str());
       if (Outcome == ide::TLoadOutcome::Failed && NamedPackages)
         return 2;
     }
@@ -160,7 +161,7 @@ int main(int Argc, char **Argv) {
       QString Error;
       if (!Session.Window->StartRecording(QString::fromStdString(Options.Record), Error,
                                           Options.RecordStream)) {
-        std::fprintf(stderr, "ide: %s\n", Error.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s\n", ide::ProgramName().c_str(), Error.toLocal8Bit().constData());
         return 2;
       }
     }
@@ -184,7 +185,8 @@ int main(int Argc, char **Argv) {
     }
     VclApp.DestroyOwnedForms();
     if (!Session.Api.Tracer.Flush()) {
-      std::fprintf(stderr, "ide: %s: the trace file could not be written in full\n", Options.Trace.c_str());
+      std::fprintf(stderr, "%s: %s: the trace file could not be written in full\n",
+                   ide::ProgramName().c_str(), Options.Trace.c_str());
       Status = Status ? Status : 1;
     }
   }
@@ -196,7 +198,7 @@ int main(int Argc, char **Argv) {
   // fault of its own. A script run fails on either.
   const std::string Report = ide::TLedger::Instance().Report();
   if (!Report.empty()) {
-    std::fprintf(stderr, "ide: interfaces at exit:\n%s", Report.c_str());
+    std::fprintf(stderr, "%s: interfaces at exit:\n%s", ide::ProgramName().c_str(), Report.c_str());
     if (!Options.Script.empty() && Status == 0)
       Status = 1;
   }
@@ -204,8 +206,8 @@ int main(int Argc, char **Argv) {
     Outcome.Ledger = Report;
     std::string Error;
     if (!ide::WriteJunitReport(Options.Junit, Outcome, Error)) {
-      std::fprintf(stderr, "ide: %s: cannot write the JUnit report: %s\n", Options.Junit.c_str(),
-                   Error.c_str());
+      std::fprintf(stderr, "%s: %s: cannot write the JUnit report: %s\n", ide::ProgramName().c_str(),
+                   Options.Junit.c_str(), Error.c_str());
       Status = Status ? Status : 2;
     }
   }

@@ -1,5 +1,7 @@
 #include "ide_startup.h"
 
+#include "ide_install.h"
+
 #include "vcl_application.h"
 #include "vcl_win32.h"
 
@@ -20,7 +22,8 @@ bool OpenStartupProject(TIdeModel &Model, const std::string &Project, bool ShowB
   if (Reason.rfind(Op, 0) == 0)
     Reason.erase(0, Op.size());
   const std::string Says = "Cannot open the project " + Project + "\n" + Reason;
-  std::fprintf(stderr, "ide: %s: cannot open the project: %s\n", Project.c_str(), Reason.c_str());
+  std::fprintf(stderr, "%s: %s: cannot open the project: %s\n", ProgramName().c_str(), Project.c_str(),
+               Reason.c_str());
   if (ShowBox && vcl::Application)
     vcl::Application->MessageBox(Says, "IDE", MB_OK | MB_ICONHAND);
   return false;

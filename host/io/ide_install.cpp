@@ -19,9 +19,24 @@ std::string BesideProgram(const char *Relative) {
   return (Dir / Relative).lexically_normal().string();
 }
 
+std::string &ProgramNameHeld() {
+  static std::string Name = "ombrex-ide";
+  return Name;
+}
+
 } // namespace
 
 std::string Version() { return OMBREX_VERSION; }
+
+std::string ProgramName() { return ProgramNameHeld(); }
+
+void SetProgramName(const char *Argv0) {
+  if (!Argv0)
+    return;
+  const std::string Name = fs::path(Argv0).filename().string();
+  if (!Name.empty())
+    ProgramNameHeld() = Name;
+}
 
 std::string DefaultPackagePath() { return BesideProgram(OMBREX_BIN_TO_PACKAGEDIR "/libombrex3.so"); }
 

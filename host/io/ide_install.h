@@ -9,6 +9,12 @@ namespace ide {
 
 // The version of the host, its libraries and the SDK.
 std::string Version();
+// The name the program was run as, which its messages and --version say:
+// "ombrex-ide" as installed, "ide" in the build tree, or a link's own name.
+// The product's name until SetProgramName is called.
+std::string ProgramName();
+// From the program's first argument: its last path component.
+void SetProgramName(const char *Argv0);
 // The bundled add-in.
 std::string DefaultPackagePath();
 // The example project the host opens when none is named. An install's is

@@ -704,7 +704,7 @@ void TMainWindow::AcceptClose(QCloseEvent *Event) {
   // Leaving ends a recording: the file is complete with the close and its answer.
   QString Error;
   if (!StopRecording(Error))
-    std::fprintf(stderr, "ide: Record Script: %s\n", Error.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: Record Script: %s\n", ProgramName().c_str(), Error.toLocal8Bit().constData());
   Event->accept();
 }
 

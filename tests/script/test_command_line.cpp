@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <utility>
+
 #include <unistd.h>
 
 namespace {
@@ -23,14 +25,14 @@ struct TOutcome {
 // Runs the host with no display at all: --help, --version and a wrong command
 // line must not need one. Bounded, so that a host waiting on a box nobody can
 // see fails the test instead of hanging it.
-TOutcome RunHost(const std::string &Args) {
+TOutcome RunHost(const std::string &Args, const std::string &Program = OMBREX_IDE_PATH) {
   // One test at a time runs in a process, so the process id names the file.
   const std::string ErrFile =
       (std::filesystem::temp_directory_path() / ("ide-cmdline-" + std::to_string(getpid()) + ".err"))
           .string();
   const std::string Command =
       "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM OMBREX_IDE_CONFIG=/nonexistent timeout 120 " +
-      std::string(OMBREX_IDE_PATH) + " " + Args + " 2>" + ErrFile;
+      Program + " " + Args + " 2>" + ErrFile;
   TOutcome R;
   FILE *P = popen(Command.c_str(), "r");
   if (!P)
@@ -115,6 +117,28 @@ TEST(CommandLine, VersionPrintsTheProjectsVersion) {
     EXPECT_EQ(R.Out, "ide " OMBREX_VERSION "\n") << Args;
     EXPECT_EQ(R.Err, "") << Args;
   }
+}
+
+TEST(CommandLine, MessagesAndTheVersionSayTheNameTheProgramWasRunAs) {
+  // The installed command, and a link of the user's own to the build tree's.
+  const std::filesystem::path Installed = std::filesystem::path(OMBREX_IDE_PATH).parent_path() / "ombrex-ide";
+  const std::filesystem::path Links =
+      std::filesystem::temp_directory_path() / ("ide-names-" + std::to_string(getpid()));
+  std::filesystem::create_directories(Links);
+  std::filesystem::create_symlink(OMBREX_IDE_PATH, Links / "my-ide");
+  for (const auto &[Program, Name] :
+       {std::pair{Installed, std::string("ombrex-ide")}, std::pair{Links / "my-ide", std::string("my-ide")},
+        std::pair{std::filesystem::path(OMBREX_IDE_PATH), std::string("ide")}}) {
+    SCOPED_TRACE(Program.string());
+    const TOutcome Version = RunHost("--version", Program.string());
+    EXPECT_EQ(Version.Out, Name + " " OMBREX_VERSION "\n");
+    const TOutcome Wrong = RunHost("--bogus", Program.string());
+    EXPECT_EQ(Wrong.Status, 2);
+    EXPECT_EQ(Wrong.Err, Name + ": unknown option --bogus (" + Name + " --help lists the options)\n");
+    const TOutcome NoDisplay = RunHost("", Program.string());
+    EXPECT_EQ(NoDisplay.Err.rfind(Name + ": no display to open a window on", 0), 0u) << NoDisplay.Err;
+  }
+  std::filesystem::remove_all(Links);
 }
 
 TEST(CommandLine, AWrongCommandLineExitsTwoWithOneLineOfReason) {
