@@ -2,10 +2,12 @@
 
 #include "vcl_classicstyle.h"
 #include "vcl_forms.h"
+#include "vcl_placement.h"
 #include "vcl_qtdriver.h"
 #include "vcl_sysutils.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QWidget>
 
@@ -13,7 +15,26 @@ namespace vcl {
 
 TApplication *Application = nullptr;
 
-TApplication::TApplication() : FQtDriver(std::make_unique<TQtDriver>()), FDriver(FQtDriver.get()) {
+namespace {
+
+// What the platform does for every window without the window doing anything.
+class TUserInterfaceWatcher : public QObject {
+protected:
+  bool eventFilter(QObject *Watched, QEvent *Event) override {
+    if (!Watched->isWidgetType())
+      return false;
+    auto *W = static_cast<QWidget *>(Watched);
+    if (Event->type() == QEvent::Show && W->isWindow())
+      PlaceOnShow(W);
+    return false;
+  }
+};
+
+} // namespace
+
+TApplication::TApplication()
+    : FQtDriver(std::make_unique<TQtDriver>()), FWatcher(std::make_unique<TUserInterfaceWatcher>()),
+      FDriver(FQtDriver.get()) {
   // Designs name the platform's dialog font; draw it with whatever sans-serif
   // face this machine has.
   if (!Application)
@@ -21,6 +42,7 @@ TApplication::TApplication() : FQtDriver(std::make_unique<TQtDriver>()), FDriver
   // The platform's own look: flat grey dialogs with bevelled buttons.
   QApplication::setStyle(new TClassicStyle);
   QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Arial", "Helvetica"});
+  qApp->installEventFilter(FWatcher.get());
 }
 
 TApplication::~TApplication() {

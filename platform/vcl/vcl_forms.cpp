@@ -6,13 +6,11 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -222,27 +220,6 @@ void TForm::reject() {
   // The close box and Esc with no cancel button both come here in Qt; the
   // library closes the form as its close box does.
   close();
-}
-
-void TForm::showEvent(QShowEvent *Event) {
-  PlaceOnFirstShow();
-  QDialog::showEvent(Event);
-}
-
-void TForm::PlaceOnFirstShow() {
-  if (FPlaced)
-    return;
-  FPlaced = true;
-  const QString Position = property("position").toString();
-  if (Position == "poScreenCenter") {
-    if (QScreen *S = screen() ? screen() : QGuiApplication::primaryScreen())
-      move(S->availableGeometry().center() - rect().center());
-    return;
-  }
-  if (Position == "poDefaultPosOnly")
-    return;
-  if (property("left").isValid() || property("top").isValid())
-    move(property("left").toInt(), property("top").toInt());
 }
 
 } // namespace vcl

@@ -1,5 +1,6 @@
-// Forms with the class library's behaviour on top of Qt dialogs: designed
-// position, modal results, a cancel button that Esc presses, close actions.
+// Forms with the class library's behaviour on top of Qt dialogs: modal
+// results, a cancel button that Esc presses, close actions. Where a form opens
+// is the application object's business (vcl_placement.h).
 #pragma once
 
 #include "vcl_application.h"
@@ -27,8 +28,9 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 // Design properties a form's .ui may set on itself or its controls, read by
 // InitDesign:
-//   form:    "position" = "poDesigned" | "poScreenCenter" | "poDefaultPosOnly",
-//            "left"/"top" (designed screen position), "borderStyle" = "bsDialog" | "bsSizeable",
+//   form:    "position" = "poDesigned" | "poScreenCenter" | "poDefaultPosOnly" (a designed form
+//            cascades from the window that opens it), "left"/"top" (designed screen position,
+//            used when no window opens it), "borderStyle" = "bsDialog" | "bsSizeable",
 //            "stayOnTop" = true, "borderIcons" = "minmax" (no system menu or close box)
 //   buttons: "modalResult" = n, "cancel" = true (Esc presses it), "default" = true (Enter presses it)
 class TForm : public QDialog {
@@ -63,16 +65,13 @@ protected:
 
   void keyPressEvent(QKeyEvent *Event) override;
   void closeEvent(QCloseEvent *Event) override;
-  void showEvent(QShowEvent *Event) override;
 
 public slots:
   void done(int Result) override;
   void reject() override;
 
 private:
-  void PlaceOnFirstShow();
   bool FModalRun = false;
-  bool FPlaced = false;
 };
 
 // Connects a control's signal to a handler taking the sender, so that an

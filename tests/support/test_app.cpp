@@ -54,7 +54,9 @@ private:
 class TQtEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A run may give the offscreen platform its screens ("offscreen:configfile=...").
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("offscreen"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
     Home = std::make_unique<THomeOfItsOwn>();
     static int Argc = 1;
     static char Name[] = "tests";
