@@ -2,6 +2,7 @@
 
 #include "vcl_classicstyle.h"
 #include "vcl_forms.h"
+#include "vcl_pagekeys.h"
 #include "vcl_placement.h"
 #include "vcl_qtdriver.h"
 #include "vcl_sysutils.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace vcl {
@@ -26,7 +28,7 @@ protected:
     auto *W = static_cast<QWidget *>(Watched);
     if (Event->type() == QEvent::Show && W->isWindow())
       PlaceOnShow(W);
-    return false;
+    return Event->type() == QEvent::KeyPress && PageKeyPressed(W, *static_cast<QKeyEvent *>(Event));
   }
 };
 

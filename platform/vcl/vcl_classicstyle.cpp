@@ -70,4 +70,11 @@ void TClassicStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption *
   QProxyStyle::drawPrimitive(Element, &Focus, Painter, Widget);
 }
 
+int TClassicStyle::styleHint(StyleHint Hint, const QStyleOption *Option, const QWidget *Widget,
+                             QStyleHintReturn *Returned) const {
+  if (Hint == SH_Menu_AllowActiveAndDisabled)
+    return 0;
+  return QProxyStyle::styleHint(Hint, Option, Widget, Returned);
+}
+
 } // namespace vcl

@@ -16,6 +16,10 @@ public:
   // rather than over the caption's letters.
   void drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter,
                      const QWidget *Widget = nullptr) const override;
+  // A menu opened from the keyboard lights its first enabled item; the keys
+  // pass greyed ones over.
+  int styleHint(StyleHint Hint, const QStyleOption *Option = nullptr, const QWidget *Widget = nullptr,
+                QStyleHintReturn *Returned = nullptr) const override;
 };
 
 } // namespace vcl

@@ -14,6 +14,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <utility>
+#include <vector>
+
 namespace vcl {
 
 namespace {
@@ -46,6 +49,17 @@ template <typename F> void ForEachControl(QObject *Parent, F &&Visit) {
 } // namespace
 
 QWidget *FindControlIn(const QWidget *Form, const QString &Name) { return FindIn(Form, Name); }
+
+bool SeenOnForm(const QWidget *Control, const QWidget *Form) {
+  for (const QWidget *W = Control; W && W != Form; W = W->parentWidget()) {
+    if (W->isHidden())
+      return false;
+    const QWidget *Parent = W->parentWidget();
+    if (Parent && !QRect(QPoint(), Parent->size()).intersects(W->geometry()))
+      return false;
+  }
+  return true;
+}
 
 std::string TextOf(const QWidget *Control) {
   if (auto *E = qobject_cast<const QLineEdit *>(Control))
@@ -148,6 +162,9 @@ void TForm::InitDesign() {
           " border-top-left-radius: 2px; border-top-right-radius: 2px; background: palette(button); }"
           "QTabBar::tab:selected { border-color: #ffffff #404040 #404040 #ffffff; }"
           "QTabBar::tab:!selected { margin-top: 2px; }");
+    // The platform's memos leave Tab to the form unless designed to take it.
+    if (auto *Memo = qobject_cast<QPlainTextEdit *>(W))
+      Memo->setTabChangesFocus(!Memo->property("wantTabs").toBool());
     auto *Button = qobject_cast<QPushButton *>(W);
     if (!Button)
       return;
@@ -188,6 +205,29 @@ void TForm::keyPressEvent(QKeyEvent *Event) {
     return;
   }
   QDialog::keyPressEvent(Event);
+}
+
+bool TForm::focusNextPrevChild(bool Next) {
+  // The toolkit's own walk (tab order, focus proxies, pages), with the
+  // controls nobody can see taking no focus while it runs.
+  std::vector<std::pair<QWidget *, Qt::FocusPolicy>> Unseen;
+  ForEachControl(this, [this, &Unseen](QWidget *W) {
+    if ((W->focusPolicy() & Qt::TabFocus) && !SeenOnForm(W, this))
+      Unseen.emplace_back(W, W->focusPolicy());
+  });
+  for (const auto &[W, Policy] : Unseen)
+    W->setFocusPolicy(Qt::NoFocus);
+  const bool Moved = QDialog::focusNextPrevChild(Next);
+  for (const auto &[W, Policy] : Unseen)
+    W->setFocusPolicy(Policy);
+  return Moved;
+}
+
+void TForm::showEvent(QShowEvent *Event) {
+  QDialog::showEvent(Event);
+  // Opening gives the focus to the first control in the tab order that can be seen.
+  if (QWidget *Focus = focusWidget(); !Focus || Focus == this || !SeenOnForm(Focus, this))
+    focusNextPrevChild(true);
 }
 
 void TForm::closeEvent(QCloseEvent *Event) {

@@ -32,6 +32,7 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 //            cascades from the window that opens it), "left"/"top" (designed screen position,
 //            used when no window opens it), "borderStyle" = "bsDialog" | "bsSizeable",
 //            "stayOnTop" = true, "borderIcons" = "minmax" (no system menu or close box)
+//   memos:   "wantTabs" = true (Tab types a tab instead of going to the next control)
 //   buttons: "modalResult" = n, "cancel" = true (Esc presses it), "default" = true (Enter presses it)
 class TForm : public QDialog {
   Q_OBJECT
@@ -65,6 +66,11 @@ protected:
 
   void keyPressEvent(QKeyEvent *Event) override;
   void closeEvent(QCloseEvent *Event) override;
+  // A control nobody can see (hidden, or kept off the form's face, as the
+  // cancel button Esc presses) never takes the focus from Tab or Shift+Tab,
+  // nor when the form opens.
+  bool focusNextPrevChild(bool Next) override;
+  void showEvent(QShowEvent *Event) override;
 
 public slots:
   void done(int Result) override;
@@ -86,6 +92,10 @@ void OnEvent(Sender *Control, Signal Sig, Obj *Target, void (Obj::*Handler)(QObj
 // The 8-bit text of an edit or memo, and captions set from 8-bit text.
 std::string TextOf(const QWidget *Control);
 void SetCaption(QWidget *Control, const std::string &Text);
+
+// Whether anything of Control can be seen on Form: neither it nor a parent
+// between is hidden or lies wholly outside the parent it is in.
+bool SeenOnForm(const QWidget *Control, const QWidget *Form);
 
 // Every direct control of Form whose name is Name; walks into pages, panels and
 // group boxes but never into another window.

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -334,4 +335,30 @@ TEST_F(MainWindow, ATabGetsItsEditorViewWhenFirstShownAndKeepsIt) {
   EXPECT_EQ(Front(), Shown);
   EXPECT_EQ(Views(), Before + 1);
   EXPECT_EQ(Shown->CursorPosition(), 5);
+}
+
+TEST_F(MainWindow, AMenuOpenedFromTheKeyboardHighlightsItsFirstEnabledItem) {
+  S->Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(S->Window.get()));
+  QMenu *File = S->Window->Menu("&File");
+  ASSERT_NE(File, nullptr);
+  QList<QAction *> Items;
+  for (QAction *A : File->actions())
+    if (!A->isSeparator())
+      Items << A;
+  ASSERT_GE(Items.size(), 3);
+  // A package may grey any item through the API; greyed ones are passed over.
+  for (const int Greyed : {0, 1, 2}) {
+    SCOPED_TRACE(Greyed);
+    for (int I = 0; I < Items.size(); ++I)
+      Items[I]->setEnabled(I >= Greyed);
+    QTest::keyClick(S->Window.get(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([File] { return File->isVisible(); }));
+    EXPECT_EQ(File->activeAction(), Items[Greyed])
+        << (File->activeAction() ? File->activeAction()->objectName().toStdString() : "none");
+    QTest::keyClick(File, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([File] { return !File->isVisible(); }));
+  }
+  for (QAction *A : Items)
+    A->setEnabled(true);
 }

@@ -1,25 +1,36 @@
-// What Tab walks through on the Tool Services dialog, page by page.
+// What Tab walks through on the Tool Services dialog, page by page, with real keys.
 #include "package_fixture.h"
 
 #include <QApplication>
 #include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 
 namespace {
 
-// The dialog's controls that Tab stops on (the up-down controls take no focus), in the order it visits them,
-// from the form's first stop round to the last. The page control's own stop is its tab bar, named for the
-// page control.
-QStringList TabChain(QWidget *Form) {
+// A control as the tab order names it: the page control's own stop is its tab
+// bar, named for the page control.
+QString StopName(QWidget *W) {
+  if (!W)
+    return "(none)";
+  if (auto *Tabs = qobject_cast<QTabWidget *>(W->parentWidget()); Tabs && W->inherits("QTabBar"))
+    return Tabs->objectName();
+  return W->objectName();
+}
+
+// The controls Tab (or Shift+Tab) stops on, pressed as a person presses it,
+// from the one that has the focus round to it again.
+QStringList TabStops(QWidget *Form, bool Backwards) {
   QStringList Names;
-  QWidget *W = Form;
-  while ((W = W->nextInFocusChain()) != Form) {
-    if (!(W->focusPolicy() & Qt::TabFocus) || W->focusProxy() || !W->isVisibleTo(Form) || !W->isEnabled())
-      continue;
-    QString Name = W->objectName();
-    if (auto *Tabs = qobject_cast<QTabWidget *>(W->parentWidget()); Tabs && W->inherits("QTabBar"))
-      Name = Tabs->objectName();
-    Names << Name;
+  QWidget *First = Form->focusWidget();
+  QWidget *At = First;
+  for (int I = 0; I < 100 && At; ++I) {
+    Names << StopName(At);
+    QTest::keyClick(At, Backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                    Backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    At = Form->focusWidget();
+    if (At == First)
+      break;
   }
   return Names;
 }
@@ -61,18 +72,28 @@ const TPageOrder PageOrders[] = {
 
 } // namespace
 
-TEST_F(PackageTest, TabGoesFromCancelToThePageTabsThenDownTheShownPage) {
+TEST_F(PackageTest, TabGoesFromThePageTabsDownTheShownPageAndNeverToTheHiddenCancel) {
   for (const TPageOrder &P : PageOrders) {
     SCOPED_TRACE(P.Page);
-    QStringList Chain;
+    QString Opened;
+    QStringList Forwards, Backwards;
     testing_support::TRecordingDriver D(QString("page \"%1\"\nexpect-tab-order\nkey Esc\n").arg(P.Page));
     D.AddCommand("expect-tab-order", [&](const script::TScriptDriver::TArgs &) {
-      if (QWidget *Form = ToolsForm())
-        Chain = TabChain(Form);
+      if (QWidget *Form = ToolsForm()) {
+        Opened = StopName(Form->focusWidget());
+        Forwards = TabStops(Form, false);
+        Backwards = TabStops(Form, true);
+      }
       return QString();
     });
     Play(nullptr, &D);
-    const QStringList Expected = QStringList{"Cancel", "ToolPropSheet"} + P.Controls;
-    EXPECT_EQ(Chain.join(' ').toStdString(), Expected.join(' ').toStdString());
+    // The form opens with the focus on its tabs, not on the button kept off its face.
+    EXPECT_EQ(Opened.toStdString(), "ToolPropSheet");
+    const QStringList Expected = QStringList{"ToolPropSheet"} + P.Controls;
+    EXPECT_EQ(Forwards.join(' ').toStdString(), Expected.join(' ').toStdString());
+    QStringList Reversed{"ToolPropSheet"};
+    for (qsizetype I = P.Controls.size(); I-- > 0;)
+      Reversed << P.Controls[I];
+    EXPECT_EQ(Backwards.join(' ').toStdString(), Reversed.join(' ').toStdString());
   }
 }

@@ -5,6 +5,8 @@
 #include "vcl_sysutils.h"
 #include "vcl_updown.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -92,6 +94,31 @@ TEST(Forms, EnterClicksTheFocusedButtonElseTheDefaultOne) {
   // The cancel button focused answers Enter as a click too: the run ends with its result.
   TSampleForm OnCancel(true, true);
   EXPECT_EQ(Play(OnCancel, "key Enter Cancel\n", D), vcl::mrCancel);
+}
+
+TEST(Forms, TheHiddenCancelButtonNeverTakesTheFocus) {
+  TSampleForm F(true, true);
+  QStringList Opened, Stops;
+  testing_support::TRecordingDriver D("walk\nkey Esc\n");
+  D.AddCommand("walk", [&](const script::TScriptDriver::TArgs &) {
+    Opened << (F.focusWidget() ? F.focusWidget()->objectName() : QString("(none)"));
+    // Round twice each way, as a person presses Tab and Shift+Tab.
+    for (const bool Back : {false, true})
+      for (int I = 0; I < 8 && F.focusWidget(); ++I) {
+        QKeyEvent Press(QEvent::KeyPress, Back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        Back ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::sendEvent(F.focusWidget(), &Press);
+        Stops << (F.focusWidget() ? F.focusWidget()->objectName() : QString("(none)"));
+      }
+    return QString();
+  });
+  testing_support::TDriverScope Scope(D);
+  F.ShowModal();
+  EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
+  EXPECT_EQ(Opened.join(' ').toStdString(), "eNumber");
+  EXPECT_EQ(Stops.size(), 16);
+  EXPECT_FALSE(Stops.contains("Cancel")) << Stops.join(' ').toStdString();
+  EXPECT_TRUE(Stops.contains("btnConvert") && Stops.contains("OK")) << Stops.join(' ').toStdString();
 }
 
 TEST(Forms, AWindowAModalFormBlocksTakesNoInputFromAScript) {

@@ -1,0 +1,70 @@
+#include "vcl_pagekeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace vcl {
+
+int PageStep(const QKeyEvent &Key) {
+  const Qt::KeyboardModifiers Mods =
+      Key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool Shift = Mods & Qt::ShiftModifier;
+  if (!(Mods & Qt::ControlModifier) || (Mods & (Qt::AltModifier | Qt::MetaModifier)))
+    return 0;
+  switch (Key.key()) {
+  case Qt::Key_Tab:
+    return Shift ? -1 : 1;
+  case Qt::Key_Backtab:
+    return -1;
+  case Qt::Key_PageDown:
+    return Shift ? 0 : 1;
+  case Qt::Key_PageUp:
+    return Shift ? 0 : -1;
+  default:
+    return 0;
+  }
+}
+
+QTabWidget *PageControlOf(QWidget *Focus) {
+  for (QWidget *W = Focus; W && !W->isWindow(); W = W->parentWidget())
+    if (auto *Pages = qobject_cast<QTabWidget *>(W))
+      return Pages;
+  return nullptr;
+}
+
+bool StepPage(QTabWidget *Pages, int Step) {
+  const int Count = Pages->count();
+  const int From = Pages->currentIndex();
+  if (Count < 2 || From < 0 || Step == 0)
+    return false;
+  for (int Tried = 1; Tried < Count; ++Tried) {
+    const int To = ((From + Step * Tried) % Count + Count) % Count;
+    if (!Pages->isTabEnabled(To) || !Pages->isTabVisible(To))
+      continue;
+    QWidget *Focus = QApplication::focusWidget();
+    const bool FocusGoes = Focus && Pages->widget(From) && Pages->widget(From)->isAncestorOf(Focus);
+    Pages->setCurrentIndex(To);
+    if (FocusGoes)
+      Pages->tabBar()->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return false;
+}
+
+bool PageKeyPressed(QWidget *Receiver, const QKeyEvent &Key) {
+  const int Step = PageStep(Key);
+  if (Step == 0)
+    return false;
+  // A key goes to the focus first and up through its parents; the page
+  // control is looked for from where it started.
+  QWidget *Focus = QApplication::focusWidget();
+  QWidget *From = Focus && (Focus == Receiver || Receiver->isAncestorOf(Focus)) ? Focus : Receiver;
+  QTabWidget *Pages = PageControlOf(From);
+  if (!Pages || !Pages->isEnabled())
+    return false;
+  return StepPage(Pages, Step);
+}
+
+} // namespace vcl
