@@ -33,7 +33,9 @@ TFindBar::TFindBar(std::function<TCodeEditor *()> Front, QWidget *Parent)
 
   auto *FindRow = new QHBoxLayout;
   FindRow->setContentsMargins(0, 0, 0, 0);
-  FindRow->addWidget(new QLabel("Find:"));
+  auto *FindLabel = new QLabel("Find:");
+  FindLabel->setBuddy(FFind);
+  FindRow->addWidget(FindLabel);
   FindRow->addWidget(FFind, 1);
   FindRow->addWidget(Button("FindNextButton", "Find &Next", &TFindBar::FindNextClick));
   FindRow->addWidget(FMatchCase);
@@ -43,7 +45,9 @@ TFindBar::TFindBar(std::function<TCodeEditor *()> Front, QWidget *Parent)
   FindRow->addWidget(Close);
   auto *ReplaceRow = new QHBoxLayout(FReplaceRow);
   ReplaceRow->setContentsMargins(0, 0, 0, 0);
-  ReplaceRow->addWidget(new QLabel("Replace with:"));
+  auto *ReplaceLabel = new QLabel("Replace with:");
+  ReplaceLabel->setBuddy(FReplace);
+  ReplaceRow->addWidget(ReplaceLabel);
   ReplaceRow->addWidget(FReplace, 1);
   ReplaceRow->addWidget(Button("ReplaceButton", "&Replace", &TFindBar::ReplaceClick));
   ReplaceRow->addWidget(Button("ReplaceAllButton", "Replace &All", &TFindBar::ReplaceAllClick));

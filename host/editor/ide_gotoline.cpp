@@ -22,7 +22,9 @@ TGoToLineBar::TGoToLineBar(std::function<TCodeEditor *()> Front, QWidget *Parent
   Close->setObjectName("GoToLineClose");
   auto *L = new QHBoxLayout(this);
   L->setContentsMargins(4, 2, 4, 2);
-  L->addWidget(new QLabel("Go to line:"));
+  auto *LineLabel = new QLabel("Go to line:");
+  LineLabel->setBuddy(FLine);
+  L->addWidget(LineLabel);
   L->addWidget(FLine);
   L->addWidget(Go);
   L->addWidget(FResult, 1);

@@ -245,9 +245,11 @@ TFormView::TFormView(QWidget *Parent)
   connect(FAsForm, &QToolButton::clicked, this, [this] { ShowText(false); });
   connect(FAsText, &QToolButton::clicked, this, [this] { ShowText(true); });
   FScroll->setObjectName("FormViewDrawing");
+  FScroll->setAccessibleName("Form drawing");
   FScroll->setAlignment(Qt::AlignCenter);
   FScroll->setBackgroundRole(QPalette::Dark);
   FText->setObjectName("FormViewText");
+  FText->setAccessibleName("Form file text");
   FText->setReadOnly(true);
   FText->setLineWrapMode(QPlainTextEdit::NoWrap);
   FText->setFont(FixedWidthFont());

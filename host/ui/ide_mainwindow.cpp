@@ -54,8 +54,10 @@ TMainWindow::TMainWindow(TIdeModel &Model)
       FStatusModified(new QLabel) {
   setObjectName("AppBuilder");
   FTabs->setObjectName("EditorTabs");
+  FTabs->setAccessibleName("Open files");
   FTabs->setDocumentMode(true);
   FMessages->setObjectName("MessagePane");
+  FMessages->setAccessibleName("Messages");
   FMessages->setReadOnly(true);
   FMessages->setMaximumBlockCount(10000);
   FForm->setObjectName("FormPane");
@@ -792,6 +794,9 @@ void TMainWindow::SyncTabs() {
       }
       if (Page->property("tabName").toString() != Name)
         Page->setProperty("tabName", Name);
+      // A screen reader says which file an editor holds.
+      if (const QString Said = "Editor: " + Name; Page->accessibleName() != Said)
+        Page->setAccessibleName(Said);
     }
     const auto Front = std::find(Shown.begin(), Shown.end(), FModel.FrontBuffer());
     if (const int Index = int(Front - Shown.begin()); Front != Shown.end() && FTabs->currentIndex() != Index)
@@ -835,6 +840,7 @@ void TMainWindow::ShowTab(int Index) {
   TCodeEditor *View = NewEditorView(**Found);
   for (const char *Name : {"file", "tabName"})
     View->setProperty(Name, Page->property(Name));
+  View->setAccessibleName(Page->accessibleName());
   // The page changes under the tab; for those watching, the same tab stays
   // in front, and the focus it had goes to the view.
   const bool HadFocus = window()->focusWidget() == Page;

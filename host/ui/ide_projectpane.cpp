@@ -11,6 +11,7 @@ namespace ide {
 TProjectPane::TProjectPane(const TIdeModel &Model, QWidget *Parent)
     : QTreeView(Parent), FTree(std::make_unique<TProjectTreeModel>(Model)) {
   setObjectName("ProjectPane");
+  setAccessibleName("Project");
   setHeaderHidden(true);
   setUniformRowHeights(true);
   setExpandsOnDoubleClick(false);

@@ -28,6 +28,7 @@ TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
   FFilter->setObjectName("TraceFilter");
   FFilter->setPlaceholderText("Show only lines containing...");
   FText->setObjectName("TraceText");
+  FText->setAccessibleName("Calls traced");
   FText->setReadOnly(true);
   FText->SetWordWrap(false);
   FText->setFont(FixedWidthFont());
@@ -41,7 +42,9 @@ TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
   connect(FRecord, &QCheckBox::toggled, this, [this](bool On) { FLayer.Tracing = On; });
   auto *Top = new QHBoxLayout;
   Top->addWidget(FRecord);
-  Top->addWidget(new QLabel("Filter:"));
+  auto *FilterLabel = new QLabel("Filter:");
+  FilterLabel->setBuddy(FFilter);
+  Top->addWidget(FilterLabel);
   Top->addWidget(FFilter);
   Top->addWidget(Clear);
   auto *L = new QVBoxLayout(this);
@@ -124,11 +127,13 @@ TLedgerWindow::TLedgerWindow(QWidget *Parent)
   setWindowTitle("Live Interfaces");
   resize(640, 400);
   FTable->setObjectName("LedgerTable");
+  FTable->setAccessibleName("Live interfaces");
   FTable->setHorizontalHeaderLabels({"Id", "Interface", "References", "Obtained by"});
   FTable->horizontalHeader()->setStretchLastSection(true);
   FTable->verticalHeader()->hide();
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FFaults->setObjectName("LedgerFaults");
+  FFaults->setAccessibleName("Releases past zero and calls on released interfaces");
   FFaults->setReadOnly(true);
   FFaults->setMaximumHeight(90);
   FFaults->setPlaceholderText("No release past zero so far");
@@ -169,7 +174,9 @@ TFaultWindow::TFaultWindow(TFaults &Faults, QWidget *Parent)
   resize(320, 480);
   FList->setObjectName("FaultList");
   auto *L = new QVBoxLayout(this);
-  L->addWidget(new QLabel("Ticked operations answer false, zero or no interface:"));
+  auto *ListLabel = new QLabel("Ticked operations answer false, zero or no interface:");
+  ListLabel->setBuddy(FList);
+  L->addWidget(ListLabel);
   L->addWidget(FList);
   connect(FList, &QListWidget::itemChanged, this, [this](QListWidgetItem *Item) {
     if (!FFilling)

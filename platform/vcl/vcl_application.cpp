@@ -1,5 +1,6 @@
 #include "vcl_application.h"
 
+#include "vcl_accessnames.h"
 #include "vcl_classicstyle.h"
 #include "vcl_forms.h"
 #include "vcl_pagekeys.h"
@@ -26,8 +27,10 @@ protected:
     if (!Watched->isWidgetType())
       return false;
     auto *W = static_cast<QWidget *>(Watched);
-    if (Event->type() == QEvent::Show && W->isWindow())
+    if (Event->type() == QEvent::Show && W->isWindow()) {
+      NameControls(W);
       PlaceOnShow(W);
+    }
     return Event->type() == QEvent::KeyPress && PageKeyPressed(W, *static_cast<QKeyEvent *>(Event));
   }
 };

@@ -79,8 +79,8 @@ public:
 
 private:
   std::unique_ptr<TApplicationDriver> FQtDriver;
-  // Watches every window's show, to place it on its screen, and the page
-  // controls' keys.
+  // Watches every window's show (to place it on its screen and name its
+  // controls for screen readers) and the page controls' keys.
   std::unique_ptr<QObject> FWatcher;
   TApplicationDriver *FDriver;
   std::vector<QPointer<QWidget>> FOwned;

@@ -1,5 +1,6 @@
 #include "vcl_forms.h"
 
+#include "vcl_controlwalk.h"
 #include "vcl_cp1252.h"
 #include "vcl_logmemo.h"
 
@@ -34,16 +35,6 @@ QWidget *FindIn(const QObject *Parent, const QString &Name) {
       return Found;
   }
   return nullptr;
-}
-
-template <typename F> void ForEachControl(QObject *Parent, F &&Visit) {
-  for (QObject *Child : Parent->children()) {
-    auto *W = qobject_cast<QWidget *>(Child);
-    if (!W || W->isWindow())
-      continue;
-    Visit(W);
-    ForEachControl(W, Visit);
-  }
 }
 
 } // namespace
@@ -127,7 +118,7 @@ QWidget *TForm::FindControl(const QString &Name) const { return FindIn(this, Nam
 
 QAbstractButton *TForm::CancelButton() const {
   QAbstractButton *Found = nullptr;
-  ForEachControl(const_cast<TForm *>(this), [&Found](QWidget *W) {
+  ForEachControl(this, [&Found](QWidget *W) {
     auto *B = qobject_cast<QAbstractButton *>(W);
     if (!Found && B && B->property("cancel").toBool())
       Found = B;
