@@ -134,6 +134,10 @@ void PlaceWindow(QWidget *Window, bool FirstShow) {
   QScreen *Screen = ScreenFor(Window);
   if (!Screen)
     return;
+  // A window not shown yet keeps the screen it was made on (the one under
+  // its first size, say) until it is told.
+  if (Window->screen() != Screen)
+    Window->setScreen(Screen);
   const QRect Available = Screen->availableGeometry();
   QWidget *Opener = OpenerOf(Window);
   const QMargins Frame = ExpectedFrame(Window, Opener);

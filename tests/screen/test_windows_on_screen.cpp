@@ -1,13 +1,14 @@
 // Every window of a real IDE session with the add-in loaded, on whatever
 // screens the offscreen platform was given (ctest runs this suite on its
-// default screen, on a small one and at scale factor 2): inside the available
-// geometry of the screen of the window that opened it, no larger than it, the
-// inspectors cascading from their opener, the tool windows below the main
-// window's menus where there is room.
+// default screen, on a small one, on two side by side and at scale factor 2):
+// inside the available geometry of the screen of the window that opened it,
+// no larger than it, the inspectors cascading from their opener, the tool
+// windows below the main window's menus where there is room.
 #include "menudlg_fixture.h"
 #include "vcl_forms.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -174,6 +175,31 @@ TEST_F(ScreenTest, AFormLargerThanTheScreenIsCappedToIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     EXPECT_EQ(OffScreen(&Form, Session->Window.get()).toStdString(), "");
   }
+}
+
+TEST_F(ScreenTest, WindowsOpenOnTheScreenOfTheWindowThatOpensThem) {
+  if (QGuiApplication::screens().size() < 2)
+    GTEST_SKIP() << "one screen";
+  // The main window on the second screen, as a user drags it there.
+  QScreen *Second = QGuiApplication::screens()[1];
+  ide::TMainWindow &Main = *Session->Window;
+  Main.move(Second->availableGeometry().topLeft() + QPoint(40, 40));
+  ASSERT_TRUE(QTest::qWaitFor([&Main, Second] { return Main.screen() == Second; }));
+  ASSERT_EQ(OffScreen(&Main, nullptr).toStdString(), "");
+  const std::string Unit = Project.Path("Unit1.cpp");
+  PlayOnScreen("menu \"Help|&Ombrex...\"\nform \"Tool Services\"\non-screen\n"
+               "page \"Inspect\"\nset tGetModuleInterface \"" +
+               Unit + "\"\nclick GetModuleInterface\nform \"" + Unit +
+               "\"\non-screen cascades\nkey Esc\nkey Esc\n");
+  for (QWidget *W : std::vector<QWidget *>{Main.TraceWindow(), Main.LedgerWindow(), Main.FaultWindow()}) {
+    W->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W));
+    EXPECT_EQ(OffScreen(W, &Main).toStdString(), "");
+  }
+  QMessageBox Box(QMessageBox::Warning, "IDE", "On the second screen", QMessageBox::Ok, &Main);
+  Box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
+  EXPECT_EQ(OffScreen(&Box, &Main).toStdString(), "");
 }
 
 } // namespace
