@@ -26,21 +26,21 @@ std::string LedgerName(const TLedgerEntry &Entry) {
 
 void TLedger::Add(TLedgerEntry *Entry) {
   // An object is counted once, from its creation.
-  assert(E->FId == 0 && !E->FReleased);
+  assert(Entry->FId == 0 && !Entry->FReleased);
   Entry->FId = ++FNextId;
   FLive.emplace(Entry->FId, Entry);
 }
 
 void TLedger::Number(TLedgerEntry *Entry) {
-  assert(E->FId == 0);
+  assert(Entry->FId == 0);
   Entry->FId = ++FNextId;
 }
 
 void TLedger::Bury(TLedgerEntry *Entry) {
   // Only a live object whose last reference went is buried, and only once:
   // a second burial would free it twice when the graveyard moves on.
-  assert(!E->FReleased && E->RefCount() == 0);
-  assert(FLive.count(E->FId) && FLive.at(E->FId) == E);
+  assert(!Entry->FReleased && Entry->RefCount() == 0);
+  assert(FLive.count(Entry->FId) && FLive.at(Entry->FId) == Entry);
   Entry->FReleased = true;
   FLive.erase(Entry->FId);
   FGraveyard.push_back(Entry);

@@ -44,7 +44,7 @@ QWidget *ToolsForm() {
 TEST_F(PackageTest, CtrlTabAndCtrlPageKeysShowTheNextOrTheFormerPage) {
   for (const TPageKey &K : PageKeys) {
     SCOPED_TRACE(std::string(K.Page) + " " + K.Control + " " +
-                 QTest::toString(QKeySequence(K.Key | K.Modifiers)));
+                 QKeySequence(K.Key | K.Modifiers).toString().toStdString());
     int Before = -1, After = -1, Count = 0;
     bool FocusSeen = false, Handled = false;
     testing_support::TRecordingDriver D(QString("page \"%1\"\npress\nkey Esc\n").arg(K.Page));
