@@ -135,6 +135,9 @@ int main(int Argc, char **Argv) {
     ide::TProjectRead Read = ReadAhead.get();
     if (!ide::OpenStartupProject(Session.Model, Project, !Unseen, &Read) && (NamedProject || Unseen))
       return 2;
+    // Then what a host that is gone left of files of no project, asked once
+    // whichever project this host runs on.
+    Session.Model.OfferLooseRecovery();
     // A recording names the packages it was made with; a replay loads them
     // unless the command line names others.
     if (Options.Packages.empty())

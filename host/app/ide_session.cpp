@@ -1,5 +1,7 @@
 #include "ide_session.h"
 
+#include "ide_install.h"
+
 #include "vcl_application.h"
 #include "vcl_win32.h"
 
@@ -59,19 +61,26 @@ TIdeSession::TIdeSession()
         TAnswers<TIdeModel::TDiskAnswer>{TIdeModel::TDiskAnswer::Reload, TIdeModel::TDiskAnswer::Overwrite,
                                          TIdeModel::TDiskAnswer::Cancel});
   };
-  Model.AskAboutRecovery = [](const std::vector<std::string> &Files) {
+  Model.AskAboutRecovery = [](const std::vector<std::string> &Files, TIdeModel::TRecoveryOf Whose) {
     std::string Names;
     for (const std::string &F : Files)
       Names += (Names.empty() ? "" : ", ") + F;
-    return AskYesNoCancel("The IDE did not close the last time this project was open. Unsaved changes of " +
-                              Names +
-                              " were kept.\n\nYes: restore them (they show as unsaved changes)\nNo: discard "
-                              "them\nCancel: neither for now (they are offered again the next time)",
+    const std::string Kept =
+        Whose == TIdeModel::TRecoveryOf::Project
+            ? "The IDE did not close the last time this project was open. Unsaved changes of " + Names +
+                  " were kept."
+            : "The IDE did not close the last time it ran. Unsaved changes of " + Names +
+                  ", outside any project, were kept.";
+    return AskYesNoCancel(Kept + "\n\nYes: restore them (they show as unsaved changes)\nNo: discard "
+                                 "them\nCancel: neither for now (they are offered again the next time)",
                           "Recover unsaved changes",
                           TAnswers<TIdeModel::TRecoveryAnswer>{TIdeModel::TRecoveryAnswer::Restore,
                                                                TIdeModel::TRecoveryAnswer::Discard,
                                                                TIdeModel::TRecoveryAnswer::Keep});
   };
+  // Files of no project have theirs in the user's data folder.
+  if (const std::string Loose = LooseRecoveryFolder(); !Loose.empty())
+    Model.KeepLooseRecoveryIn(Loose);
   Model.LoadDefaultDesktop();
 }
 

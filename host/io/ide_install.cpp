@@ -91,6 +91,13 @@ std::string UsersCopyOf(const std::string &Installed, const std::string &DataFol
   return fs::exists(Copy, EC) ? Copy.string() : Installed;
 }
 
+std::string LooseRecoveryFolder() {
+  const QString Data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (Data.isEmpty())
+    return {};
+  return (fs::path(Data.toStdString()) / "recovery").string();
+}
+
 std::string ConfigFolder() {
   if (const char *Dir = std::getenv("OMBREX_IDE_CONFIG"); Dir && *Dir)
     return Dir;

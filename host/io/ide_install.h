@@ -27,6 +27,11 @@ std::string DefaultProjectPath();
 // when it is. Installed itself when no copy can be made.
 std::string UsersCopyOf(const std::string &Installed, const std::string &DataFolder);
 
+// Where the copies of unsaved changes of files of no project are kept: a
+// folder in the user's data folder (QStandardPaths::AppDataLocation); empty
+// when there is none.
+std::string LooseRecoveryFolder();
+
 // The host's configuration folder: $OMBREX_IDE_CONFIG, else
 // $XDG_CONFIG_HOME/ombrex-ide, else ~/.config/ombrex-ide; empty when there is
 // no home to find it in.

@@ -21,6 +21,8 @@ TIdeModel::TIdeModel() : FRecoveryTimer(std::make_unique<QTimer>()) {
   // Whatever saves a buffer or throws its changes away tells the views so;
   // the copies follow the same news.
   connect(this, &TIdeModel::BuffersChanged, this, [this] { DropStaleRecoveryCopies(); });
+  // A file added to the project or taken out of it has its copy moved.
+  connect(this, &TIdeModel::ProjectChanged, this, [this] { RecoveryChange(); });
 }
 
 TIdeModel::~TIdeModel() = default;

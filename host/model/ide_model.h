@@ -176,19 +176,30 @@ public:
   void CheckDiskChanges();
 
   // --- recovery copies -----------------------------------------------------------
-  // While a buffer of the project is modified, a copy of its text is kept in
-  // the project's folder, written a moment after the changes stop; it goes
-  // when the buffer is saved or its changes are discarded. Copies that a
-  // host which is gone left are offered when the project opens: restored
-  // (the buffers show them as unsaved changes), discarded, or kept for the
-  // next open. Unset, they are kept.
+  // While a buffer is modified, a copy of its text is kept, written a moment
+  // after the changes stop: a project's file's in the project's folder, any
+  // other file's in the folder KeepLooseRecoveryIn names. A copy goes when
+  // its buffer is saved or its changes are discarded. Copies that a host
+  // which is gone left are offered when the project opens (the project's)
+  // or by OfferLooseRecovery (the others): restored (the buffers show them
+  // as unsaved changes), discarded, or kept for the next time. Unset, they
+  // are kept.
   enum class TRecoveryAnswer { Restore, Discard, Keep };
-  std::function<TRecoveryAnswer(const std::vector<std::string> &Files)> AskAboutRecovery;
+  // Whose copies are offered: the project's being opened, or those of files
+  // of no project.
+  enum class TRecoveryOf { Project, LooseFiles };
+  std::function<TRecoveryAnswer(const std::vector<std::string> &Files, TRecoveryOf Whose)> AskAboutRecovery;
   // How long after the last change the copies are written.
   static constexpr int RecoveryDelayMs = 1000;
-  // Writes the copy of every modified buffer of the project that has none of
-  // its text as it stands; the timer calls it.
+  // Writes the copy of every modified buffer that has none of its text as it
+  // stands; the timer calls it.
   void KeepRecoveryCopies();
+  // Where the copies of files of no project are kept (made with the first);
+  // until it is named, they have none.
+  void KeepLooseRecoveryIn(const std::string &Folder);
+  // Offers what hosts that are gone left of files of no project; a host asks
+  // once, as it starts, whatever project it opens.
+  void OfferLooseRecovery();
 
   // --- add-in notifiers --------------------------------------------------------
   TNotifierList<ota::TIAddInNotifier> AddInNotifiers;
@@ -303,15 +314,22 @@ private:
   // The stamps of the files written, for the buffers they came from.
   void NoteWritten(const std::vector<TBuffer *> &Saved, const std::vector<TDiskStamp> &Stamps);
 
-  // A buffer whose text a recovery copy keeps: one of the project's.
-  bool Recoverable(const TBuffer &B, TUnitFiles &Units) const;
+  // One folder of recovery copies, and whether it is failing (said once,
+  // not at every change).
+  struct TRecoveryPlace {
+    std::unique_ptr<TRecoveryCopies> Copies;
+    bool Failing = false;
+  };
+  // Where a buffer's copy is kept: with the project's when it is one of the
+  // project's files, else with the loose files'; null when nowhere.
+  TRecoveryPlace *RecoveryPlaceOf(const TBuffer &B, TUnitFiles *Units);
   // A change of a buffer: its copy is written once the changes stop.
   void RecoveryChange();
   // The copies of buffers no longer modified go.
   void DropStaleRecoveryCopies();
-  // What hosts that are gone left in the project's folder, offered to the user.
-  void OfferRecovery(const std::string &Op);
-  bool RestoreCopy(const std::string &Op, const TRecoveryCopy &Copy);
+  // What hosts that are gone left in Place, offered to the user.
+  void OfferRecovery(const std::string &Op, TRecoveryPlace &Place, TRecoveryOf Whose);
+  bool RestoreCopy(const std::string &Op, const TRecoveryCopy &Copy, TRecoveryOf Whose);
 
   std::optional<TProject> FProject;
   std::vector<std::shared_ptr<TBuffer>> FBuffers;
@@ -325,10 +343,10 @@ private:
   std::unique_ptr<QFileSystemWatcher> FWatcher;
   bool FCheckingDisk = false;
   bool FCheckAgain = false;
-  std::unique_ptr<TRecoveryCopies> FRecovery;
+  TRecoveryPlace FRecovery;      // the project's files'
+  TRecoveryPlace FLooseRecovery; // every other file's
+  bool FLooseOffered = false;
   std::unique_ptr<QTimer> FRecoveryTimer;
-  // Said once while the copies cannot be written, not at every change.
-  bool FRecoveryFailing = false;
 };
 
 } // namespace ide

@@ -34,12 +34,15 @@ bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles, TProjectRea
   emit ProjectChanged();
   Message(std::string(Op) + ": opened " + FProject->MainSource);
   RemoveLeftovers(Op, Read.Listing);
-  FRecovery = std::make_unique<TRecoveryCopies>(FProject->Folder);
+  FRecovery = {TRecoveryCopies::OfProject(FProject->Folder), false};
   if (OpenFiles) {
     OpenFile(FProject->MainSource);
     LoadDesktop(ProjectDesktopFile(), ota::fnProjectDesktopLoad);
-    OfferRecovery(Op);
+    OfferRecovery(Op, FRecovery, TRecoveryOf::Project);
   }
+  // An open file with unsaved changes that is one of this project's has its
+  // copy kept with the project's from now on.
+  RecoveryChange();
   FileNotify(ota::fnProjectOpened, FProject->MainSource);
   return true;
 }
@@ -134,11 +137,16 @@ bool TIdeModel::CloseProject() {
   TUnitFiles Left(*FProject);
   DropBuffers([&](const TBuffer &B) { return BelongsToProject(B.FileName, Left); });
   FResources.reset();
-  // Closed with nothing unsaved: nothing is left to recover.
-  FRecovery->DropAll();
-  FRecovery.reset();
-  Message("CloseProject: closed " + FProject->Name);
+  // Closed with nothing unsaved: nothing of the project's is left to
+  // recover, once a modified file that stays open (one in a subfolder) has
+  // its copy with the loose files'.
+  const std::unique_ptr<TRecoveryCopies> Closing = std::move(FRecovery.Copies);
+  FRecovery = {};
+  const std::string Closed = FProject->Name;
   FProject.reset();
+  KeepRecoveryCopies();
+  Closing->DropAll();
+  Message("CloseProject: closed " + Closed);
   emit BuffersChanged();
   emit ProjectChanged();
   return true;

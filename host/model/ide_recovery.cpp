@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 namespace ide {
@@ -35,12 +36,23 @@ std::int64_t ModifiedNsOf(const std::string &Path) {
 
 } // namespace
 
-TRecoveryCopies::TRecoveryCopies(const std::string &ProjectFolder)
-    : FRoot((ProjectFolder.ends_with('/') ? ProjectFolder : ProjectFolder + "/") + std::string(FolderName)) {}
+std::unique_ptr<TRecoveryCopies> TRecoveryCopies::OfProject(const std::string &ProjectFolder) {
+  const std::string Folder = ProjectFolder.ends_with('/') ? ProjectFolder : ProjectFolder + "/";
+  return std::unique_ptr<TRecoveryCopies>(new TRecoveryCopies(Folder + std::string(FolderName), false));
+}
+
+std::unique_ptr<TRecoveryCopies> TRecoveryCopies::OfLooseFiles(const std::string &Folder) {
+  return std::unique_ptr<TRecoveryCopies>(new TRecoveryCopies(Folder, true));
+}
 
 TResult<void> TRecoveryCopies::MakeMine() {
   if (FLock.Held() && IsOwnFolder(FMine))
     return {};
+  if (FMakeParents) {
+    std::error_code Ignored;
+    // Whether they could be made shows when the root cannot.
+    std::filesystem::create_directories(std::filesystem::path(FRoot).parent_path(), Ignored);
+  }
   if (TResult<void> Root = MakeOwnFolder(FRoot); !Root)
     return Root;
   if (FMine.empty())

@@ -1,9 +1,10 @@
-// A project's recovery copies: the text of each modified buffer, kept in a
-// folder of the IDE's own inside the project's folder while the buffer is
-// modified, so that a host that is killed or crashes loses nothing typed.
-// Each host keeps its copies in a folder of its own there, under a lock it
-// holds while it lives; the copies in a folder whose lock can be taken were
-// left by a host that is gone, and are the ones a later open offers.
+// Recovery copies: the text of each modified buffer, kept in a folder of the
+// IDE's own while the buffer is modified, so that a host that is killed or
+// crashes loses nothing typed. A project's are in its folder; those of files
+// of no project in the user's data folder. Each host keeps its copies in a
+// folder of its own there, under a lock it holds while it lives; the copies
+// in a folder whose lock can be taken were left by a host that is gone, and
+// are the ones a later open (or start) offers.
 #pragma once
 
 #include "ide_ownfolders.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,11 @@ namespace ide {
 
 class TRecoveryCopies {
 public:
-  explicit TRecoveryCopies(const std::string &ProjectFolder);
+  // The copies of a project's files, in FolderName inside its folder.
+  static std::unique_ptr<TRecoveryCopies> OfProject(const std::string &ProjectFolder);
+  // The copies of files of no project, in Folder, which is made (with the
+  // folders above it) with the first copy.
+  static std::unique_ptr<TRecoveryCopies> OfLooseFiles(const std::string &Folder);
   // The copies stay: only the host's own word (Drop, DropAll) takes them away,
   // so that leaving with unsaved changes unasked keeps them.
   ~TRecoveryCopies() = default;
@@ -61,10 +67,13 @@ public:
   void LeaveLeft() { FFound.clear(); }
 
 private:
+  TRecoveryCopies(std::string Root, bool MakeParents) : FRoot(std::move(Root)), FMakeParents(MakeParents) {}
   // This host's folder and its lock, made with the first copy.
   TResult<void> MakeMine();
 
   std::string FRoot;
+  // The root's parent is made when missing: a first run has no data folder.
+  bool FMakeParents = false;
   std::string FMine;
   TWriterLock FLock;
   struct TKept {

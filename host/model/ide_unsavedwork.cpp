@@ -1,5 +1,6 @@
-// Recovery copies of the project's modified buffers: kept while they are
-// modified, offered back when the project opens after a host was killed.
+// Recovery copies of modified buffers: kept while they are modified, offered
+// back after a host was killed, when its project opens (the project's files)
+// or as a host starts (files of no project).
 #include "ide_model.h"
 
 #include "ide_folders.h"
@@ -8,7 +9,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace ide {
 
@@ -25,80 +28,116 @@ std::string Listed(const std::vector<std::string> &Names) {
 
 } // namespace
 
-bool TIdeModel::Recoverable(const TBuffer &B, TUnitFiles &Units) const {
-  return FProject && !B.Closed && !B.RealPath.empty() &&
-         (Units.Has(B.FileName) || LiesInside(B.RealPath, FProject->Folder));
+TIdeModel::TRecoveryPlace *TIdeModel::RecoveryPlaceOf(const TBuffer &B, TUnitFiles *Units) {
+  if (B.Closed || B.RealPath.empty())
+    return nullptr;
+  const bool Projects =
+      FProject && Units && (Units->Has(B.FileName) || LiesInside(B.RealPath, FProject->Folder));
+  TRecoveryPlace &Place = Projects ? FRecovery : FLooseRecovery;
+  return Place.Copies ? &Place : nullptr;
 }
 
 void TIdeModel::RecoveryChange() {
-  if (FRecovery)
+  if (FRecovery.Copies || FLooseRecovery.Copies)
     FRecoveryTimer->start(RecoveryDelayMs);
 }
 
+void TIdeModel::KeepLooseRecoveryIn(const std::string &Folder) {
+  FLooseRecovery = {TRecoveryCopies::OfLooseFiles(Folder), false};
+  RecoveryChange();
+}
+
 void TIdeModel::DropStaleRecoveryCopies() {
-  if (!FRecovery)
-    return;
-  for (const std::string &RealPath : FRecovery->Kept()) {
-    const bool StillModified = std::any_of(FBuffers.begin(), FBuffers.end(), [&](const auto &B) {
-      return B->Modified && !B->Closed && B->RealPath == RealPath;
-    });
-    if (!StillModified)
-      FRecovery->Drop(RealPath);
+  for (TRecoveryPlace *Place : {&FRecovery, &FLooseRecovery}) {
+    if (!Place->Copies)
+      continue;
+    for (const std::string &RealPath : Place->Copies->Kept()) {
+      const bool StillModified = std::any_of(FBuffers.begin(), FBuffers.end(), [&](const auto &B) {
+        return B->Modified && !B->Closed && B->RealPath == RealPath;
+      });
+      if (!StillModified)
+        Place->Copies->Drop(RealPath);
+    }
   }
 }
 
 void TIdeModel::KeepRecoveryCopies() {
-  if (!FRecovery)
-    return;
-  DropStaleRecoveryCopies();
-  TUnitFiles Units(*FProject);
+  std::optional<TUnitFiles> Units;
+  if (FProject)
+    Units.emplace(*FProject);
   for (const auto &B : FBuffers) {
-    if (!B->Modified || FRecovery->Current(B->RealPath, B->Doc.Version()) || !Recoverable(*B, Units))
+    if (!B->Modified)
       continue;
-    // Named relative to the project's folder where it lies in it, so that a
-    // project moved with its copies restores into its own files.
-    const std::string Relative = fs::path(B->FileName).lexically_relative(FProject->Folder).string();
-    const bool Inside = !Relative.empty() && !Relative.starts_with("..");
-    TRecoveryCopy Copy{Inside ? Relative : B->FileName, B->RealPath, B->Disk, {}};
-    const TResult<void> Kept = FRecovery->Keep(Copy, B->Doc.Pieces(), B->Doc.Version());
-    if (!Kept && !FRecoveryFailing)
-      Message("Recovery copies cannot be kept, so a crash would lose unsaved changes: " + Kept.Error());
-    FRecoveryFailing = !Kept;
+    TRecoveryPlace *Place = RecoveryPlaceOf(*B, Units ? &*Units : nullptr);
+    if (!Place)
+      continue;
+    if (!Place->Copies->Current(B->RealPath, B->Doc.Version())) {
+      // Named relative to the project's folder where it lies in it, so that
+      // a project moved with its copies restores into its own files.
+      std::string Entry = B->FileName;
+      if (Place == &FRecovery) {
+        const std::string Relative = fs::path(B->FileName).lexically_relative(FProject->Folder).string();
+        if (!Relative.empty() && !Relative.starts_with(".."))
+          Entry = Relative;
+      }
+      const TRecoveryCopy Copy{Entry, B->RealPath, B->Disk, {}};
+      const TResult<void> Kept = Place->Copies->Keep(Copy, B->Doc.Pieces(), B->Doc.Version());
+      if (!Kept && !Place->Failing)
+        Message("Recovery copies cannot be kept, so a crash would lose unsaved changes: " + Kept.Error());
+      Place->Failing = !Kept;
+      if (!Kept)
+        continue;
+    }
+    // A file that came into the project, or left it, has its copy in one
+    // place: the old one goes once the new one is written.
+    for (TRecoveryPlace *Other : {&FRecovery, &FLooseRecovery})
+      if (Other != Place && Other->Copies)
+        Other->Copies->Drop(B->RealPath);
   }
+  DropStaleRecoveryCopies();
 }
 
-void TIdeModel::OfferRecovery(const std::string &Op) {
-  if (!FRecovery)
+void TIdeModel::OfferLooseRecovery() {
+  if (!FLooseRecovery.Copies || FLooseOffered)
     return;
-  TRecoveryCopies::TLeft Left = FRecovery->FindLeft();
+  FLooseOffered = true;
+  OfferRecovery("Start", FLooseRecovery, TRecoveryOf::LooseFiles);
+}
+
+void TIdeModel::OfferRecovery(const std::string &Op, TRecoveryPlace &Place, TRecoveryOf Whose) {
+  TRecoveryCopies *Copies = Place.Copies.get();
+  if (!Copies)
+    return;
+  TRecoveryCopies::TLeft Left = Copies->FindLeft();
   for (const std::string &Why : Left.Unreadable)
     Message(Op + ": " + Why + "; it is kept as it is");
   if (Left.Copies.empty()) {
     // A host that was killed before it kept any copy left only its folder.
     if (Left.Unreadable.empty())
-      FRecovery->RemoveLeft();
+      Copies->RemoveLeft();
     else
-      FRecovery->LeaveLeft();
+      Copies->LeaveLeft();
     return;
   }
   std::vector<std::string> Names;
   for (const TRecoveryCopies::TLeftCopy &L : Left.Copies)
     Names.push_back(L.Copy.Entry);
-  const TRecoveryAnswer Answer = AskAboutRecovery ? AskAboutRecovery(Names) : TRecoveryAnswer::Keep;
+  const TRecoveryAnswer Answer = AskAboutRecovery ? AskAboutRecovery(Names, Whose) : TRecoveryAnswer::Keep;
   if (Answer == TRecoveryAnswer::Keep) {
     Message(Op + ": unsaved changes of " + Listed(Names) +
-            " from a host that did not close are kept in their recovery copies for the next open");
-    FRecovery->LeaveLeft();
+            " from a host that did not close are kept in their recovery copies for the next " +
+            (Whose == TRecoveryOf::Project ? "open" : "start"));
+    Copies->LeaveLeft();
     return;
   }
   if (Answer == TRecoveryAnswer::Discard) {
     Message(Op + ": the recovery copies of " + Listed(Names) + " were discarded");
-    FRecovery->RemoveLeft();
+    Copies->RemoveLeft();
     return;
   }
   bool All = Left.Unreadable.empty();
   for (const TRecoveryCopies::TLeftCopy &L : Left.Copies) {
-    if (!RestoreCopy(Op, L.Copy)) {
+    if (!RestoreCopy(Op, L.Copy, Whose)) {
       All = false;
       continue;
     }
@@ -107,22 +146,30 @@ void TIdeModel::OfferRecovery(const std::string &Op) {
   // The restored text has a copy of this host's before the other host's go.
   KeepRecoveryCopies();
   if (All)
-    FRecovery->RemoveLeft();
+    Copies->RemoveLeft();
   else
-    FRecovery->LeaveLeft();
+    Copies->LeaveLeft();
 }
 
-bool TIdeModel::RestoreCopy(const std::string &Op, const TRecoveryCopy &Copy) {
-  const std::string File = fs::path(Copy.Entry).is_absolute()
-                               ? CleanPath(Copy.Entry)
-                               : CleanPath(FProject->Folder + "/" + Copy.Entry);
+bool TIdeModel::RestoreCopy(const std::string &Op, const TRecoveryCopy &Copy, TRecoveryOf Whose) {
   const auto NotRestored = [&](const std::string &Why) {
     Message(Op + ": " + Copy.Entry + " not restored: " + Why + "; its recovery copy is kept");
     return false;
   };
-  TUnitFiles Units(*FProject);
-  if (!Units.Has(File) && !LiesInside(File, FProject->Folder))
-    return NotRestored("it is no file of this project");
+  std::string File;
+  if (Whose == TRecoveryOf::Project) {
+    File = fs::path(Copy.Entry).is_absolute() ? CleanPath(Copy.Entry)
+                                              : CleanPath(FProject->Folder + "/" + Copy.Entry);
+    TUnitFiles Units(*FProject);
+    if (!Units.Has(File) && !LiesInside(File, FProject->Folder))
+      return NotRestored("it is no file of this project");
+  } else {
+    // The file as it was opened, while that name still leads to the file the
+    // text is of; else that file itself, by the name the kernel found.
+    File = fs::path(Copy.Entry).is_absolute() ? CleanPath(Copy.Entry) : std::string();
+    if (File.empty() || ResolvedPath(File) != Copy.RealPath)
+      File = Copy.RealPath;
+  }
   if (!OpenFile(File))
     return NotRestored("it cannot be opened");
   TBuffer *B = FindBuffer(File);

@@ -1,6 +1,7 @@
 // What is typed into the IDE reaches the file it was typed into, and leaving
 // never drops it unasked.
 #include "ide_editor.h"
+#include "ide_install.h"
 #include "ide_session.h"
 #include "session_fixture.h"
 #include "test_app.h"
@@ -77,24 +78,42 @@ TEST_F(UnsavedWork, YesToSaveChangesWithNoProjectSavesTheLooseFilesOrStays) {
 }
 
 TEST_F(UnsavedWork, TypingKeepsARecoveryCopyThatLeavingWithoutSavingTakesAway) {
-  const std::string Before = P.Read("Unit2.cpp");
-  ASSERT_TRUE(S->Model.OpenFile("Unit2.cpp"));
-  ide::TCodeEditor *View = ViewOf(P.Path("Unit2.cpp"));
-  ASSERT_NE(View, nullptr);
-  View->SetCursorPosition(0);
-  View->InsertText("// typed\n");
-  const std::string Typed = S->Model.FindBuffer(P.Path("Unit2.cpp"))->Text();
-  ASSERT_TRUE(Typed.starts_with("// typed"));
-  ASSERT_TRUE(
-      testing_support::EventsUntil([&] { return testing_support::OneRecoveryCopyHolds(P.Dir(), Typed); }));
-  testing_support::TRecordingDriver D("expect-message \"IDE\" \"Save changes to Unit2.cpp?\" No\n");
-  testing_support::TDriverScope Scope(D);
-  S->Window->show();
-  EXPECT_TRUE(S->Window->close());
-  // Leaving closes the project, with nothing unsaved now.
-  S.reset();
-  EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
-  EXPECT_TRUE(testing_support::RecoveryCopiesIn(P.Dir()).empty());
-  EXPECT_FALSE(std::filesystem::exists(P.Dir() / ".ide-recovery"));
-  EXPECT_EQ(P.Read("Unit2.cpp"), Before);
+  // A file of the project, and one of none (no project open): the copies are
+  // kept in different places and go the same way.
+  struct TCase {
+    const char *Name;
+    bool Loose;
+    std::filesystem::path Copies;
+  };
+  for (const TCase &C : {TCase{"Unit2.cpp", false, P.Dir() / ".ide-recovery"},
+                         TCase{"Loose.cpp", true, std::filesystem::path(ide::LooseRecoveryFolder())}}) {
+    // The session left before this case starts anew with no project.
+    if (!S)
+      S = std::make_unique<ide::TIdeSession>();
+    if (C.Loose)
+      P.Write(C.Name, "// loose\n");
+    ASSERT_EQ(S->Model.Project() != nullptr, !C.Loose);
+    const std::string Before = P.Read(C.Name);
+    ASSERT_TRUE(S->Model.OpenFile(P.Path(C.Name)));
+    ide::TCodeEditor *View = ViewOf(P.Path(C.Name));
+    ASSERT_NE(View, nullptr) << C.Name;
+    View->SetCursorPosition(0);
+    View->InsertText("// typed\n");
+    const std::string Typed = S->Model.FindBuffer(P.Path(C.Name))->Text();
+    ASSERT_TRUE(Typed.starts_with("// typed"));
+    ASSERT_TRUE(testing_support::EventsUntil([&] {
+      return testing_support::OneRecoveryCopyUnderHolds(C.Copies, Typed);
+    })) << C.Name;
+    testing_support::TRecordingDriver D(
+        QString("expect-message \"IDE\" \"Save changes to %1?\" No\n").arg(C.Name));
+    testing_support::TDriverScope Scope(D);
+    S->Window->show();
+    EXPECT_TRUE(S->Window->close()) << C.Name;
+    // Leaving closes the project, with nothing unsaved now.
+    S.reset();
+    EXPECT_FALSE(D.Failed()) << D.Error().toStdString();
+    EXPECT_TRUE(testing_support::RecoveryCopiesUnder(C.Copies).empty()) << C.Name;
+    EXPECT_FALSE(std::filesystem::exists(C.Copies)) << C.Name;
+    EXPECT_EQ(P.Read(C.Name), Before) << C.Name;
+  }
 }

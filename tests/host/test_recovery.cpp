@@ -19,20 +19,24 @@ namespace fs = std::filesystem;
 namespace {
 
 using TAnswer = ide::TIdeModel::TRecoveryAnswer;
+using TWhose = ide::TIdeModel::TRecoveryOf;
 using testing_support::OneRecoveryCopyHolds;
 using testing_support::RecoveryCopiesIn;
+using testing_support::RecoveryCopiesUnder;
 
 } // namespace
 
 class RecoveryTest : public HostTest {
 protected:
   std::vector<std::vector<std::string>> Asked;
+  std::vector<TWhose> AskedOf;
   TAnswer Answer = TAnswer::Restore;
 
   void SetUp() override {
     HostTest::SetUp();
-    Model.AskAboutRecovery = [this](const std::vector<std::string> &Files) {
+    Model.AskAboutRecovery = [this](const std::vector<std::string> &Files, TWhose Whose) {
       Asked.push_back(Files);
+      AskedOf.push_back(Whose);
       return Answer;
     };
   }
@@ -222,6 +226,157 @@ TEST_F(RecoveryTest, NothingIsWrittenThroughALinkAndOnlyRegularCopiesAreRead) {
   EXPECT_TRUE(Said("1.copy: not a file")) << Model.MessageLines().back();
   EXPECT_TRUE(Said("2.copy: not a recovery copy")) << Model.MessageLines().back();
   EXPECT_NE(P.Read("Unit2.cpp"), "// planted\r\n");
+}
+
+// Files of no project: their copies are in a folder of the user's data, and
+// a host offers what a gone host left of them once, as it starts.
+class LooseRecoveryTest : public RecoveryTest {
+protected:
+  testing_support::TTempProject Loose{""};
+  fs::path Data = P.Dir() / "config" / "data" / "recovery";
+
+  void SetUp() override {
+    RecoveryTest::SetUp();
+    Model.KeepLooseRecoveryIn(Data.string());
+    Loose.Write("Note.cpp", "// as it was\n");
+  }
+  std::string File(const std::string &Name) const { return Loose.Path(Name); }
+  // Another host, on no project, edits these files and is killed once its
+  // copies are written.
+  void AnotherHostIsKilledWhileEditing(const std::vector<std::pair<std::string, std::string>> &Edits) {
+    const std::size_t Before = RecoveryCopiesUnder(Data).size();
+    auto Other = std::make_unique<ide::TIdeModel>();
+    Other->KeepLooseRecoveryIn(Data.string());
+    for (const auto &[Name, Text] : Edits) {
+      ASSERT_TRUE(Other->OpenFile(Name)) << Other->MessageLines().back();
+      Other->ChangeBuffer(*Other->FindBuffer(Name), Text);
+    }
+    ASSERT_TRUE(EventsUntil([&] { return RecoveryCopiesUnder(Data).size() == Before + Edits.size(); }));
+  }
+};
+
+TEST_F(LooseRecoveryTest, ACopyIsKeptInTheDataFolderWithOrWithoutAProjectAndGoesWithTheChanges) {
+  struct TCase {
+    const char *Name;
+    bool WithProject;
+    std::function<bool(ide::TBuffer &)> End;
+    bool Saved;
+  };
+  const TCase Cases[] = {
+      {"saved, a project open", true, [&](ide::TBuffer &B) { return Model.SaveFile(B); }, true},
+      {"saved with the rest, no project", false, [&](ide::TBuffer &) { return Model.SaveModified(); }, true},
+      {"discarded, no project", false, [&](ide::TBuffer &) { return Model.DiscardChanges(), true; }, false},
+      {"read again, a project open", true, [&](ide::TBuffer &) { return Model.ReloadFile(File("Note.cpp")); },
+       false},
+  };
+  for (const TCase &C : Cases) {
+    if (C.WithProject != bool(Model.Project())) {
+      ASSERT_TRUE(C.WithProject ? Services.OpenProject(P.Dir().string()) : Services.CloseProject()) << C.Name;
+    }
+    Loose.Write("Note.cpp", "// as it was\n");
+    ASSERT_TRUE(Model.OpenFile(File("Note.cpp"))) << C.Name;
+    ide::TBuffer *B = Model.FindBuffer(File("Note.cpp"));
+    ASSERT_TRUE(Model.ReloadFile(File("Note.cpp")));
+    const std::string Mine = std::string("// mine, to be ") + C.Name + "\n";
+    Model.ChangeBuffer(*B, Mine);
+    EXPECT_TRUE(EventsUntil([&] { return testing_support::OneRecoveryCopyUnderHolds(Data, Mine); }))
+        << C.Name;
+    EXPECT_TRUE(RecoveryCopiesIn(P.Dir()).empty()) << C.Name << ": no file of the project's";
+    EXPECT_EQ(Loose.Read("Note.cpp"), "// as it was\n") << C.Name;
+    ASSERT_TRUE(C.End(*B)) << C.Name << ": " << Model.MessageLines().back();
+    EXPECT_FALSE(fs::exists(Data)) << C.Name << ": nothing is left behind";
+    EXPECT_EQ(Loose.Read("Note.cpp"), C.Saved ? Mine : "// as it was\n") << C.Name;
+    ASSERT_TRUE(Model.CloseFile(File("Note.cpp"))) << C.Name;
+  }
+}
+
+TEST_F(LooseRecoveryTest, WhatAGoneHostLeftIsOfferedOnceAtTheStartIntoTheFileItWasOf) {
+  // A name that is no UTF-8, and a link that leads elsewhere by the time
+  // the copy is offered: each copy goes back into the file it was made of.
+  const std::string Latin = File("\xe9t\xe9.cpp");
+  Loose.Write("\xe9t\xe9.cpp", "// latin-1 name\n");
+  Loose.Write("Real.cpp", "// the link's file\n");
+  Loose.Write("Other.cpp", "// where the link leads later\n");
+  fs::create_symlink("Real.cpp", File("Link.cpp"));
+  // A living host's copies are its own.
+  auto Living = std::make_unique<ide::TIdeModel>();
+  Living->KeepLooseRecoveryIn(Data.string());
+  ASSERT_TRUE(Living->OpenFile(File("Note.cpp")));
+  Living->ChangeBuffer(*Living->FindBuffer(File("Note.cpp")), "// the living host's\n");
+  ASSERT_TRUE(EventsUntil([&] { return RecoveryCopiesUnder(Data).size() == 1; }));
+  AnotherHostIsKilledWhileEditing(
+      {{Latin, "// latin-1, changed\n"}, {File("Link.cpp"), "// through the link\n"}});
+  fs::remove(File("Link.cpp"));
+  fs::create_symlink("Other.cpp", File("Link.cpp"));
+
+  Model.OfferLooseRecovery();
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(AskedOf[0], TWhose::LooseFiles);
+  EXPECT_EQ(Asked[0].size(), 2u);
+  const ide::TBuffer *L = Model.FindBuffer(Latin), *R = Model.FindBuffer(File("Real.cpp"));
+  ASSERT_TRUE(L && R);
+  EXPECT_EQ(L->Text(), "// latin-1, changed\n");
+  EXPECT_EQ(R->Text(), "// through the link\n");
+  EXPECT_TRUE(L->Modified && R->Modified) << "restored, not saved";
+  EXPECT_EQ(Model.FindBuffer(File("Other.cpp")), nullptr);
+  EXPECT_EQ(Loose.Read("\xe9t\xe9.cpp"), "// latin-1 name\n");
+  EXPECT_EQ(Loose.Read("Other.cpp"), "// where the link leads later\n");
+  const ide::TBuffer *N = Model.FindBuffer(File("Note.cpp"));
+  EXPECT_TRUE(!N || !N->Modified) << "the living host's work is not taken";
+  // The restored text is this host's now, beside the living host's copy.
+  EXPECT_EQ(RecoveryCopiesUnder(Data).size(), 3u);
+
+  // Asked once a host, whatever project opens later.
+  Model.OfferLooseRecovery();
+  Reopen();
+  EXPECT_EQ(Asked.size(), 1u);
+  Model.DiscardChanges();
+  Living.reset();
+}
+
+TEST_F(LooseRecoveryTest, KeptCopiesAreOfferedAtTheNextStartAndDiscardedOnesNever) {
+  AnotherHostIsKilledWhileEditing({{File("Note.cpp"), "// lost work\n"}});
+  const auto NextStart = [&](TAnswer Given) {
+    auto Next = std::make_unique<ide::TIdeModel>();
+    Next->KeepLooseRecoveryIn(Data.string());
+    int Times = 0;
+    Next->AskAboutRecovery = [&](const std::vector<std::string> &Files, TWhose Whose) {
+      ++Times;
+      EXPECT_EQ(Files, std::vector<std::string>{File("Note.cpp")});
+      EXPECT_EQ(Whose, TWhose::LooseFiles);
+      return Given;
+    };
+    Next->OfferLooseRecovery();
+    const ide::TBuffer *B = Next->FindBuffer(File("Note.cpp"));
+    EXPECT_TRUE(!B || !B->Modified);
+    Next->AskAboutRecovery = nullptr;
+    return Times;
+  };
+  EXPECT_EQ(NextStart(TAnswer::Keep), 1);
+  EXPECT_EQ(RecoveryCopiesUnder(Data).size(), 1u);
+  EXPECT_EQ(NextStart(TAnswer::Discard), 1);
+  EXPECT_FALSE(fs::exists(Data));
+  EXPECT_EQ(NextStart(TAnswer::Restore), 0);
+  EXPECT_EQ(Loose.Read("Note.cpp"), "// as it was\n");
+}
+
+TEST_F(LooseRecoveryTest, ACopyMovesWithItsFileIntoTheProjectAndOutWithNothingLostOnTheWay) {
+  // A file in a subfolder is the project's while it is open, and stays open
+  // when it closes.
+  fs::create_directories(P.Dir() / "sub");
+  P.Write("sub/Note.cpp", "// as it was\n");
+  const std::string Name = P.Path("sub/Note.cpp");
+  ASSERT_TRUE(Model.OpenFile(Name));
+  Model.ChangeBuffer(*Model.FindBuffer(Name), "// mine\n");
+  ASSERT_TRUE(EventsUntil([&] { return OneRecoveryCopyHolds(P.Dir(), "// mine\n"); }));
+  EXPECT_FALSE(fs::exists(Data));
+  ASSERT_TRUE(Services.CloseProject()) << Model.MessageLines().back();
+  ASSERT_NE(Model.FindBuffer(Name), nullptr);
+  // At once, not a moment later: a kill now would find it.
+  EXPECT_TRUE(testing_support::OneRecoveryCopyUnderHolds(Data, "// mine\n"));
+  EXPECT_FALSE(fs::exists(P.Dir() / ".ide-recovery"));
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  ASSERT_TRUE(EventsUntil([&] { return OneRecoveryCopyHolds(P.Dir(), "// mine\n") && !fs::exists(Data); }));
 }
 
 TEST(RecoveryCopyFile, WhatIsWrittenReadsBackAndAnythingElseIsRefusedWithWhy) {

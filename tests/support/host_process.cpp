@@ -25,9 +25,11 @@ THostProcess::THostProcess(const std::string &Program, const std::vector<std::st
   FOutputFile = Pattern;
   std::vector<std::string> Env;
   for (char **E = environ; *E; ++E)
-    if (!std::string_view(*E).starts_with("OMBREX_IDE_CONFIG="))
+    if (!std::string_view(*E).starts_with("OMBREX_IDE_CONFIG=") &&
+        !std::string_view(*E).starts_with("XDG_DATA_HOME="))
       Env.emplace_back(*E);
   Env.push_back("OMBREX_IDE_CONFIG=" + ConfigDir);
+  Env.push_back("XDG_DATA_HOME=" + DataHome(ConfigDir));
   std::vector<char *> EnvPointers;
   for (std::string &E : Env)
     EnvPointers.push_back(E.data());
@@ -56,6 +58,8 @@ THostProcess::~THostProcess() {
   if (!FOutputFile.empty())
     ::unlink(FOutputFile.c_str());
 }
+
+std::string THostProcess::DataHome(const std::string &ConfigDir) { return ConfigDir + "/data"; }
 
 int THostProcess::Reap(int Options) {
   if (FPid <= 0 || FStatus >= 0)

@@ -12,15 +12,20 @@ namespace testing_support {
 
 class THostProcess {
 public:
-  // Starts Program with Args, its configuration in ConfigDir and standard
-  // error in a file of the process's own; standard output goes to StdoutFd
-  // when one is given, else to that file too.
+  // Starts Program with Args, its configuration in ConfigDir, its data in
+  // DataHome(ConfigDir) (as $XDG_DATA_HOME), and standard error in a file of
+  // the process's own; standard output goes to StdoutFd when one is given,
+  // else to that file too.
   THostProcess(const std::string &Program, const std::vector<std::string> &Args, const std::string &ConfigDir,
                int StdoutFd = -1);
   // A host still running is killed: a failed test leaves no process behind.
   ~THostProcess();
   THostProcess(const THostProcess &) = delete;
   THostProcess &operator=(const THostProcess &) = delete;
+
+  // The data folder of the hosts of one configuration: what one leaves there
+  // (recovery copies) the next finds, and no other test sees it.
+  static std::string DataHome(const std::string &ConfigDir);
 
   bool Started() const { return FPid > 0; }
   // Not yet ended.

@@ -82,6 +82,8 @@ TTempProject::TTempProject(const fs::path &From) {
   std::random_device R;
   FDir = fs::temp_directory_path() / ("ombrex-test-" + std::to_string(R()) + std::to_string(R()));
   fs::create_directories(FDir);
+  if (From.empty())
+    return;
   // A desktop that a run of the host left in examples/ is that run's state,
   // not the example project's; a copy of another project keeps its desktop.
   std::error_code EC;
@@ -114,24 +116,32 @@ bool EventsUntil(const std::function<bool()> &Done) {
   return true;
 }
 
-std::vector<fs::path> RecoveryCopiesIn(const fs::path &Project) {
+std::vector<fs::path> RecoveryCopiesUnder(const fs::path &Root) {
   std::vector<fs::path> Found;
   std::error_code EC;
-  for (const auto &Host : fs::directory_iterator(Project / ".ide-recovery", EC))
+  for (const auto &Host : fs::directory_iterator(Root, EC))
     for (const auto &File : fs::directory_iterator(Host.path(), EC))
       if (File.path().extension() == ".copy")
         Found.push_back(File.path());
   return Found;
 }
 
-bool OneRecoveryCopyHolds(const fs::path &Project, const std::string &Text) {
-  const std::vector<fs::path> Copies = RecoveryCopiesIn(Project);
+bool OneRecoveryCopyUnderHolds(const fs::path &Root, const std::string &Text) {
+  const std::vector<fs::path> Copies = RecoveryCopiesUnder(Root);
   if (Copies.size() != 1)
     return false;
   std::ifstream In(Copies[0], std::ios::binary);
   std::stringstream S;
   S << In.rdbuf();
   return S.str().ends_with(Text);
+}
+
+std::vector<fs::path> RecoveryCopiesIn(const fs::path &Project) {
+  return RecoveryCopiesUnder(Project / ".ide-recovery");
+}
+
+bool OneRecoveryCopyHolds(const fs::path &Project, const std::string &Text) {
+  return OneRecoveryCopyUnderHolds(Project / ".ide-recovery", Text);
 }
 
 void TTempProject::Write(const std::string &Name, const std::string &Bytes) const {

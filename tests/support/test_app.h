@@ -14,7 +14,8 @@
 
 namespace testing_support {
 
-// A copy of a project folder that is removed when the test ends.
+// A copy of a project folder (an empty folder when From is empty) that is
+// removed when the test ends.
 class TTempProject {
 public:
   explicit TTempProject(const std::filesystem::path &From = OMBREX_EXAMPLES_DIR);
@@ -36,9 +37,12 @@ private:
 // otherwise hang.
 bool EventsUntil(const std::function<bool()> &Done);
 
-// The recovery copies in a project's folder, of every host.
+// The recovery copies of every host in Root, the folder that holds a folder
+// of each host's; and that there is one, and it ends with Text.
+std::vector<std::filesystem::path> RecoveryCopiesUnder(const std::filesystem::path &Root);
+bool OneRecoveryCopyUnderHolds(const std::filesystem::path &Root, const std::string &Text);
+// The same of a project's folder.
 std::vector<std::filesystem::path> RecoveryCopiesIn(const std::filesystem::path &Project);
-// There is one, and it ends with Text.
 bool OneRecoveryCopyHolds(const std::filesystem::path &Project, const std::string &Text);
 
 // A scripted driver that also records what it was asked to show.
