@@ -52,6 +52,23 @@ struct TStreamTexts {
   }
 };
 
+// CreateModuleEx and CreateCppModule ask alike, by the names of the unit, its
+// form and the form's ancestor; only CreateCppModule brings a header's stream.
+ota::TIModuleInterface *CreateNamedModule(TIdeModel &Model, const char *Operation,
+                                          const std::string &ModuleName, const std::string &FormName,
+                                          const std::string &AncestorClass, const std::string &FileSystem,
+                                          ota::TIStream *HdrSource, ota::TIStream *Source,
+                                          ota::TIStream *Form, ota::TCreateModuleFlags CreateFlags) {
+  TStreamTexts Texts({.Operation = Operation,
+                      .ModuleName = ModuleName,
+                      .FormName = FormName,
+                      .AncestorClass = AncestorClass,
+                      .FileSystem = FileSystem,
+                      .Flags = CreateFlags},
+                     HdrSource, Source, Form);
+  return NewModuleInterface(Model, Model.CreateUnit(Texts.Request));
+}
+
 } // namespace
 
 bool THostServices::CreateModule(const std::string &ModuleName, ota::TIStream *Source, ota::TIStream *Form,
@@ -67,14 +84,8 @@ ota::TIModuleInterface *THostServices::CreateModuleEx(const std::string &ModuleN
                                                       const std::string &FileSystem, ota::TIStream *Source,
                                                       ota::TIStream *Form,
                                                       ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts Texts({.Operation = "CreateModuleEx",
-                      .ModuleName = ModuleName,
-                      .FormName = FormName,
-                      .AncestorClass = AncestorClass,
-                      .FileSystem = FileSystem,
-                      .Flags = CreateFlags},
-                     nullptr, Source, Form);
-  return NewModuleInterface(FModel, FModel.CreateUnit(Texts.Request));
+  return CreateNamedModule(FModel, "CreateModuleEx", ModuleName, FormName, AncestorClass, FileSystem, nullptr,
+                           Source, Form, CreateFlags);
 }
 
 std::string THostServices::GetProjectName() {
@@ -199,14 +210,8 @@ THostServices::CreateCppModule(const std::string &ModuleName, const std::string 
                                const std::string &AncestorClass, const std::string &FileSystem,
                                ota::TIStream *HdrSource, ota::TIStream *Source, ota::TIStream *Form,
                                ota::TCreateModuleFlags CreateFlags) {
-  TStreamTexts Texts({.Operation = "CreateCppModule",
-                      .ModuleName = ModuleName,
-                      .FormName = FormName,
-                      .AncestorClass = AncestorClass,
-                      .FileSystem = FileSystem,
-                      .Flags = CreateFlags},
-                     HdrSource, Source, Form);
-  return NewModuleInterface(FModel, FModel.CreateUnit(Texts.Request));
+  return CreateNamedModule(FModel, "CreateCppModule", ModuleName, FormName, AncestorClass, FileSystem,
+                           HdrSource, Source, Form, CreateFlags);
 }
 
 } // namespace ide
