@@ -11,62 +11,62 @@ namespace ide {
 
 namespace {
 
-template <typename T> std::uint8_t *Store(std::uint8_t *P, T V) {
-  std::memcpy(P, &V, sizeof V);
-  return P + sizeof V;
+template <typename T> std::uint8_t *Store(std::uint8_t *At, T Value) {
+  std::memcpy(At, &Value, sizeof Value);
+  return At + sizeof Value;
 }
-template <typename T> T Load(const std::uint8_t *&P) {
-  T V;
-  std::memcpy(&V, P, sizeof V);
-  P += sizeof V;
-  return V;
+template <typename T> T Load(const std::uint8_t *&At) {
+  T Value;
+  std::memcpy(&Value, At, sizeof Value);
+  At += sizeof Value;
+  return Value;
 }
 
 // The writers below use nothing but the sink they are given, so that a line
 // can be made without allocating (in a signal handler) as well as into a string.
-template <typename Sink> void AppendHex(Sink &Out, unsigned long long V, int Digits) {
-  char B[20];
-  int N = 0;
+template <typename Sink> void AppendHex(Sink &Out, unsigned long long Value, int Digits) {
+  char Reversed[20];
+  int Count = 0;
   do {
-    B[N++] = "0123456789ABCDEF"[V & 15];
-    V >>= 4;
-  } while (V && N < 16);
-  while (N < Digits && N < 16)
-    B[N++] = '0';
+    Reversed[Count++] = "0123456789ABCDEF"[Value & 15];
+    Value >>= 4;
+  } while (Value && Count < 16);
+  while (Count < Digits && Count < 16)
+    Reversed[Count++] = '0';
   Out += "0x";
-  while (N)
-    Out += B[--N];
+  while (Count)
+    Out += Reversed[--Count];
 }
 
-template <typename Sink> void AppendDecimal(Sink &Out, std::int64_t V) {
-  char B[24];
-  int N = 0;
+template <typename Sink> void AppendDecimal(Sink &Out, std::int64_t Value) {
+  char Reversed[24];
+  int Count = 0;
   // Digits of the magnitude, taken without negating (the lowest value has no positive).
-  const bool Negative = V < 0;
+  const bool Negative = Value < 0;
   do {
-    const int Digit = int(V % 10);
-    B[N++] = char('0' + (Digit < 0 ? -Digit : Digit));
-    V /= 10;
-  } while (V);
+    const int Digit = int(Value % 10);
+    Reversed[Count++] = char('0' + (Digit < 0 ? -Digit : Digit));
+    Value /= 10;
+  } while (Value);
   if (Negative)
     Out += '-';
-  while (N)
-    Out += B[--N];
+  while (Count)
+    Out += Reversed[--Count];
 }
 
-template <typename Sink> void AppendQuoted(Sink &Out, const char *S, std::size_t N) {
+template <typename Sink> void AppendQuoted(Sink &Out, const char *Text, std::size_t Length) {
   Out += '"';
-  for (std::size_t I = 0; I < N; ++I) {
-    const auto C = static_cast<unsigned char>(S[I]);
-    if (C == '"' || C == '\\') {
+  for (std::size_t I = 0; I < Length; ++I) {
+    const auto Byte = static_cast<unsigned char>(Text[I]);
+    if (Byte == '"' || Byte == '\\') {
       Out += '\\';
-      Out += char(C);
-    } else if (C < 32) {
+      Out += char(Byte);
+    } else if (Byte < 32) {
       Out += "\\x";
-      Out += "0123456789ABCDEF"[C >> 4];
-      Out += "0123456789ABCDEF"[C & 15];
+      Out += "0123456789ABCDEF"[Byte >> 4];
+      Out += "0123456789ABCDEF"[Byte & 15];
     } else {
-      Out += char(C);
+      Out += char(Byte);
     }
   }
   Out += '"';
@@ -98,7 +98,7 @@ TTracer::TTracer()
 TTracer::~TTracer() {
   if (FWriter.joinable()) {
     {
-      std::lock_guard<std::mutex> L(FWake);
+      std::lock_guard<std::mutex> Lock(FWake);
       FStop = true;
     }
     FWakeUp.notify_all();
@@ -110,60 +110,60 @@ TTracer::~TTracer() {
 
 // --- recording ------------------------------------------------------------------
 
-TFixedText &TFixedText::operator+=(char C) {
+TFixedText &TFixedText::operator+=(char Char) {
   if (Size < Capacity)
-    Data[Size++] = C;
+    Data[Size++] = Char;
   return *this;
 }
 
-TFixedText &TFixedText::operator+=(const char *S) {
-  while (*S && Size < Capacity)
-    Data[Size++] = *S++;
+TFixedText &TFixedText::operator+=(const char *Text) {
+  while (*Text && Size < Capacity)
+    Data[Size++] = *Text++;
   return *this;
 }
 
-std::uint8_t *TTracer::PutString(std::uint8_t *P, TKind K, const char *S, std::size_t N) {
-  *P++ = K;
-  P = Store<std::uint64_t>(P, N);
-  const std::size_t Kept = std::min(N, LongestString);
-  std::memcpy(P, S, Kept);
-  return P + Kept;
+std::uint8_t *TTracer::PutString(std::uint8_t *At, TKind Kind, const char *Text, std::size_t Length) {
+  *At++ = Kind;
+  At = Store<std::uint64_t>(At, Length);
+  const std::size_t Kept = std::min(Length, LongestString);
+  std::memcpy(At, Text, Kept);
+  return At + Kept;
 }
 
-std::uint8_t *TTracer::PutWord(std::uint8_t *P, TKind K, std::uint64_t V) {
-  *P++ = K;
-  return Store(P, V);
+std::uint8_t *TTracer::PutWord(std::uint8_t *At, TKind Kind, std::uint64_t Word) {
+  *At++ = Kind;
+  return Store(At, Word);
 }
 
-std::uint8_t *TTracer::Put(std::uint8_t *P, const ota::TInterface *I) {
-  const auto *E = I ? dynamic_cast<const TLedgerEntry *>(I) : nullptr;
-  if (!E) {
+std::uint8_t *TTracer::Put(std::uint8_t *At, const ota::TInterface *Interface) {
+  const auto *Entry = Interface ? dynamic_cast<const TLedgerEntry *>(Interface) : nullptr;
+  if (!Entry) {
     // Not one of ours: shown by its address, in the room of an interface.
-    P = PutWord(P, kForeign, reinterpret_cast<std::uintptr_t>(I));
-    return Store<std::uint64_t>(P, 0);
+    At = PutWord(At, kForeign, reinterpret_cast<std::uintptr_t>(Interface));
+    return Store<std::uint64_t>(At, 0);
   }
-  *P++ = kInterface;
-  P = Store(P, reinterpret_cast<std::uintptr_t>(E->Kind()));
-  return Store<std::uint64_t>(P, E->Id());
+  *At++ = kInterface;
+  At = Store(At, reinterpret_cast<std::uintptr_t>(Entry->Kind()));
+  return Store<std::uint64_t>(At, Entry->Id());
 }
 
-std::uint8_t *TTracer::Put(std::uint8_t *P, const ota::TIMenuClickEvent &E) {
-  *P++ = kClick;
-  P = Store(P, reinterpret_cast<std::uintptr_t>(E.Code));
-  return Store(P, reinterpret_cast<std::uintptr_t>(E.Data));
+std::uint8_t *TTracer::Put(std::uint8_t *At, const ota::TIMenuClickEvent &Event) {
+  *At++ = kClick;
+  At = Store(At, reinterpret_cast<std::uintptr_t>(Event.Code));
+  return Store(At, reinterpret_cast<std::uintptr_t>(Event.Data));
 }
 
-std::uint8_t *TTracer::PutHeader(std::uint8_t *P, TTraceWho Who, const char *Op, TTraceOutcome How,
+std::uint8_t *TTracer::PutHeader(std::uint8_t *At, TTraceWho Who, const char *Op, TTraceOutcome How,
                                  bool HasResult, bool HasAnswered, std::size_t Args) {
-  P = Store(P, reinterpret_cast<std::uintptr_t>(Op));
-  P = Store(P, reinterpret_cast<std::uintptr_t>(Who.Kind));
-  P = Store<std::uint64_t>(P, Who.Id);
-  P = Store<std::uint32_t>(P, 0); // the size, filled in by Commit
-  *P++ = std::uint8_t(How);
-  *P++ = std::uint8_t(HasResult);
-  *P++ = std::uint8_t(HasAnswered);
-  *P++ = std::uint8_t(Args);
-  return P;
+  At = Store(At, reinterpret_cast<std::uintptr_t>(Op));
+  At = Store(At, reinterpret_cast<std::uintptr_t>(Who.Kind));
+  At = Store<std::uint64_t>(At, Who.Id);
+  At = Store<std::uint32_t>(At, 0); // the size, filled in by Commit
+  *At++ = std::uint8_t(How);
+  *At++ = std::uint8_t(HasResult);
+  *At++ = std::uint8_t(HasAnswered);
+  *At++ = std::uint8_t(Args);
+  return At;
 }
 
 std::uint8_t *TTracer::Begin(std::size_t Size) {
@@ -181,9 +181,9 @@ std::uint8_t *TTracer::Begin(std::size_t Size) {
              End() - FFileNext.load(std::memory_order_acquire) < Kept;
     };
     if (!Clear()) {
-      std::unique_lock<std::mutex> L(FWake);
+      std::unique_lock<std::mutex> Lock(FWake);
       FWakeUp.notify_all();
-      FCaughtUp.wait(L, Clear);
+      FCaughtUp.wait(Lock, Clear);
     }
   }
   FPending = Start;
@@ -192,11 +192,11 @@ std::uint8_t *TTracer::Begin(std::size_t Size) {
 }
 
 void TTracer::Commit(std::size_t Size) {
-  std::uint8_t *P = FArena.get() + FPending % ArenaBytes;
-  Store<std::uint32_t>(P + 24, std::uint32_t(Size));
-  const std::uint64_t N = End();
-  FStarts[N % Kept] = FPending;
-  FEnd.store(N + 1, std::memory_order_release);
+  std::uint8_t *RecordAt = FArena.get() + FPending % ArenaBytes;
+  Store<std::uint32_t>(RecordAt + 24, std::uint32_t(Size));
+  const std::uint64_t Number = End();
+  FStarts[Number % Kept] = FPending;
+  FEnd.store(Number + 1, std::memory_order_release);
 }
 
 void TTracer::Clear() {
@@ -209,13 +209,14 @@ void TTracer::Clear() {
 std::uint64_t TTracer::First() const { return FirstAfter(0, 0); }
 
 std::uint64_t TTracer::FirstAfter(std::uint64_t MoreLines, std::uint64_t MoreBytes) const {
-  const std::uint64_t E = End();
-  std::uint64_t Lo = std::max(FCleared, E + MoreLines > Kept ? std::min(E, E + MoreLines - Kept) : 0);
+  const std::uint64_t EndLine = End();
+  std::uint64_t Lo =
+      std::max(FCleared, EndLine + MoreLines > Kept ? std::min(EndLine, EndLine + MoreLines - Kept) : 0);
   // Lines whose bytes were reused for newer ones are gone too; starts grow
   // with the line number, so the first kept one is found by halving.
   const std::uint64_t Bytes = FBytes + MoreBytes;
   const std::uint64_t Oldest = Bytes > ArenaBytes ? Bytes - ArenaBytes : 0;
-  std::uint64_t Hi = E;
+  std::uint64_t Hi = EndLine;
   while (Lo < Hi) {
     const std::uint64_t Mid = Lo + (Hi - Lo) / 2;
     if (FStarts[Mid % Kept] >= Oldest)
@@ -226,45 +227,45 @@ std::uint64_t TTracer::FirstAfter(std::uint64_t MoreLines, std::uint64_t MoreByt
   return Lo;
 }
 
-template <typename Sink> const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, Sink &Out) {
-  const auto K = TKind(*P++);
-  switch (K) {
+template <typename Sink> const std::uint8_t *TTracer::AppendValue(const std::uint8_t *At, Sink &Out) {
+  const auto Kind = TKind(*At++);
+  switch (Kind) {
   case kString:
   case kCString: {
-    const auto Length = Load<std::uint64_t>(P);
+    const auto Length = Load<std::uint64_t>(At);
     const std::size_t Stored = std::min<std::uint64_t>(Length, LongestString);
-    AppendQuoted(Out, reinterpret_cast<const char *>(P), Stored);
-    P += Stored;
+    AppendQuoted(Out, reinterpret_cast<const char *>(At), Stored);
+    At += Stored;
     if (Stored < Length) {
       Out += "... (";
       AppendDecimal(Out, std::int64_t(Length));
       Out += " bytes)";
     }
-    return P;
+    return At;
   }
   case kNil:
     Out += "nil";
-    return P;
+    return At;
   case kForeign: {
-    const auto Address = Load<std::uint64_t>(P);
-    P += 8;
+    const auto Address = Load<std::uint64_t>(At);
+    At += 8;
     if (Address)
       AppendHex(Out, Address, 16);
     else
       Out += "nil";
-    return P;
+    return At;
   }
   case kInterface: {
-    const auto *IKind = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
-    AppendWho(Out, IKind, Load<std::uint64_t>(P));
-    return P;
+    const auto *IKind = reinterpret_cast<const char *>(Load<std::uintptr_t>(At));
+    AppendWho(Out, IKind, Load<std::uint64_t>(At));
+    return At;
   }
   case kClick: {
-    const auto Code = Load<std::uintptr_t>(P);
-    const auto Data = Load<std::uintptr_t>(P);
+    const auto Code = Load<std::uintptr_t>(At);
+    const auto Data = Load<std::uintptr_t>(At);
     if (!Code) {
       Out += "{}";
-      return P;
+      return At;
     }
     Out += "{code ";
     AppendHex(Out, Code, 16);
@@ -274,72 +275,72 @@ template <typename Sink> const std::uint8_t *TTracer::AppendValue(const std::uin
     else
       Out += "nil";
     Out += '}';
-    return P;
+    return At;
   }
   default:
     break;
   }
-  const auto V = Load<std::uint64_t>(P);
-  switch (K) {
+  const auto Word = Load<std::uint64_t>(At);
+  switch (Kind) {
   case kBool:
-    Out += V ? "true" : "false";
+    Out += Word ? "true" : "false";
     break;
   case kInt:
-    AppendDecimal(Out, std::int64_t(V));
+    AppendDecimal(Out, std::int64_t(Word));
     break;
   case kHex2:
-    AppendHex(Out, V, 2);
+    AppendHex(Out, Word, 2);
     break;
   case kHex4:
-    AppendHex(Out, V, 4);
+    AppendHex(Out, Word, 4);
     break;
   case kHex8:
-    AppendHex(Out, V, 8);
+    AppendHex(Out, Word, 8);
     break;
   case kHexLong:
-    AppendHex(Out, V, V > 0xFFFFFFFFull ? 16 : 8);
+    AppendHex(Out, Word, Word > 0xFFFFFFFFull ? 16 : 8);
     break;
   case kPointer:
-    if (V)
-      AppendHex(Out, V, 16);
+    if (Word)
+      AppendHex(Out, Word, 16);
     else
       Out += "nil";
     break;
   case kLabel:
-    Out += reinterpret_cast<const char *>(V);
+    Out += reinterpret_cast<const char *>(Word);
     break;
   default:
     break;
   }
-  return P;
+  return At;
 }
 
-std::string_view TTracer::Record(std::uint64_t N) const {
-  const std::uint8_t *P = FArena.get() + FStarts[N % Kept] % ArenaBytes;
-  const std::uint8_t *Size = P + 24;
-  return {reinterpret_cast<const char *>(P), Load<std::uint32_t>(Size)};
+std::string_view TTracer::Record(std::uint64_t LineNumber) const {
+  const std::uint8_t *Start = FArena.get() + FStarts[LineNumber % Kept] % ArenaBytes;
+  const std::uint8_t *Size = Start + 24;
+  return {reinterpret_cast<const char *>(Start), Load<std::uint32_t>(Size)};
 }
 
 template <typename Sink> void TTracer::FormatRecordTo(std::string_view Record, Sink &Out) {
-  const auto *P = reinterpret_cast<const std::uint8_t *>(Record.data());
-  const auto *Op = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
-  const auto *Kind = reinterpret_cast<const char *>(Load<std::uintptr_t>(P));
-  const auto Id = Load<std::uint64_t>(P);
-  P += 4;
-  const auto How = TTraceOutcome(*P++);
-  const bool HasResult = *P++;
-  const bool HasAnswered = *P++;
-  const int Args = *P++;
+  const auto *At = reinterpret_cast<const std::uint8_t *>(Record.data());
+  const auto *Op = reinterpret_cast<const char *>(Load<std::uintptr_t>(At));
+  const auto *Kind = reinterpret_cast<const char *>(Load<std::uintptr_t>(At));
+  const auto Id = Load<std::uint64_t>(At);
+  At += 4;
+  const auto How = TTraceOutcome(*At++);
+  const bool HasResult = *At++;
+  const bool HasAnswered = *At++;
+  const int Args = *At++;
 
   // The result and the answer come first in the record and last in the line.
   TNoText Skipped;
-  const std::uint8_t *Result = P;
+  const std::uint8_t *Result = At;
   if (HasResult)
-    P = AppendValue(P, Skipped);
-  const std::uint8_t *Answered = P;
+    At = AppendValue(At, Skipped);
+  const std::uint8_t *Answered = At;
   if (HasAnswered)
-    P = AppendValue(P, Skipped);
-  const auto Value = [&P, &Out] { P = AppendValue(P, Out); };
+    At = AppendValue(At, Skipped);
+  const auto Value = [&At, &Out] { At = AppendValue(At, Out); };
 
   if (How == TTraceOutcome::Inbound)
     Out += "=> ";
@@ -407,22 +408,26 @@ template <typename Sink> void TTracer::FormatRecordTo(std::string_view Record, S
 
 template const std::uint8_t *TTracer::AppendValue(const std::uint8_t *P, std::string &Out);
 
-void TTracer::Format(std::uint64_t N, std::string &Out) const { FormatRecordTo(Record(N), Out); }
+void TTracer::Format(std::uint64_t LineNumber, std::string &Out) const {
+  FormatRecordTo(Record(LineNumber), Out);
+}
 
 void TTracer::FormatRecord(std::string_view Record, std::string &Out) { FormatRecordTo(Record, Out); }
 
-void TTracer::FormatSafely(std::uint64_t N, TFixedText &Out) const { FormatRecordTo(Record(N), Out); }
+void TTracer::FormatSafely(std::uint64_t LineNumber, TFixedText &Out) const {
+  FormatRecordTo(Record(LineNumber), Out);
+}
 
-std::string TTracer::Line(std::uint64_t N) const {
+std::string TTracer::Line(std::uint64_t LineNumber) const {
   std::string Out;
-  Format(N, Out);
+  Format(LineNumber, Out);
   return Out;
 }
 
 std::vector<std::string> TTracer::Lines() const {
   std::vector<std::string> Out;
-  const std::uint64_t E = End();
-  for (std::uint64_t N = First(); N < E; ++N)
+  const std::uint64_t EndLine = End();
+  for (std::uint64_t N = First(); N < EndLine; ++N)
     Out.push_back(Line(N));
   return Out;
 }
@@ -430,15 +435,15 @@ std::vector<std::string> TTracer::Lines() const {
 // --- the trace file -------------------------------------------------------------
 
 bool TTracer::SetFile(const std::string &Path, std::string &Error) {
-  std::FILE *F = std::fopen(Path.c_str(), "w");
-  if (!F) {
+  std::FILE *File = std::fopen(Path.c_str(), "w");
+  if (!File) {
     Error = Path + ": " + std::strerror(errno);
     return false;
   }
   if (FWriter.joinable()) {
     Flush();
     {
-      std::lock_guard<std::mutex> L(FWake);
+      std::lock_guard<std::mutex> Lock(FWake);
       FStop = true;
     }
     FWakeUp.notify_all();
@@ -447,7 +452,7 @@ bool TTracer::SetFile(const std::string &Path, std::string &Error) {
   }
   if (FFile)
     std::fclose(FFile);
-  FFile = F;
+  FFile = File;
   std::setvbuf(FFile, nullptr, _IOFBF, 1 << 16);
   // The file starts with the calls that come from now on.
   FFileNext.store(End(), std::memory_order_release);
@@ -461,17 +466,17 @@ void TTracer::WriteFile() {
   for (;;) {
     bool Stop;
     {
-      std::unique_lock<std::mutex> L(FWake);
-      FWakeUp.wait_for(L, std::chrono::milliseconds(50), [this] {
+      std::unique_lock<std::mutex> Lock(FWake);
+      FWakeUp.wait_for(Lock, std::chrono::milliseconds(50), [this] {
         return FStop || FFileNext.load(std::memory_order_relaxed) != FEnd.load(std::memory_order_acquire);
       });
       Stop = FStop;
     }
-    const std::uint64_t E = FEnd.load(std::memory_order_acquire);
-    for (std::uint64_t N = FFileNext.load(std::memory_order_relaxed); N < E; ++N) {
+    const std::uint64_t EndLine = FEnd.load(std::memory_order_acquire);
+    for (std::uint64_t N = FFileNext.load(std::memory_order_relaxed); N < EndLine; ++N) {
       Format(N, Text);
       Text += '\n';
-      if (Text.size() < (1 << 16) && N + 1 < E)
+      if (Text.size() < (1 << 16) && N + 1 < EndLine)
         continue;
       // Lines count as written once they are in the file, not in a buffer:
       // Flush promises the file has them.
@@ -482,7 +487,7 @@ void TTracer::WriteFile() {
         FWriteFailed.store(true, std::memory_order_relaxed);
       Text.clear();
       {
-        std::lock_guard<std::mutex> L(FWake);
+        std::lock_guard<std::mutex> Lock(FWake);
         FFileBytes.store(Done, std::memory_order_release);
         FFileNext.store(N + 1, std::memory_order_release);
       }
@@ -499,9 +504,9 @@ bool TTracer::Flush() {
   if (!FWriter.joinable())
     return true;
   const std::uint64_t Target = End();
-  std::unique_lock<std::mutex> L(FWake);
+  std::unique_lock<std::mutex> Lock(FWake);
   FWakeUp.notify_all();
-  FCaughtUp.wait(L, [&] { return FFileNext.load(std::memory_order_acquire) >= Target; });
+  FCaughtUp.wait(Lock, [&] { return FFileNext.load(std::memory_order_acquire) >= Target; });
   return !FWriteFailed.load(std::memory_order_relaxed);
 }
 
@@ -517,12 +522,12 @@ void TFaults::Set(const std::string &Operation, bool On) {
 bool TFaults::Fails(std::string_view Interface, std::string_view Operation) const {
   if (FOps.empty())
     return false;
-  for (const std::string &F : FOps) {
-    if (F == Operation)
+  for (const std::string &Fault : FOps) {
+    if (Fault == Operation)
       return true;
-    const std::size_t Dot = F.find('.');
-    if (Dot != std::string::npos && std::string_view(F).substr(0, Dot) == Interface &&
-        std::string_view(F).substr(Dot + 1) == Operation)
+    const std::size_t Dot = Fault.find('.');
+    if (Dot != std::string::npos && std::string_view(Fault).substr(0, Dot) == Interface &&
+        std::string_view(Fault).substr(Dot + 1) == Operation)
       return true;
   }
   return false;

@@ -60,8 +60,8 @@ struct TFixedText {
   char *Data;
   std::size_t Capacity;
   std::size_t Size = 0;
-  TFixedText &operator+=(char C);
-  TFixedText &operator+=(const char *S);
+  TFixedText &operator+=(char Char);
+  TFixedText &operator+=(const char *Text);
 };
 
 class TTracer {
@@ -94,14 +94,14 @@ public:
   // have read those before it by then.
   std::uint64_t FirstAfter(std::uint64_t MoreLines, std::uint64_t MoreBytes) const;
   std::uint64_t End() const { return FEnd.load(std::memory_order_relaxed); }
-  std::string Line(std::uint64_t N) const;
+  std::string Line(std::uint64_t LineNumber) const;
   // Line N made without allocating, with nothing but reads of the records:
   // what a crash report can still call.
-  void FormatSafely(std::uint64_t N, TFixedText &Out) const;
+  void FormatSafely(std::uint64_t LineNumber, TFixedText &Out) const;
   // Line N as it is kept, a few dozen bytes that FormatRecord makes into its
   // text at any later time: what a reader copies to keep a line past the
   // tracer for less than formatting it would cost.
-  std::string_view Record(std::uint64_t N) const;
+  std::string_view Record(std::uint64_t LineNumber) const;
   static void FormatRecord(std::string_view Record, std::string &Out);
   // Bytes of records made so far, for FirstAfter.
   std::uint64_t BytesRecorded() const { return FBytes; }
@@ -122,27 +122,27 @@ public:
     if (Answered)
       Size += ValueSize(*Answered);
     ((Size += ValueSize(Args)), ...);
-    std::uint8_t *P = Begin(Size);
-    P = PutHeader(P, Who, Op, How, Result != nullptr, Answered != nullptr, sizeof...(A));
+    std::uint8_t *At = Begin(Size);
+    At = PutHeader(At, Who, Op, How, Result != nullptr, Answered != nullptr, sizeof...(A));
     if (Result)
-      P = Put(P, *Result);
+      At = Put(At, *Result);
     if (Answered)
-      P = Put(P, *Answered);
-    ((P = Put(P, Args)), ...);
+      At = Put(At, *Answered);
+    ((At = Put(At, Args)), ...);
     Commit(Size);
   }
   // Values as a call's arguments read in the trace: "\"Unit2.cpp\", 3".
   template <typename... A> static std::string ArgsText(const A &...Args) {
     std::vector<std::uint8_t> Bytes((ValueSize(Args) + ... + 0));
-    std::uint8_t *P = Bytes.data();
-    ((P = Put(P, Args)), ...);
-    (void)P;
+    std::uint8_t *At = Bytes.data();
+    ((At = Put(At, Args)), ...);
+    (void)At;
     std::string Out;
-    const std::uint8_t *Q = Bytes.data();
+    const std::uint8_t *ReadAt = Bytes.data();
     for (std::size_t I = 0; I < sizeof...(A); ++I) {
       if (I)
         Out += ", ";
-      Q = AppendValue(Q, Out);
+      ReadAt = AppendValue(ReadAt, Out);
     }
     return Out;
   }
@@ -172,12 +172,12 @@ private:
   // and answer follow, the number of arguments.
   static constexpr std::size_t HeaderSize = 8 + 8 + 8 + 4 + 4;
 
-  static std::size_t StringSize(std::size_t N) { return 1 + 8 + std::min(N, LongestString); }
-  template <typename T> static std::size_t ValueSize(const T &V) {
+  static std::size_t StringSize(std::size_t Length) { return 1 + 8 + std::min(Length, LongestString); }
+  template <typename T> static std::size_t ValueSize(const T &Value) {
     if constexpr (std::is_same_v<T, std::string>)
-      return StringSize(V.size());
+      return StringSize(Value.size());
     else if constexpr (std::is_convertible_v<T, const char *>)
-      return V ? StringSize(std::strlen(V)) : 1;
+      return Value ? StringSize(std::strlen(Value)) : 1;
     else if constexpr (std::is_same_v<T, TTraceLabel>)
       return 1 + 8;
     else if constexpr (std::is_same_v<T, ota::TIMenuClickEvent> ||
@@ -187,42 +187,42 @@ private:
       return 1 + 8;
   }
 
-  static std::uint8_t *PutString(std::uint8_t *P, TKind K, const char *S, std::size_t N);
-  static std::uint8_t *PutWord(std::uint8_t *P, TKind K, std::uint64_t V);
-  static std::uint8_t *Put(std::uint8_t *P, const std::string &S) {
-    return PutString(P, kString, S.data(), S.size());
+  static std::uint8_t *PutString(std::uint8_t *At, TKind Kind, const char *Text, std::size_t Length);
+  static std::uint8_t *PutWord(std::uint8_t *At, TKind Kind, std::uint64_t Word);
+  static std::uint8_t *Put(std::uint8_t *At, const std::string &Text) {
+    return PutString(At, kString, Text.data(), Text.size());
   }
-  static std::uint8_t *Put(std::uint8_t *P, const char *S) {
-    return S ? PutString(P, kCString, S, std::strlen(S)) : (*P = kNil, P + 1);
+  static std::uint8_t *Put(std::uint8_t *At, const char *Text) {
+    return Text ? PutString(At, kCString, Text, std::strlen(Text)) : (*At = kNil, At + 1);
   }
-  static std::uint8_t *Put(std::uint8_t *P, bool B) { return PutWord(P, kBool, B); }
-  static std::uint8_t *Put(std::uint8_t *P, int N) {
-    return PutWord(P, kInt, std::uint64_t(std::int64_t(N)));
+  static std::uint8_t *Put(std::uint8_t *At, bool Flag) { return PutWord(At, kBool, Flag); }
+  static std::uint8_t *Put(std::uint8_t *At, int Number) {
+    return PutWord(At, kInt, std::uint64_t(std::int64_t(Number)));
   }
   // Handles, header values and flags are 32-bit values shown in hex; resource
   // identifiers and addresses too, never read through.
-  static std::uint8_t *Put(std::uint8_t *P, unsigned int V) { return PutWord(P, kHex8, V); }
-  static std::uint8_t *Put(std::uint8_t *P, unsigned long V) { return PutWord(P, kHexLong, V); }
-  static std::uint8_t *Put(std::uint8_t *P, std::uint8_t V) { return PutWord(P, kHex2, V); }
-  static std::uint8_t *Put(std::uint8_t *P, std::uint16_t V) { return PutWord(P, kHex4, V); }
-  static std::uint8_t *Put(std::uint8_t *P, const void *V) {
-    return PutWord(P, kPointer, reinterpret_cast<std::uintptr_t>(V));
+  static std::uint8_t *Put(std::uint8_t *At, unsigned int Value) { return PutWord(At, kHex8, Value); }
+  static std::uint8_t *Put(std::uint8_t *At, unsigned long Value) { return PutWord(At, kHexLong, Value); }
+  static std::uint8_t *Put(std::uint8_t *At, std::uint8_t Value) { return PutWord(At, kHex2, Value); }
+  static std::uint8_t *Put(std::uint8_t *At, std::uint16_t Value) { return PutWord(At, kHex4, Value); }
+  static std::uint8_t *Put(std::uint8_t *At, const void *Value) {
+    return PutWord(At, kPointer, reinterpret_cast<std::uintptr_t>(Value));
   }
-  static std::uint8_t *Put(std::uint8_t *P, const ota::TInterface *I);
-  static std::uint8_t *Put(std::uint8_t *P, TTraceLabel L) {
-    return PutWord(P, kLabel, reinterpret_cast<std::uintptr_t>(L.Text));
+  static std::uint8_t *Put(std::uint8_t *At, const ota::TInterface *Interface);
+  static std::uint8_t *Put(std::uint8_t *At, TTraceLabel Label) {
+    return PutWord(At, kLabel, reinterpret_cast<std::uintptr_t>(Label.Text));
   }
-  static std::uint8_t *Put(std::uint8_t *P, const ota::TIMenuClickEvent &E);
+  static std::uint8_t *Put(std::uint8_t *At, const ota::TIMenuClickEvent &Event);
 
   // Room for a record of Size bytes, waiting for the file's writer when it
   // still needs what the record would overwrite.
   std::uint8_t *Begin(std::size_t Size);
-  std::uint8_t *PutHeader(std::uint8_t *P, TTraceWho Who, const char *Op, TTraceOutcome How, bool HasResult,
+  std::uint8_t *PutHeader(std::uint8_t *At, TTraceWho Who, const char *Op, TTraceOutcome How, bool HasResult,
                           bool HasAnswered, std::size_t Args);
   void Commit(std::size_t Size);
-  void Format(std::uint64_t N, std::string &Out) const;
+  void Format(std::uint64_t LineNumber, std::string &Out) const;
   template <typename Sink> static void FormatRecordTo(std::string_view Record, Sink &Out);
-  template <typename Sink> static const std::uint8_t *AppendValue(const std::uint8_t *P, Sink &Out);
+  template <typename Sink> static const std::uint8_t *AppendValue(const std::uint8_t *At, Sink &Out);
   void WriteFile();
 
   std::unique_ptr<std::uint8_t[]> FArena;
