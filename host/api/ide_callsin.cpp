@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace ide {
 
@@ -27,6 +28,12 @@ struct TCallSlot {
 TCallSlot Calls[KeptCalls];
 // Written by the one thread that calls packages, read by the handler on it.
 volatile std::sig_atomic_t Depth = 0;
+// The package of every call in progress, however deep, for whoever asks on
+// whose behalf the IDE works now; never read by the handler.
+std::vector<std::string_view> &CallPackages() {
+  static std::vector<std::string_view> Packages;
+  return Packages;
+}
 std::atomic<const TTracer *> CrashTracer{nullptr};
 
 constexpr std::size_t TraceLinesShown = 12;
@@ -132,14 +139,22 @@ TCallInto::TCallInto(std::string_view Call, std::string_view Package) {
   const std::size_t At = std::size_t(Depth);
   if (At < KeptCalls)
     CopyInto(Calls[At], Call, Package);
+  CallPackages().push_back(Package);
   // The slot is whole before the handler may read it.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   Depth = std::sig_atomic_t(At + 1);
 }
 
-TCallInto::~TCallInto() { Depth = Depth - 1; }
+TCallInto::~TCallInto() {
+  Depth = Depth - 1;
+  CallPackages().pop_back();
+}
 
 std::size_t CallsIntoPackages() { return std::size_t(Depth); }
+
+std::string_view InnermostCallPackage() {
+  return CallPackages().empty() ? std::string_view() : CallPackages().back();
+}
 
 void ReportCrashesInPackages(const TTracer *Tracer) {
   CrashTracer.store(Tracer, std::memory_order_release);

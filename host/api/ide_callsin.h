@@ -15,7 +15,8 @@ class TTracer;
 class TCallInto {
 public:
   // Call as the trace names it ("#7 module notifier.Notify(ncModuleDeleted)"),
-  // Package the file of the package whose code it runs.
+  // Package the file of the package whose code it runs, read in place until
+  // the call ends.
   TCallInto(std::string_view Call, std::string_view Package);
   ~TCallInto();
   TCallInto(const TCallInto &) = delete;
@@ -24,6 +25,9 @@ public:
 
 // How many calls into packages are in progress.
 std::size_t CallsIntoPackages();
+// The package of the innermost call into a package in progress; empty when
+// none is, or when that call runs no package's code.
+std::string_view InnermostCallPackage();
 
 // From now on a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) during a call
 // into a package is reported on standard error with the calls in progress and

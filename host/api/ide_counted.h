@@ -47,6 +47,9 @@ protected:
   void Destroy() override { delete this; }
 
 private:
+  // Taken back from a package that went, the object ends as its last release
+  // would have ended it (TakenBack tells the two apart).
+  void GiveUp() override { LastRelease(); }
   int FRefs = 1;
 };
 

@@ -84,8 +84,6 @@ public:
 
   // Where the ledger's faults found here are also said (the message pane).
   std::function<void(const std::string &)> Message;
-  // The file of the package whose code lies at Address, or empty.
-  std::function<std::string(const void *Address)> PackageOf;
 
   // Called as any API object goes (see ota::SetInterfaceGoneHook).
   void ObjectGone(const ota::TInterface *Object);

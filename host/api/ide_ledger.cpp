@@ -50,14 +50,60 @@ void TLedger::Bury(TLedgerEntry *Entry) {
   }
 }
 
+namespace {
+std::string NameAndOrigin(const TLedgerEntry &Entry) {
+  return LedgerName(Entry) + (Entry.Origin().empty() ? "" : " from " + Entry.Origin());
+}
+// A call on an object the IDE took back is the package's, made after it was
+// removed: said so, since the package never released it itself.
+std::string TakenBackUse(const char *Operation, const TLedgerEntry &Entry) {
+  return std::string(Operation) +
+         " on an interface the IDE released when its package was removed: " + NameAndOrigin(Entry) +
+         (Entry.Owner() ? " (held by " + *Entry.Owner() + ")" : "");
+}
+} // namespace
+
 void TLedger::OverRelease(TLedgerEntry *Entry) {
-  FFaults.push_back("released past zero: " + LedgerName(*Entry) +
-                    (Entry->Origin().empty() ? "" : " from " + Entry->Origin()));
+  if (Entry->TakenBack()) {
+    FFaults.push_back(TakenBackUse("Release", *Entry));
+    return;
+  }
+  FFaults.push_back("released past zero: " + NameAndOrigin(*Entry));
 }
 
 void TLedger::UseAfterRelease(TLedgerEntry *Entry, const char *Operation) {
-  FFaults.push_back(std::string(Operation) + " on a released interface: " + LedgerName(*Entry) +
-                    (Entry->Origin().empty() ? "" : " from " + Entry->Origin()));
+  if (Entry->TakenBack()) {
+    FFaults.push_back(TakenBackUse(Operation, *Entry));
+    return;
+  }
+  FFaults.push_back(std::string(Operation) + " on a released interface: " + NameAndOrigin(*Entry));
+}
+
+const std::string *TLedger::Owner(const std::string &Package) { return &*FOwners.insert(Package).first; }
+
+std::vector<TLedger::TLive> TLedger::HeldBy(const std::string &Package) const {
+  std::vector<TLive> Held = Live();
+  std::erase_if(Held, [&Package](const TLive &Entry) { return Entry.Owner != Package; });
+  return Held;
+}
+
+std::vector<std::string> TLedger::TakeBackHeldBy(const std::string &Package) {
+  std::vector<std::string> Lines;
+  for (const TLive &Held : HeldBy(Package)) {
+    // Giving up one object may release others: only what is still live goes.
+    auto Found = FLive.find(Held.Id);
+    if (Found == FLive.end())
+      continue;
+    TLedgerEntry *Entry = Found->second;
+    Lines.push_back(LeakLine(Held) + " when it was removed; the IDE released it");
+    FFaults.push_back(Lines.back());
+    Entry->FTakenBack = true;
+    Entry->FReleased = true;
+    FLive.erase(Found);
+    FTakenBack.push_back(Entry);
+    Entry->GiveUp();
+  }
+  return Lines;
 }
 
 std::vector<TLedger::TLive> TLedger::Live(bool Everything) const {
@@ -65,7 +111,7 @@ std::vector<TLedger::TLive> TLedger::Live(bool Everything) const {
   for (const auto &[Id, E] : FLive) {
     if (!Everything && E->HolderId() && FLive.count(E->HolderId()))
       continue;
-    Alive.push_back({Id, E->Kind(), E->RefCount(), E->Origin()});
+    Alive.push_back({Id, E->Kind(), E->RefCount(), E->Origin(), E->Owner() ? *E->Owner() : std::string()});
   }
   std::sort(Alive.begin(), Alive.end(),
             [](const TLive &Left, const TLive &Right) { return Left.Id < Right.Id; });
@@ -75,8 +121,7 @@ std::vector<TLedger::TLive> TLedger::Live(bool Everything) const {
 std::string TLedger::Report() const {
   std::string Out;
   for (const TLive &Held : Live())
-    Out += "leak: #" + std::to_string(Held.Id) + " " + Held.Kind + " with " + std::to_string(Held.Count) +
-           " reference(s)" + (Held.Origin.empty() ? "" : ", from " + Held.Origin) + "\n";
+    Out += LeakLine(Held) + "\n";
   for (const std::string &Fault : FFaults)
     Out += Fault + "\n";
   return Out;
@@ -86,6 +131,15 @@ void TLedger::EmptyGraveyard() {
   for (TLedgerEntry *Buried : FGraveyard)
     Buried->Destroy();
   FGraveyard.clear();
+  for (TLedgerEntry *Taken : FTakenBack)
+    Taken->Destroy();
+  FTakenBack.clear();
+}
+
+std::string LeakLine(const TLedger::TLive &Held) {
+  return "leak: #" + std::to_string(Held.Id) + " " + Held.Kind + " with " + std::to_string(Held.Count) +
+         " reference(s)" + (Held.Origin.empty() ? "" : ", from " + Held.Origin) +
+         (Held.Owner.empty() ? "" : ", held by " + Held.Owner);
 }
 
 } // namespace ide

@@ -1,11 +1,13 @@
 // The ledger of live interfaces: every counted object the host makes, its
-// count, where it was obtained, and any release past zero.
+// count, where it was obtained and for which package, and any release past
+// zero.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ide {
@@ -26,16 +28,28 @@ public:
   // exactly as long as its holder, so reports show the holder alone.
   void SetHolder(const TLedgerEntry &Holder) { FHolderId = Holder.Id(); }
   std::uint64_t HolderId() const { return FHolderId; }
+  // The file of the package on whose behalf the object was handed out (see
+  // TLedger::Owner), or null when it was handed out to no package.
+  const std::string *Owner() const { return FOwner; }
+  void SetOwner(const std::string *Owner) { FOwner = Owner; }
+  // The IDE took the object back from a package that went while it still
+  // held it (see TLedger::TakeBackHeldBy); it counts as released from then on.
+  bool TakenBack() const { return FTakenBack; }
   virtual int RefCount() const = 0;
 
 private:
   friend class TLedger;
   virtual void Destroy() = 0;
+  // What the object does when the IDE takes it back: what its last release
+  // would have done.
+  virtual void GiveUp() {}
   const char *FKind;
   std::uint64_t FId = 0;
   std::string FOrigin;
   std::uint64_t FHolderId = 0;
+  const std::string *FOwner = nullptr;
   bool FReleased = false;
+  bool FTakenBack = false;
 };
 
 class TLedger {
@@ -47,6 +61,7 @@ public:
     std::string Kind;
     int Count;
     std::string Origin;
+    std::string Owner; // the package it was handed out to, or empty
   };
   // The live objects, oldest first; those held by a live proxy are left out
   // unless Everything is set.
@@ -71,17 +86,37 @@ public:
   // Frees every released shell (at exit).
   void EmptyGraveyard();
 
+  // The one copy of a package's file name that objects handed out to it
+  // point at: it stays for the ledger's life, as reports may name it after
+  // the package went.
+  const std::string *Owner(const std::string &Package);
+  // The live objects handed out to Package, oldest first.
+  std::vector<TLive> HeldBy(const std::string &Package) const;
+  // Every object still handed out to Package, which is being removed: each
+  // is a leak, reported as a fault, and taken back (it lets go of what it
+  // holds, and any later call on it is a fault answered with nothing, since
+  // the package's code may still run from forms it left open). Answers the
+  // report lines, one for each.
+  std::vector<std::string> TakeBackHeldBy(const std::string &Package);
+
   ~TLedger();
 
 private:
   TLedger() = default;
   std::unordered_map<std::uint64_t, TLedgerEntry *> FLive;
   std::deque<TLedgerEntry *> FGraveyard;
+  // Shells taken back from removed packages: never freed before the end, as
+  // a package that went holding them may still hold them.
+  std::vector<TLedgerEntry *> FTakenBack;
   std::vector<std::string> FFaults;
+  std::unordered_set<std::string> FOwners;
   std::uint64_t FNextId = 0;
 };
 
 // "#12 module" for reports and the trace.
 std::string LedgerName(const TLedgerEntry &Entry);
+// "leak: #12 module with 1 reference(s), from ..., held by ...": what the
+// reports say of an object still live.
+std::string LeakLine(const TLedger::TLive &Held);
 
 } // namespace ide

@@ -6,8 +6,10 @@
 #include "vcl_bytes.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,37 @@ bool WholeAsItsHeadersSay(const std::string &File, std::string &Why) {
   return true;
 }
 
+// The spans of memory the library at Handle was mapped into, one for each of
+// its loaded segments; none when the dynamic linker does not say.
+std::vector<TMappedSpan> SpansOf(void *Handle) {
+  struct TSearch {
+    const link_map *Library = nullptr;
+    std::vector<TMappedSpan> Spans;
+  } Search;
+  link_map *Library = nullptr;
+  if (dlinfo(Handle, RTLD_DI_LINKMAP, &Library) != 0 || !Library)
+    return {};
+  Search.Library = Library;
+  dl_iterate_phdr(
+      [](dl_phdr_info *Info, std::size_t, void *Data) {
+        auto &Found = *static_cast<TSearch *>(Data);
+        // A library is told by its load address and its name together: the
+        // program itself and the kernel's object may share an address of 0.
+        if (Info->dlpi_addr != Found.Library->l_addr || !Info->dlpi_name ||
+            std::strcmp(Info->dlpi_name, Found.Library->l_name) != 0)
+          return 0;
+        for (std::size_t I = 0; I < Info->dlpi_phnum; ++I) {
+          const ElfW(Phdr) &Segment = Info->dlpi_phdr[I];
+          if (Segment.p_type == PT_LOAD && Segment.p_memsz > 0)
+            Found.Spans.push_back(
+                {Info->dlpi_addr + Segment.p_vaddr, Info->dlpi_addr + Segment.p_vaddr + Segment.p_memsz});
+        }
+        return 1;
+      },
+      &Search);
+  return Search.Spans;
+}
+
 } // namespace
 
 std::string ResolvedPackagePath(const std::string &Path) {
@@ -97,11 +130,12 @@ const TLoadedPackage *TPackageLoader::Find(const std::string &Path) const {
 }
 
 const TLoadedPackage *TPackageLoader::PackageAt(const void *Address) const {
-  Dl_info Info{};
-  if (!Address || !dladdr(Address, &Info))
-    return nullptr;
-  auto It = std::find_if(FPackages.begin(), FPackages.end(),
-                         [&Info](const TLoadedPackage &Loaded) { return Loaded.Base == Info.dli_fbase; });
+  // Not dladdr: it looks for the symbol as well, through the whole symbol
+  // table of a library as large as the class library's, for every call.
+  auto It = std::find_if(FPackages.begin(), FPackages.end(), [Address](const TLoadedPackage &Loaded) {
+    return std::any_of(Loaded.Spans.begin(), Loaded.Spans.end(),
+                       [Address](const TMappedSpan &Span) { return Span.Holds(Address); });
+  });
   return It == FPackages.end() ? nullptr : &*It;
 }
 
@@ -183,14 +217,11 @@ TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message,
     dlclose(Handle);
     return TLoadOutcome::Failed;
   }
-  Dl_info Info{};
-  const void *Base =
-      dladdr(reinterpret_cast<const void *>(RegisterFunction), &Info) ? Info.dli_fbase : nullptr;
   FPackages.push_back({.Path = Path,
                        .Resolved = Resolved,
                        .Handle = Handle,
                        .LoadedFrom = LoadFrom.empty() ? Resolved : LoadFrom,
-                       .Base = Base,
+                       .Spans = SpansOf(Handle),
                        .Experts = {}});
   FRegistering = &FPackages.back();
   ota::ToolServices = FServices;

@@ -5,6 +5,7 @@
 
 #include "ota.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,21 @@ namespace ide {
 
 struct TApiLayer;
 
+// Where one segment of a library lies in memory: [Start, End).
+struct TMappedSpan {
+  std::uintptr_t Start = 0, End = 0;
+  bool Holds(const void *Address) const {
+    const auto At = reinterpret_cast<std::uintptr_t>(Address);
+    return Start <= At && At < End;
+  }
+};
+
 struct TLoadedPackage {
   std::string Path;     // as it was named
   std::string Resolved; // the file it names, absolute, links resolved
   void *Handle = nullptr;
   std::string LoadedFrom;               // the file opened: Resolved, or a copy of it
-  const void *Base = nullptr;           // where the library lies in memory
+  std::vector<TMappedSpan> Spans;       // where the library's code and data lie in memory
   std::vector<ota::TIExpert *> Experts; // one reference each, owned here
 };
 
@@ -52,7 +62,9 @@ public:
   const std::vector<TLoadedPackage> &Packages() const { return FPackages; }
   // The loaded package that Path names, by whatever name, or null.
   const TLoadedPackage *Find(const std::string &Path) const;
-  // The loaded package whose code or data lies at Address, or null.
+  // The loaded package whose code or data lies at Address, or null. Cheap
+  // (a look at a few spans per package), as the IDE asks it of every
+  // interface it hands out.
   const TLoadedPackage *PackageAt(const void *Address) const;
   // Takes the package off the list and hands over its experts (still
   // referenced) so that the caller can take their menu items away before it

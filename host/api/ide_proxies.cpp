@@ -1,5 +1,6 @@
 #include "ide_proxies.h"
 
+#include "ide_callsin.h"
 #include "ide_modules.h"
 #include "ide_operations.h"
 
@@ -7,7 +8,20 @@
 #include <string_view>
 #include <type_traits>
 
+// The code that called the operation running now: the address it returns to.
+// Taken in the body of the operation a package calls, never in a helper or a
+// lambda, where it would name the operation itself. Only operations that hand
+// out an interface take it, so that no other call pays for it.
+#define CALLER_CODE __builtin_return_address(0)
+
 namespace ide {
+
+const std::string *TApiLayer::OwnerFor(const void *Caller) const {
+  std::string Package = PackageOf ? PackageOf(Caller) : std::string();
+  if (Package.empty())
+    Package = InnermostCallPackage();
+  return Package.empty() ? nullptr : TLedger::Instance().Owner(Package);
+}
 
 namespace {
 
@@ -99,12 +113,15 @@ protected:
     return Traced(FLayer, TTraceWho{this->Kind(), this->Id()}, this->Kind(), Op, std::forward<F>(Do),
                   Args...);
   }
-  // The proxy for what a call handed out, with the call it came from.
-  template <typename P, typename I, typename... A> I *Wrap(I *Inner, Operation Which, const A &...Args) {
+  // The proxy for what a call handed out, with the call it came from and the
+  // package it is for (Caller: CALLER_CODE of the operation).
+  template <typename P, typename I, typename... A>
+  I *Wrap(I *Inner, const void *Caller, Operation Which, const A &...Args) {
     if (!Inner)
       return nullptr;
     auto *Proxy = new P(Inner, FLayer);
     Proxy->SetOrigin(LedgerName(*this) + "." + OperationName(Which) + "(" + TTracer::ArgsText(Args...) + ")");
+    Proxy->SetOwner(FLayer.OwnerFor(Caller));
     return Proxy;
   }
   // Every reference taken and given back is a line with the count it leaves, so that a trace
@@ -135,7 +152,13 @@ protected:
   }
   TTraceWho Who() const { return TTraceWho{this->Kind(), this->Id()}; }
   void LastRelease() override {
-    Counted("Release", 0);
+    if (this->TakenBack()) {
+      if (FLayer.Tracing)
+        FLayer.Tracer.RecordVoid(Who(), "Release", TTraceOutcome::Note, TTraceLabel{"-> 0"},
+                                 TTraceLabel{"by the IDE, as its package was removed"});
+    } else {
+      Counted("Release", 0);
+    }
     FInner->Release();
     FInner = nullptr;
   }
@@ -180,12 +203,14 @@ class TEditorProxy : public TProxy<ota::TIEditorInterface, TEditorOp> {
 public:
   TEditorProxy(ota::TIEditorInterface *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   ota::TIEditReader *CreateReader() override {
+    const void *const Caller = CALLER_CODE;
     return Call(TEditorOp::CreateReader,
-                [&] { return Wrap<TReaderProxy>(FInner->CreateReader(), TEditorOp::CreateReader); });
+                [&] { return Wrap<TReaderProxy>(FInner->CreateReader(), Caller, TEditorOp::CreateReader); });
   }
   ota::TIEditWriter *CreateWriter() override {
+    const void *const Caller = CALLER_CODE;
     return Call(TEditorOp::CreateWriter,
-                [&] { return Wrap<TWriterProxy>(FInner->CreateWriter(), TEditorOp::CreateWriter); });
+                [&] { return Wrap<TWriterProxy>(FInner->CreateWriter(), Caller, TEditorOp::CreateWriter); });
   }
   std::string FileName() override {
     return Call(TEditorOp::FileName, [&] { return FInner->FileName(); });
@@ -260,25 +285,29 @@ public:
     return Call(TResourceFileOp::GetEntryCount, [&] { return FInner->GetEntryCount(); });
   }
   ota::TIResourceEntry *GetEntry(std::int32_t Index) override {
+    const void *const Caller = CALLER_CODE;
     return Call(
         TResourceFileOp::GetEntry,
-        [&] { return Wrap<TEntryProxy>(FInner->GetEntry(Index), TResourceFileOp::GetEntry, Index); }, Index);
+        [&] { return Wrap<TEntryProxy>(FInner->GetEntry(Index), Caller, TResourceFileOp::GetEntry, Index); },
+        Index);
   }
   ota::TIResourceEntry *GetEntryFromHandle(ota::TResHandle Handle) override {
+    const void *const Caller = CALLER_CODE;
     return Call(
         TResourceFileOp::GetEntryFromHandle,
         [&] {
-          return Wrap<TEntryProxy>(FInner->GetEntryFromHandle(Handle), TResourceFileOp::GetEntryFromHandle,
-                                   Handle);
+          return Wrap<TEntryProxy>(FInner->GetEntryFromHandle(Handle), Caller,
+                                   TResourceFileOp::GetEntryFromHandle, Handle);
         },
         Handle);
   }
   ota::TIResourceEntry *FindEntry(ota::ResourceId ResType, ota::ResourceId ResName) override {
+    const void *const Caller = CALLER_CODE;
     return Call(
         TResourceFileOp::FindEntry,
         [&] {
-          return Wrap<TEntryProxy>(FInner->FindEntry(ResType, ResName), TResourceFileOp::FindEntry, ResType,
-                                   ResName);
+          return Wrap<TEntryProxy>(FInner->FindEntry(ResType, ResName), Caller, TResourceFileOp::FindEntry,
+                                   ResType, ResName);
         },
         ResType, ResName);
   }
@@ -289,12 +318,13 @@ public:
   ota::TIResourceEntry *CreateEntry(ota::ResourceId ResType, ota::ResourceId ResName, std::uint16_t Flags,
                                     std::uint16_t Lang, std::int32_t DataVersion, std::int32_t Version,
                                     std::int32_t Characteristics) override {
+    const void *const Caller = CALLER_CODE;
     return Call(
         TResourceFileOp::CreateEntry,
         [&] {
           return Wrap<TEntryProxy>(
               FInner->CreateEntry(ResType, ResName, Flags, Lang, DataVersion, Version, Characteristics),
-              TResourceFileOp::CreateEntry, ResType, ResName, Flags, Lang, unsigned(DataVersion),
+              Caller, TResourceFileOp::CreateEntry, ResType, ResName, Flags, Lang, unsigned(DataVersion),
               unsigned(Version), unsigned(Characteristics));
         },
         ResType, ResName, Flags, Lang, unsigned(DataVersion), unsigned(Version), unsigned(Characteristics));
@@ -305,17 +335,21 @@ class TModuleProxy : public TProxy<ota::TIModuleInterface, TModuleOp> {
 public:
   TModuleProxy(ota::TIModuleInterface *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   ota::TIEditorInterface *GetEditorInterface() override {
+    const void *const Caller = CALLER_CODE;
     return Call(TModuleOp::GetEditorInterface, [&] {
-      return Wrap<TEditorProxy>(FInner->GetEditorInterface(), TModuleOp::GetEditorInterface);
+      return Wrap<TEditorProxy>(FInner->GetEditorInterface(), Caller, TModuleOp::GetEditorInterface);
     });
   }
   ota::TIFormInterface *GetFormInterface() override {
-    return Call(TModuleOp::GetFormInterface,
-                [&] { return Wrap<TFormProxy>(FInner->GetFormInterface(), TModuleOp::GetFormInterface); });
+    const void *const Caller = CALLER_CODE;
+    return Call(TModuleOp::GetFormInterface, [&] {
+      return Wrap<TFormProxy>(FInner->GetFormInterface(), Caller, TModuleOp::GetFormInterface);
+    });
   }
   ota::TIResourceFile *GetProjectResource() override {
+    const void *const Caller = CALLER_CODE;
     return Call(TModuleOp::GetProjectResource, [&] {
-      return Wrap<TResFileProxy>(FInner->GetProjectResource(), TModuleOp::GetProjectResource);
+      return Wrap<TResFileProxy>(FInner->GetProjectResource(), Caller, TModuleOp::GetProjectResource);
     });
   }
   bool IsProjectModule() override {
@@ -389,16 +423,19 @@ public:
     return Call(TMenuItemOp::GetItemCount, [&] { return FInner->GetItemCount(); });
   }
   ota::TIMenuItemIntf *GetItem(int Index) override {
+    const void *const Caller = CALLER_CODE;
     return Call(
         TMenuItemOp::GetItem,
-        [&] { return Wrap<TMenuItemProxy>(FInner->GetItem(Index), TMenuItemOp::GetItem, Index); }, Index);
+        [&] { return Wrap<TMenuItemProxy>(FInner->GetItem(Index), Caller, TMenuItemOp::GetItem, Index); },
+        Index);
   }
   std::string GetName() override {
     return Call(TMenuItemOp::GetName, [&] { return FInner->GetName(); });
   }
   ota::TIMenuItemIntf *GetParent() override {
+    const void *const Caller = CALLER_CODE;
     return Call(TMenuItemOp::GetParent,
-                [&] { return Wrap<TMenuItemProxy>(FInner->GetParent(), TMenuItemOp::GetParent); });
+                [&] { return Wrap<TMenuItemProxy>(FInner->GetParent(), Caller, TMenuItemOp::GetParent); });
   }
   std::string GetCaption() override {
     return Call(TMenuItemOp::GetCaption, [&] { return FInner->GetCaption(); });
@@ -427,13 +464,18 @@ class TMainMenuProxy : public TProxy<ota::TIMainMenuIntf, TMainMenuOp> {
 public:
   TMainMenuProxy(ota::TIMainMenuIntf *Inner, TApiLayer &Layer) : TProxy(Inner, Layer) {}
   ota::TIMenuItemIntf *GetMenuItems() override {
-    return Call(TMainMenuOp::GetMenuItems,
-                [&] { return Wrap<TMenuItemProxy>(FInner->GetMenuItems(), TMainMenuOp::GetMenuItems); });
+    const void *const Caller = CALLER_CODE;
+    return Call(TMainMenuOp::GetMenuItems, [&] {
+      return Wrap<TMenuItemProxy>(FInner->GetMenuItems(), Caller, TMainMenuOp::GetMenuItems);
+    });
   }
   ota::TIMenuItemIntf *FindMenuItem(const std::string &Name) override {
+    const void *const Caller = CALLER_CODE;
     return Call(
         TMainMenuOp::FindMenuItem,
-        [&] { return Wrap<TMenuItemProxy>(FInner->FindMenuItem(Name), TMainMenuOp::FindMenuItem, Name); },
+        [&] {
+          return Wrap<TMenuItemProxy>(FInner->FindMenuItem(Name), Caller, TMainMenuOp::FindMenuItem, Name);
+        },
         Name);
   }
 };
@@ -441,12 +483,13 @@ public:
 const char *const Services = InterfaceName(TServicesOp{});
 
 template <typename P, typename I, typename... A>
-I *WrapService(I *Inner, TApiLayer &Layer, TServicesOp Which, const A &...Args) {
+I *WrapService(I *Inner, TApiLayer &Layer, const void *Caller, TServicesOp Which, const A &...Args) {
   if (!Inner)
     return nullptr;
   auto *Proxy = new P(Inner, Layer);
   Proxy->SetOrigin(std::string(Services) + "." + OperationName(Which) + "(" + TTracer::ArgsText(Args...) +
                    ")");
+  Proxy->SetOwner(Layer.OwnerFor(Caller));
   return Proxy;
 }
 
@@ -491,14 +534,15 @@ ota::TIModuleInterface *TServicesProxy::CreateModuleEx(const std::string &Module
                                                        const std::string &AncestorClass,
                                                        const std::string &FileSystem, ota::TIStream *Source,
                                                        ota::TIStream *Form, ota::TCreateModuleFlags Flags) {
-  return SERVICE_CALL(CreateModuleEx,
-                      WrapService<TModuleProxy>(FInner.CreateModuleEx(ModuleName, FormName, AncestorClass,
-                                                                      FileSystem, Source, Form, Flags),
-                                                FLayer, TServicesOp::CreateModuleEx, ModuleName, FormName,
-                                                AncestorClass, FileSystem, static_cast<const void *>(Source),
-                                                static_cast<const void *>(Form), Flags),
-                      ModuleName, FormName, AncestorClass, FileSystem, static_cast<const void *>(Source),
-                      static_cast<const void *>(Form), Flags);
+  const void *const Caller = CALLER_CODE;
+  return SERVICE_CALL(
+      CreateModuleEx,
+      WrapService<TModuleProxy>(
+          FInner.CreateModuleEx(ModuleName, FormName, AncestorClass, FileSystem, Source, Form, Flags), FLayer,
+          Caller, TServicesOp::CreateModuleEx, ModuleName, FormName, AncestorClass, FileSystem,
+          static_cast<const void *>(Source), static_cast<const void *>(Form), Flags),
+      ModuleName, FormName, AncestorClass, FileSystem, static_cast<const void *>(Source),
+      static_cast<const void *>(Form), Flags);
 }
 std::string TServicesProxy::GetProjectName() { return SERVICE_CALL(GetProjectName, FInner.GetProjectName()); }
 int TServicesProxy::GetUnitCount() { return SERVICE_CALL(GetUnitCount, FInner.GetUnitCount()); }
@@ -535,20 +579,23 @@ std::string TServicesProxy::GetComponentName(int ModIndex, int CompIndex) {
   return SERVICE_CALL(GetComponentName, FInner.GetComponentName(ModIndex, CompIndex), ModIndex, CompIndex);
 }
 ota::TIModuleInterface *TServicesProxy::GetModuleInterface(const std::string &FileName) {
+  const void *const Caller = CALLER_CODE;
   return SERVICE_CALL(GetModuleInterface,
-                      WrapService<TModuleProxy>(FInner.GetModuleInterface(FileName), FLayer,
+                      WrapService<TModuleProxy>(FInner.GetModuleInterface(FileName), FLayer, Caller,
                                                 TServicesOp::GetModuleInterface, FileName),
                       FileName);
 }
 ota::TIModuleInterface *TServicesProxy::GetFormModuleInterface(const std::string &FormName) {
+  const void *const Caller = CALLER_CODE;
   return SERVICE_CALL(GetFormModuleInterface,
-                      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(FormName), FLayer,
+                      WrapService<TModuleProxy>(FInner.GetFormModuleInterface(FormName), FLayer, Caller,
                                                 TServicesOp::GetFormModuleInterface, FormName),
                       FormName);
 }
 ota::TIMainMenuIntf *TServicesProxy::GetMainMenu() {
-  return SERVICE_CALL(GetMainMenu,
-                      WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, TServicesOp::GetMainMenu));
+  const void *const Caller = CALLER_CODE;
+  return SERVICE_CALL(GetMainMenu, WrapService<TMainMenuProxy>(FInner.GetMainMenu(), FLayer, Caller,
+                                                               TServicesOp::GetMainMenu));
 }
 bool TServicesProxy::AddNotifier(ota::TIAddInNotifier *AddInNotifier) {
   // The host's list holds a stub of the IDE's for the package's notifier.
@@ -588,12 +635,13 @@ ota::TIModuleInterface *TServicesProxy::CreateCppModule(const std::string &Modul
                                                         const std::string &FileSystem,
                                                         ota::TIStream *HdrSource, ota::TIStream *Source,
                                                         ota::TIStream *Form, ota::TCreateModuleFlags Flags) {
+  const void *const Caller = CALLER_CODE;
   return SERVICE_CALL(
       CreateCppModule,
       WrapService<TModuleProxy>(FInner.CreateCppModule(ModuleName, FormName, AncestorClass, FileSystem,
                                                        HdrSource, Source, Form, Flags),
-                                FLayer, TServicesOp::CreateCppModule, ModuleName, FormName, AncestorClass,
-                                FileSystem, static_cast<const void *>(HdrSource),
+                                FLayer, Caller, TServicesOp::CreateCppModule, ModuleName, FormName,
+                                AncestorClass, FileSystem, static_cast<const void *>(HdrSource),
                                 static_cast<const void *>(Source), static_cast<const void *>(Form), Flags),
       ModuleName, FormName, AncestorClass, FileSystem, static_cast<const void *>(HdrSource),
       static_cast<const void *>(Source), static_cast<const void *>(Form), Flags);

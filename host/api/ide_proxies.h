@@ -19,10 +19,19 @@ struct TApiLayer {
   TTracer Tracer;
   TFaults Faults;
   bool Tracing = true;
+  // The file of the loaded package whose code or data lies at an address, or
+  // empty: set by whoever loads the packages.
+  std::function<std::string(const void *Address)> PackageOf;
   // The notifiers packages registered, each behind a stub of the IDE's.
   TNotifierRegistry Notifiers{*this};
   // Nothing to record and nothing to fail: a call is the host's call.
   bool Quiet() const { return !Tracing && !Faults.Any(); }
+  // The package an interface handed out now belongs to, for the ledger: the
+  // one whose code made the call (Caller, the call's return address), else
+  // the one the IDE is calling into, else none (null). A modeless form's
+  // event reaches a package through the class library, not through a call
+  // of the IDE's, so the caller's code is what says whose the interface is.
+  const std::string *OwnerFor(const void *Caller) const;
 };
 
 // The services object as packages see it. It is never released; AddRef and

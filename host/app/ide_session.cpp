@@ -1,6 +1,7 @@
 #include "ide_session.h"
 
 #include "ide_install.h"
+#include "ide_ledger.h"
 
 #include "vcl_application.h"
 #include "vcl_win32.h"
@@ -33,9 +34,9 @@ TAnswer AskYesNoCancel(const std::string &Text, const std::string &Caption,
 TIdeSession::TIdeSession()
     : Window(std::make_unique<TMainWindow>(Model)),
       Packages(std::make_unique<TPackageLoader>(&ServicesProxy, &Api)) {
-  Api.Notifiers.PackageOf = [this](const void *Address) {
-    const TLoadedPackage *P = Packages ? Packages->PackageAt(Address) : nullptr;
-    return P ? P->Resolved : std::string();
+  Api.PackageOf = [this](const void *Address) {
+    const TLoadedPackage *Found = Packages ? Packages->PackageAt(Address) : nullptr;
+    return Found ? Found->Resolved : std::string();
   };
   Api.Notifiers.Message = [this](const std::string &Line) { Model.Message(Line); };
   Services.SetMenuBar(Window->menuBar());
@@ -99,7 +100,7 @@ TIdeSession::~TIdeSession() {
   Packages.reset();
   // What a package left registered would be called after its code is done with.
   Api.Notifiers.Message = nullptr;
-  Api.Notifiers.PackageOf = nullptr;
+  Api.PackageOf = nullptr;
   Api.Notifiers.ReportStillRegistered("", "when the IDE was left");
   Model.AskAboutDiskChange = nullptr;
   Model.AskAboutRecovery = nullptr;
@@ -135,6 +136,10 @@ bool TIdeSession::UnloadPackage(const std::string &Path) {
   for (ota::TIExpert *E : Gone)
     E->Release();
   Api.Notifiers.ReportStillRegistered(Resolved, "when its package was removed");
+  // What it still holds would otherwise keep the IDE's objects alive for
+  // code that is done with; a late call on one is a fault, never a crash.
+  for (const std::string &Line : TLedger::Instance().TakeBackHeldBy(Resolved))
+    Model.Message(Line);
   Model.Message("Removed package " + Path);
   return true;
 }

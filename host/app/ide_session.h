@@ -23,7 +23,9 @@ public:
   // the model's message pane; a package loaded is in the pane too.
   // LoadFrom, when given, is the file to open (a copy of Path's).
   TLoadOutcome LoadPackage(const std::string &Path, std::string &Message, const std::string &LoadFrom = {});
-  // Releases the package's experts and takes their menu items away.
+  // Releases the package's experts and takes their menu items away; the
+  // notifiers it left registered and the interfaces it still holds are
+  // faults in the ledger (and the message pane), unregistered and released.
   bool UnloadPackage(const std::string &Path);
   // The package Path names removed as Remove Package removes it and loaded
   // again from LoadFrom (its rebuilt file, or a copy of that), with what the

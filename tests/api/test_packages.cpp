@@ -2,10 +2,14 @@
 #include "ide_ledger.h"
 #include "ide_packagewatch.h"
 #include "ide_session.h"
+#include "ota_ref.h"
 #include "session_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <dlfcn.h>
@@ -211,4 +215,61 @@ TEST_F(PackageLoading, AWatchedPackageIsLoadedAgainWhenItsFileIsRebuiltAndThePro
   ASSERT_EQ(S->Packages->Packages().size(), 1u);
   EXPECT_TRUE(S->UnloadPackage(Watched));
   ide::TLedger::Instance().ClearFaults();
+}
+
+TEST_F(PackageLoading, RemovingAPackageTakesBackWhatItsCodeWasHandedAndNothingElse) {
+  const std::string Path = OMBREX_FIXTURE_PACKAGE_KEEPS_INTERFACES;
+  const std::string Resolved = ide::ResolvedPackagePath(Path);
+  ide::TLedger &Ledger = ide::TLedger::Instance();
+  std::string Message;
+  ASSERT_EQ(S->LoadPackage(Path, Message), ide::TLoadOutcome::Loaded) << Message;
+  // What the test's own code is handed is no package's.
+  ota::TRef<ota::TIModuleInterface> Ours(
+      S->ServicesProxy.GetModuleInterface(S->ServicesProxy.GetProjectName()));
+  ASSERT_TRUE(Ours);
+  EXPECT_EQ(dynamic_cast<ide::TLedgerEntry *>(Ours.Get())->Owner(), nullptr);
+
+  // The expert keeps a module while the IDE calls it; its modeless form's
+  // Keep button, an event of the class library's, a menu and an editor.
+  const QList<QAction *> Items = S->Window->menuBar()->findChildren<QAction *>("TESTS_KEEPERItem");
+  ASSERT_EQ(Items.size(), 1);
+  Items.front()->trigger();
+  QWidget *Form = nullptr;
+  for (QWidget *Window : QApplication::topLevelWidgets())
+    if (Window->isVisible() && Window->windowTitle() == "Keeper")
+      Form = Window;
+  ASSERT_NE(Form, nullptr);
+  QTest::mouseClick(Form->findChild<QPushButton *>("KeepButton"), Qt::LeftButton);
+  const auto *Answers = Form->findChild<QLabel *>("Answers");
+  ASSERT_EQ(Answers->text(), "kept: menu yes, editor yes");
+  std::vector<std::string> Held;
+  for (const ide::TLedger::TLive &Entry : Ledger.HeldBy(Resolved))
+    Held.push_back(Entry.Kind);
+  EXPECT_EQ(Held, (std::vector<std::string>{"module", "main menu", "editor"}));
+
+  // Removed, it holds nothing: each interface and the host's object behind
+  // it are gone, each a fault said in the message pane.
+  const std::size_t Live = Ledger.LiveCount();
+  ASSERT_TRUE(S->UnloadPackage(Path));
+  EXPECT_TRUE(Ledger.HeldBy(Resolved).empty());
+  EXPECT_EQ(Ledger.LiveCount(), Live - 2 * Held.size());
+  ASSERT_EQ(Ledger.Faults().size(), Held.size());
+  for (const std::string &Fault : Ledger.Faults()) {
+    EXPECT_TRUE(Fault.starts_with("leak: #")) << Fault;
+    EXPECT_TRUE(Fault.ends_with(", held by " + Resolved + " when it was removed; the IDE released it"))
+        << Fault;
+    EXPECT_NE(std::find(Messages.begin(), Messages.end(), Fault), Messages.end()) << Fault;
+  }
+  EXPECT_TRUE(Ours->IsProjectModule()) << "what the test holds stays its own";
+
+  // The form outlives the package; what it calls now answers nothing, and
+  // says so.
+  QTest::mouseClick(Form->findChild<QPushButton *>("UseButton"), Qt::LeftButton);
+  EXPECT_EQ(Answers->text(), "project no, items no, lines 0");
+  ASSERT_EQ(Ledger.Faults().size(), 2 * Held.size());
+  EXPECT_EQ(Ledger.Faults()[Held.size()].rfind(
+                "IsProjectModule on an interface the IDE released when its package was removed: #", 0),
+            0u)
+      << Ledger.Faults()[Held.size()];
+  Ledger.ClearFaults();
 }

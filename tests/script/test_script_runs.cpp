@@ -1,4 +1,5 @@
 // The host played from scripts, as a separate program, the way a user runs it.
+#include "host_process.h"
 #include "script_glob.h"
 #include "script_recorder.h"
 #include "test_app.h"
@@ -666,4 +667,130 @@ TEST_F(ScriptRun, ANotifierDeletedWhileRegisteredOrLeftRegisteredFailsTheRunWith
                       Report),
             Report)
       << R.Output;
+}
+
+namespace {
+
+// The package that keeps a module from the IDE's call of its expert, and the
+// main menu and an editor from its modeless form's Keep button.
+const std::string KeepAll = "menu \"Help|KEEPER\"\n"
+                            "window \"Keeper\"\n"
+                            "click KeepButton\n"
+                            "expect Answers \"kept: menu yes, editor yes\"\n"
+                            "window\n";
+// Its Use button once the IDE took back what it kept: every call answered
+// with nothing.
+const std::string UseAfterRemoval = "window \"Keeper\"\n"
+                                    "click UseButton\n"
+                                    "expect Answers \"project no, items no, lines 0\"\n";
+
+// What the package kept, as the ledger reports each: its kind, the call
+// that handed it out.
+struct TKeptInterface {
+  std::string Kind, From;
+};
+const TKeptInterface KeptInterfaces[] = {
+    {"module", "ToolServices.GetModuleInterface(\"*Project1.cpp\")"},
+    {"main menu", "ToolServices.GetMainMenu()"},
+    {"editor", "#* module.GetEditorInterface()"},
+};
+
+// The lines of Output from the exit report's heading on; empty without one.
+std::vector<std::string> ExitReport(const std::string &Output) {
+  const std::vector<std::string> Lines = LinesOf(Output);
+  const int Heading = FirstLine(Lines, "ide: interfaces at exit:");
+  return Heading < 0 ? std::vector<std::string>()
+                     : std::vector<std::string>(Lines.begin() + Heading, Lines.end());
+}
+
+// Output says, in the message pane and in the exit report, that the package
+// at Resolved was removed holding each of what it kept, and that each of the
+// calls its Use button made afterwards was on what the IDE took back.
+void ExpectTakenBackAtRemoval(const std::string &Output, const std::string &Resolved) {
+  const std::vector<std::string> Lines = LinesOf(Output);
+  const std::vector<std::string> Report = ExitReport(Output);
+  ASSERT_FALSE(Report.empty()) << Output;
+  int Leaks = 0;
+  for (const std::string &Line : Report)
+    Leaks += Line.starts_with("leak: ");
+  EXPECT_EQ(Leaks, int(std::size(KeptInterfaces))) << "nothing left for the exit to find: " << Output;
+  for (const TKeptInterface &Kept : KeptInterfaces) {
+    SCOPED_TRACE(Kept.Kind);
+    const std::string Leak = "leak: #* " + Kept.Kind + " with 1 reference(s), from " + Kept.From +
+                             ", held by " + Resolved + " when it was removed; the IDE released it";
+    EXPECT_GE(FirstLine(Lines, "ide: " + Leak), 0) << "said in the message pane as it happens: " << Output;
+    EXPECT_GE(FirstLine(Report, Leak), 0) << Output;
+  }
+  for (const auto &[Call, Kind] :
+       {std::pair{"IsProjectModule", "module"}, std::pair{"GetMenuItems", "main menu"},
+        std::pair{"LinesInBuffer", "editor"}})
+    EXPECT_GE(FirstLine(Report, std::string(Call) +
+                                    " on an interface the IDE released when its package was "
+                                    "removed: #* " +
+                                    Kind + " from * (held by " + Resolved + ")"),
+              0)
+        << Output;
+}
+
+} // namespace
+
+TEST_F(ScriptRun, InterfacesAPackageKeepsAreItsOwnHoweverItGotThemAndAreReportedAtExit) {
+  const std::string Package = OMBREX_FIXTURE_PACKAGE_KEEPS_INTERFACES;
+  const std::string Resolved = std::filesystem::canonical(Package).string();
+  const TRun R = RunIde("--script " + Script("keep.ombx", KeepAll) + " --package " + Package + " " +
+                        Project.Dir().string());
+  EXPECT_EQ(R.Status, 1) << R.Output;
+  EXPECT_EQ(R.Signal, 0) << R.Output;
+  const std::vector<std::string> Report = ExitReport(R.Output);
+  ASSERT_FALSE(Report.empty()) << R.Output;
+  for (const TKeptInterface &Kept : KeptInterfaces) {
+    SCOPED_TRACE(Kept.Kind);
+    const int At =
+        FirstLine(Report, "leak: #* " + Kept.Kind + " with 1 reference(s), from " + Kept.From + "*");
+    ASSERT_GE(At, 0) << R.Output;
+    EXPECT_TRUE(Report[std::size_t(At)].ends_with(", held by " + Resolved)) << Report[std::size_t(At)];
+  }
+}
+
+TEST_F(ScriptRun, RemovingAPackageReleasesWhatItStillHoldsAndItsLaterCallsAreFaults) {
+  const std::string Package = OMBREX_FIXTURE_PACKAGE_KEEPS_INTERFACES;
+  const std::string Resolved = std::filesystem::canonical(Package).string();
+  const std::string Remove = "menu \"Component|Remove Package...\"\nanswer-file \"" + Package + "\"\n";
+  const TRun R = RunIde("--script " + Script("remove.ombx", KeepAll + Remove + UseAfterRemoval) +
+                        " --package " + Package + " " + Project.Dir().string());
+  EXPECT_EQ(R.Status, 1) << R.Output;
+  EXPECT_EQ(R.Signal, 0) << R.Output;
+  EXPECT_NE(R.Output.find("ide: Removed package " + Package), std::string::npos) << R.Output;
+  ExpectTakenBackAtRemoval(R.Output, Resolved);
+}
+
+TEST_F(ScriptRun, AWatchedPackageRebuiltGoesAsRemovePackageTakesOneWithWhatItHeld) {
+  namespace fs = std::filesystem;
+  const std::string Watched = Project.Path("keeper.so");
+  // As a build does: the new file written beside the old, then renamed over it.
+  const auto Build = [&] {
+    fs::copy_file(OMBREX_FIXTURE_PACKAGE_KEEPS_INTERFACES, Watched + ".tmp",
+                  fs::copy_options::overwrite_existing);
+    fs::rename(Watched + ".tmp", Watched);
+  };
+  Build();
+  // The picture says the package keeps all it keeps; the script waits for
+  // the test's word that the rebuilt package is loaded.
+  const std::string Kept = Project.Path("kept.png"), Reloaded = Project.Path("reloaded");
+  const std::string Text = KeepAll + "window \"Keeper\"\nshot \"" + Kept + "\"\nwait-file \"" + Reloaded +
+                           "\"\n" + UseAfterRemoval;
+  testing_support::THostProcess Host(
+      OMBREX_IDE_PATH,
+      {"--package", Watched, "--watch", "--script", Script("watch.ombx", Text), Project.Dir().string()},
+      OwnConfigDir());
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(Kept) || !Host.Running(); }));
+  ASSERT_TRUE(Host.Running()) << Host.Output();
+  Build();
+  ASSERT_TRUE(testing_support::WaitUntil([&] {
+    return Host.Output().find("Reloaded package " + Watched) != std::string::npos || !Host.Running();
+  }));
+  Project.Write("reloaded", "");
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return !Host.Running(); })) << Host.Output();
+  EXPECT_EQ(Host.Wait(), 1) << Host.Output();
+  ExpectTakenBackAtRemoval(Host.Output(), fs::canonical(Watched).string());
 }
