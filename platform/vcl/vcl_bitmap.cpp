@@ -18,6 +18,8 @@ constexpr std::size_t FileHeaderSize = 14;
 // held twice while shown (image and pixmap), so this keeps it to 256 MiB each,
 // the bound Qt's own image readers keep by default.
 constexpr std::uint64_t MaxPixels = std::uint64_t(1) << 26;
+// The largest icon the platform's icon directories can name.
+constexpr std::int64_t MaxIconSide = 256;
 
 enum TCompression : std::uint32_t {
   biRgb = 0,
@@ -60,18 +62,26 @@ struct THeader {
   // Where the colour table starts, how many entries it has and how wide each is.
   std::size_t TableAt = 0, TableCount = 0, EntrySize = 4;
   std::array<std::uint32_t, 3> Masks{};
+  // An icon's 32-bit pixels carry their opacity in the top byte.
+  std::uint32_t AlphaMask = 0;
 };
+
+// What the bits stand for: a picture of its own, or an icon or cursor image,
+// whose header counts the colour bits and the mask below them as one height.
+enum class TDibKind { Bitmap, Icon };
 
 bool Fail(std::string &Error, const char *Reason) {
   Error = Reason;
   return false;
 }
 
-bool ReadHeader(const TByteReader &In, THeader &H, std::string &Error) {
+bool ReadHeader(const TByteReader &In, TDibKind Kind, THeader &H, std::string &Error) {
   if (!In.HasAt(0, 4))
     return Fail(Error, "no bitmap header");
   const std::uint32_t HeaderSize = In.U32At(0);
   std::uint32_t ColoursUsed = 0;
+  if (Kind == TDibKind::Icon && HeaderSize < 40)
+    return Fail(Error, "an icon image has an information header");
   if (HeaderSize == 12) {
     if (!In.HasAt(0, 12))
       return Fail(Error, "the core header runs past the data");
@@ -96,8 +106,18 @@ bool ReadHeader(const TByteReader &In, THeader &H, std::string &Error) {
   }
   H.TopDown = H.Height < 0;
   H.Height = H.TopDown ? -H.Height : H.Height;
+  if (Kind == TDibKind::Icon) {
+    if (H.TopDown)
+      return Fail(Error, "an icon image is bottom-up");
+    // The height counts the mask too.
+    H.Height /= 2;
+    if (H.Compression != biRgb)
+      return Fail(Error, "an icon image's bits are not compressed");
+  }
   if (H.Width <= 0 || H.Height <= 0)
     return Fail(Error, "the bitmap has no pixels");
+  if (Kind == TDibKind::Icon && (H.Width > MaxIconSide || H.Height > MaxIconSide))
+    return Fail(Error, "an icon image is at most 256 pixels a side");
   if (std::uint64_t(H.Width) * std::uint64_t(H.Height) > MaxPixels)
     return Fail(Error, "the bitmap is too large");
 
@@ -139,6 +159,8 @@ bool ReadHeader(const TByteReader &In, THeader &H, std::string &Error) {
     H.Masks = {0x7C00, 0x03E0, 0x001F};
   } else if (H.Bits >= 24) {
     H.Masks = {0xFF0000, 0x00FF00, 0x0000FF};
+    if (Kind == TDibKind::Icon && H.Bits == 32)
+      H.AlphaMask = 0xFF000000;
   }
   // A palette may be short; beyond 8 bits its entries are only a hint and are skipped.
   const std::size_t Full = H.Bits <= 8 ? std::size_t(1) << H.Bits : 0;
@@ -172,12 +194,17 @@ int ImageRow(const THeader &H, std::int64_t BitsRow) {
   return int(H.TopDown ? BitsRow : H.Height - 1 - BitsRow);
 }
 
+// The bytes of one row of Width pixels of Bits each: rows end on a 32-bit word.
+std::uint64_t RowStride(std::int64_t Width, int Bits) {
+  return (std::uint64_t(Width) * std::uint64_t(Bits) + 31) / 32 * 4;
+}
+
 bool DecodeRows(const TByteReader &In, std::size_t BitsAt, const THeader &H, const TPalette &P, QImage &Out,
                 std::string &Error) {
-  const std::uint64_t Stride = (std::uint64_t(H.Width) * std::uint64_t(H.Bits) + 31) / 32 * 4;
+  const std::uint64_t Stride = RowStride(H.Width, H.Bits);
   if (Stride * std::uint64_t(H.Height) > In.Size() || !In.HasAt(BitsAt, std::size_t(Stride * H.Height)))
     return Fail(Error, "the pixel bits run past the data");
-  const TChannel Red(H.Masks[0]), Green(H.Masks[1]), Blue(H.Masks[2]);
+  const TChannel Red(H.Masks[0]), Green(H.Masks[1]), Blue(H.Masks[2]), Alpha(H.AlphaMask);
   for (std::int64_t Row = 0; Row < H.Height; ++Row) {
     const std::size_t RowAt = BitsAt + std::size_t(Row * std::int64_t(Stride));
     auto *Line = reinterpret_cast<QRgb *>(Out.scanLine(ImageRow(H, Row)));
@@ -194,7 +221,8 @@ bool DecodeRows(const TByteReader &In, std::size_t BitsAt, const THeader &H, con
                                   : H.Bits == 24
                                       ? std::uint32_t(In.U16At(At)) | std::uint32_t(In.U8At(At + 2)) << 16
                                       : In.U32At(At);
-      Line[X] = qRgb(Red.Of(Pixel), Green.Of(Pixel), Blue.Of(Pixel));
+      Line[X] = H.AlphaMask ? qRgba(Red.Of(Pixel), Green.Of(Pixel), Blue.Of(Pixel), Alpha.Of(Pixel))
+                            : qRgb(Red.Of(Pixel), Green.Of(Pixel), Blue.Of(Pixel));
     }
   }
   return true;
@@ -249,6 +277,57 @@ bool DecodeRuns(const TByteReader &In, std::size_t BitsAt, const THeader &H, con
   return true;
 }
 
+// The AND mask below an icon's colour bits: a set bit leaves its pixel
+// transparent, the others opaque. Colour bits of 32 with any opacity of their
+// own keep it and need no mask, as the platform draws them; a mask that the
+// data cuts short leaves the picture opaque, as the platform's readers do.
+void ApplyIconMask(const TByteReader &In, std::size_t MaskAt, const THeader &H, QImage &Out) {
+  const auto Opaque = [&Out] {
+    for (int Y = 0; Y < Out.height(); ++Y) {
+      const auto *Line = reinterpret_cast<const QRgb *>(Out.constScanLine(Y));
+      if (std::any_of(Line, Line + Out.width(), [](QRgb Pixel) { return qAlpha(Pixel) != 0; }))
+        return true;
+    }
+    return false;
+  };
+  if (H.AlphaMask && Opaque())
+    return;
+  const std::uint64_t Stride = RowStride(H.Width, 1);
+  const bool Masked = Stride * std::uint64_t(H.Height) <= In.Size() &&
+                      In.HasAt(MaskAt, std::size_t(Stride * std::uint64_t(H.Height)));
+  for (std::int64_t Row = 0; Row < H.Height; ++Row) {
+    const std::size_t RowAt = MaskAt + std::size_t(Row * std::int64_t(Stride));
+    auto *Line = reinterpret_cast<QRgb *>(Out.scanLine(ImageRow(H, Row)));
+    for (std::int64_t X = 0; X < H.Width; ++X) {
+      const bool Clear = Masked && ((In.U8At(RowAt + std::size_t(X / 8)) >> (7 - X % 8)) & 1);
+      Line[X] = Clear ? qRgba(0, 0, 0, 0) : (Line[X] | 0xFF000000u);
+    }
+  }
+}
+
+// The header, colour table and bits at the start of In, as Kind reads them.
+QImage LoadDib(const TByteReader &In, TDibKind Kind, std::string &Error) {
+  THeader H;
+  if (!ReadHeader(In, Kind, H, Error))
+    return {};
+  const TPalette Palette = ReadPalette(In, H);
+  QImage Out(int(H.Width), int(H.Height),
+             Kind == TDibKind::Icon ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (Out.isNull()) {
+    Error = "no memory for the picture";
+    return {};
+  }
+  const std::size_t BitsAt = H.TableAt + H.TableCount * H.EntrySize;
+  const bool Decoded = H.Compression == biRle8 || H.Compression == biRle4
+                           ? DecodeRuns(In, BitsAt, H, Palette, Out, Error)
+                           : DecodeRows(In, BitsAt, H, Palette, Out, Error);
+  if (!Decoded)
+    return {};
+  if (Kind == TDibKind::Icon)
+    ApplyIconMask(In, BitsAt + std::size_t(RowStride(H.Width, H.Bits) * std::uint64_t(H.Height)), H, Out);
+  return Out;
+}
+
 } // namespace
 
 QImage LoadBitmapFile(const std::uint8_t *Data, std::size_t Size, std::string &Error) {
@@ -258,21 +337,11 @@ QImage LoadBitmapFile(const std::uint8_t *Data, std::size_t Size, std::string &E
   }
   // The pixel bits are found behind the header, masks and colour table, not
   // from the file header's offset: the bitmap a resource holds is packed.
-  const TByteReader In({Data + FileHeaderSize, Size - FileHeaderSize});
-  THeader H;
-  if (!ReadHeader(In, H, Error))
-    return {};
-  const TPalette Palette = ReadPalette(In, H);
-  QImage Out(int(H.Width), int(H.Height), QImage::Format_RGB32);
-  if (Out.isNull()) {
-    Error = "no memory for the picture";
-    return {};
-  }
-  const std::size_t BitsAt = H.TableAt + H.TableCount * H.EntrySize;
-  const bool Decoded = H.Compression == biRle8 || H.Compression == biRle4
-                           ? DecodeRuns(In, BitsAt, H, Palette, Out, Error)
-                           : DecodeRows(In, BitsAt, H, Palette, Out, Error);
-  return Decoded ? Out : QImage();
+  return LoadDib(TByteReader({Data + FileHeaderSize, Size - FileHeaderSize}), TDibKind::Bitmap, Error);
+}
+
+QImage LoadIconImage(const std::uint8_t *Data, std::size_t Size, std::string &Error) {
+  return LoadDib(TByteReader({Data, Size}), TDibKind::Icon, Error);
 }
 
 } // namespace vcl

@@ -1,5 +1,7 @@
 #include "vcl_classicstyle.h"
 
+#include <QIconEngine>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyleFactory>
 #include <QStyleOptionFocusRect>
@@ -7,6 +9,9 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace vcl {
 
@@ -22,6 +27,53 @@ constexpr int GrooveStrip = 64;
 
 // Between a tab's caption and its focus rectangle.
 constexpr int FocusMarginX = 3, FocusMarginY = 1;
+
+// An icon made by Make the first time anything but a copy is asked of it;
+// copies made before then share the one that is made.
+class TDeferredIconEngine : public QIconEngine {
+public:
+  explicit TDeferredIconEngine(std::function<QIcon()> Make)
+      : FMade(std::make_shared<TMade>(TMade{std::move(Make), std::nullopt})) {}
+
+  void paint(QPainter *Painter, const QRect &Rect, QIcon::Mode Mode, QIcon::State State) override {
+    Icon().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
+  }
+  QSize actualSize(const QSize &Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Icon().actualSize(Size, Mode, State);
+  }
+  QPixmap pixmap(const QSize &Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Icon().pixmap(Size, Mode, State);
+  }
+  QPixmap scaledPixmap(const QSize &Size, QIcon::Mode Mode, QIcon::State State, qreal Scale) override {
+    return Icon().pixmap(Size, Scale, Mode, State);
+  }
+  void addPixmap(const QPixmap &Pixmap, QIcon::Mode Mode, QIcon::State State) override {
+    Icon().addPixmap(Pixmap, Mode, State);
+  }
+  void addFile(const QString &File, const QSize &Size, QIcon::Mode Mode, QIcon::State State) override {
+    Icon().addFile(File, Size, Mode, State);
+  }
+  QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override {
+    return Icon().availableSizes(Mode, State);
+  }
+  QString iconName() override { return Icon().name(); }
+  bool isNull() override { return Icon().isNull(); }
+  QString key() const override { return QStringLiteral("TDeferredIconEngine"); }
+  QIconEngine *clone() const override { return new TDeferredIconEngine(*this); }
+
+private:
+  struct TMade {
+    std::function<QIcon()> Make;
+    std::optional<QIcon> Icon;
+  };
+  TDeferredIconEngine(const TDeferredIconEngine &Other) = default;
+  QIcon &Icon() {
+    if (!FMade->Icon)
+      FMade->Icon = FMade->Make();
+    return *FMade->Icon;
+  }
+  std::shared_ptr<TMade> FMade;
+};
 
 } // namespace
 
@@ -68,6 +120,29 @@ void TClassicStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption *
   // The platform shows a focused tab's rectangle however the focus came, not only after a key.
   Focus.state |= State_KeyboardFocusChange;
   QProxyStyle::drawPrimitive(Element, &Focus, Painter, Widget);
+}
+
+QIcon TClassicStyle::standardIcon(StandardPixmap Which, const QStyleOption *Option,
+                                  const QWidget *Widget) const {
+  if (Which != SP_ToolBarHorizontalExtensionButton && Which != SP_ToolBarVerticalExtensionButton)
+    return QProxyStyle::standardIcon(Which, Option, Widget);
+  // What the option and the widget say, kept as they are now: the widget may
+  // be gone by the time the picture is drawn. The option is kept as a plain
+  // one, so that no style takes it for the larger kind it was cut from.
+  std::optional<QStyleOption> Kept;
+  if (Option) {
+    Kept = *Option;
+    Kept->type = QStyleOption::SO_Default;
+    Kept->version = QStyleOption::Version;
+  }
+  QPointer<QStyle> Style(const_cast<TClassicStyle *>(this));
+  QPointer<QWidget> Asker(const_cast<QWidget *>(Widget));
+  return QIcon(new TDeferredIconEngine([Style, Which, Kept, Asker] {
+    if (!Style)
+      return QIcon();
+    auto *Classic = static_cast<TClassicStyle *>(Style.data());
+    return Classic->QProxyStyle::standardIcon(Which, Kept ? &*Kept : nullptr, Asker.data());
+  }));
 }
 
 int TClassicStyle::styleHint(StyleHint Hint, const QStyleOption *Option, const QWidget *Widget,

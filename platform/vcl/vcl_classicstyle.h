@@ -20,6 +20,12 @@ public:
   // pass greyed ones over.
   int styleHint(StyleHint Hint, const QStyleOption *Option = nullptr, const QWidget *Widget = nullptr,
                 QStyleHintReturn *Returned = nullptr) const override;
+  // The tool bar's and the menu bar's extension button is made with every
+  // menu bar, and shows only when the bar's items do not fit: its picture is
+  // read from Qt's files when it is first drawn, not when the bar is made
+  // (reading it makes Qt load its image format plugins to ask each of them).
+  QIcon standardIcon(StandardPixmap Which, const QStyleOption *Option = nullptr,
+                     const QWidget *Widget = nullptr) const override;
 };
 
 } // namespace vcl

@@ -1,11 +1,14 @@
 #include "vcl_win32.h"
 
 #include "vcl_application.h"
+#include "vcl_bitmap.h"
 #include "vcl_bytes.h"
 #include "vcl_resformat.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -30,34 +33,20 @@ namespace vcl {
 
 namespace {
 
-// An icon image (a DIB with its mask, or a PNG) as a one-image .ico file, which
-// the image reader understands.
+// An icon image: a DIB with its mask, which the platform reads itself, or a
+// PNG. The PNG reader is Qt's own, asked for by name: left to find a reader,
+// Qt would load every image format plugin first to ask each of them.
 QImage DecodeIconImage(const std::uint8_t *Bits, std::size_t Size) {
   static const std::uint8_t Png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (Size >= 8 && std::memcmp(Bits, Png, 8) == 0)
-    return QImage::fromData(Bits, int(Size), "PNG");
-  const TByteReader Header({Bits, Size});
-  if (Size < 40 || Header.U32At(0) < 40 || Header.U32At(0) > Size)
-    return {};
-  const std::int32_t Width = std::int32_t(Header.U32At(4));
-  const std::int32_t Height = std::int32_t(Header.U32At(8)) / 2;
-  const std::uint16_t BitCount = Header.U16At(14);
-  if (Width <= 0 || Height <= 0 || Width > 256 || Height > 256)
-    return {};
-  QByteArray Ico;
-  AppendU16(Ico, 0);
-  AppendU16(Ico, 1);
-  AppendU16(Ico, 1);
-  Ico.append(char(Width == 256 ? 0 : Width));
-  Ico.append(char(Height == 256 ? 0 : Height));
-  Ico.append(char(BitCount < 8 ? 1 << BitCount : 0));
-  Ico.append(char(0));
-  AppendU16(Ico, 1);
-  AppendU16(Ico, BitCount);
-  AppendU32(Ico, std::uint32_t(Size));
-  AppendU32(Ico, 22);
-  Ico.append(reinterpret_cast<const char *>(Bits), qsizetype(Size));
-  return QImage::fromData(Ico, "ICO");
+  if (Size >= 8 && std::memcmp(Bits, Png, 8) == 0) {
+    QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(Bits), qsizetype(Size));
+    QBuffer Device(&Bytes);
+    QImageReader Reader(&Device, "png");
+    Reader.setAutoDetectImageFormat(false);
+    return Reader.read();
+  }
+  std::string Error;
+  return LoadIconImage(Bits, Size, Error);
 }
 
 HICON MakeIcon(QImage Image) {

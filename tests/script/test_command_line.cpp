@@ -110,6 +110,33 @@ TEST(CommandLine, QtsOwnOptionsAreTakenWithTheHostsOwn) {
   std::filesystem::remove(Script);
 }
 
+TEST(CommandLine, TheStartReadsNoPictureThroughQtsImagePlugins) {
+  // The add-in's icon and the menu bar's extension button are pictures the
+  // start makes; read through Qt's image readers, they would load every
+  // image format plugin (and the libraries those need) before the first paint.
+  const std::filesystem::path Dir =
+      std::filesystem::temp_directory_path() / ("ide-start-objects-" + std::to_string(getpid()));
+  std::filesystem::create_directories(Dir);
+  std::ofstream(Dir / "leave.ombx") << "form \"IDE*\"\n";
+  const testing_support::TTempProject Project;
+  const TOutcome R =
+      RunHost("--script " + (Dir / "leave.ombx").string() + " " + Project.Dir().string(),
+              "env LD_DEBUG=files LD_DEBUG_OUTPUT=" + (Dir / "loaded").string() + " " OMBREX_IDE_PATH);
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  std::string Loaded;
+  for (const auto &Entry : std::filesystem::directory_iterator(Dir))
+    if (Entry.path().filename().string().starts_with("loaded")) {
+      std::ifstream In(Entry.path());
+      std::stringstream S;
+      S << In.rdbuf();
+      Loaded += S.str();
+    }
+  std::filesystem::remove_all(Dir);
+  // The bundled add-in was loaded, so its icon was made.
+  EXPECT_NE(Loaded.find("libombrex3.so"), std::string::npos);
+  EXPECT_EQ(Loaded.find("imageformats"), std::string::npos) << "an image format plugin was loaded";
+}
+
 TEST(CommandLine, VersionPrintsTheProjectsVersion) {
   for (const char *Args : {"--version", "-v"}) {
     const TOutcome R = RunHost(Args);

@@ -4,6 +4,7 @@
 #include "vcl_forms.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -79,6 +80,34 @@ QRect Box(const QImage &Image, const std::function<bool(int, int)> &Counts) {
 }
 
 } // namespace
+
+TEST(ClassicStyle, TheExtensionButtonsPictureIsTheWindowsStylesWhenItIsDrawn) {
+  vcl::TClassicStyle Classic;
+  const std::unique_ptr<QStyle> Windows(QStyleFactory::create("Windows"));
+  ASSERT_TRUE(Windows);
+  for (const QStyle::StandardPixmap Which :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+    SCOPED_TRACE(int(Which));
+    const QIcon Expected = Windows->standardIcon(Which);
+    QIcon Ours = Classic.standardIcon(Which);
+    // A copy taken before the picture is read shows the same picture.
+    const QIcon Copy = Ours;
+    EXPECT_FALSE(Ours.isNull());
+    EXPECT_EQ(Ours.availableSizes(), Expected.availableSizes());
+    for (const int Side : {8, 16, 24, 32}) {
+      EXPECT_EQ(Ours.actualSize(QSize(Side, Side)), Expected.actualSize(QSize(Side, Side))) << Side;
+      const QImage Drawn = Expected.pixmap(Side).toImage();
+      EXPECT_EQ(Ours.pixmap(Side).toImage(), Drawn) << Side;
+      EXPECT_EQ(Copy.pixmap(Side).toImage(), Drawn) << Side;
+      EXPECT_EQ(Copy.pixmap(Side, QIcon::Disabled).toImage(),
+                Expected.pixmap(Side, QIcon::Disabled).toImage())
+          << Side;
+    }
+  }
+  // Every other picture is the Windows style's as it is.
+  EXPECT_EQ(Classic.standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32).toImage(),
+            Windows->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32).toImage());
+}
 
 TEST(ClassicStyle, APageTabsFocusRectangleGoesAroundItsCaption) {
   for (int Current : {0, 1}) {
