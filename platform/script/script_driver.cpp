@@ -521,7 +521,8 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                         .MinArgs = 1,
                         .MaxArgs = 1,
                         .Does = "show a tab page of the front form",
-                        .Recorded = "a tab chosen, by the mouse or the keys",
+                        .Recorded = "a tab chosen, by the mouse or the keys, and the pages Ctrl+Tab, "
+                                    "Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp show from any control",
                         .UserInput = true,
                         .Run = OnForm(&D::RunPage)};
     Row(TVerb::Set) = {.Verb = "set",
@@ -562,8 +563,8 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                         .MaxArgs = 2,
                         .Does = "choose item N of a combo box, select line N of a list (its click fires), or "
                                 "make the item of a tree its captions name the current one",
-                        .Recorded =
-                            "an item of a combo box or a line of a list chosen, by the mouse or the keys",
+                        .Recorded = "an item of a combo box, a line of a list or an item of a tree "
+                                    "chosen, by the mouse or the keys",
                         .UserInput = true,
                         .Run = OnForm(&D::RunPick)};
     Row(TVerb::Double) = {.Verb = "double",
@@ -579,6 +580,18 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                               "on an item of a tree",
                           .UserInput = true,
                           .Run = OnForm(&D::RunPick)};
+    Row(TVerb::Fold) = {.Verb = "fold",
+                        .Syntax = "fold NAME \"Item|Child\" on|off",
+                        .Takes = "a control name, a tree's item by its captions, parent first, and on or off",
+                        .MinArgs = 3,
+                        .MaxArgs = 3,
+                        .Does = "fold the item of a tree its captions name (on), hiding what it holds, or "
+                                "unfold it (off)",
+                        .Recorded =
+                            "an item of a tree folded or unfolded, by its arrow, the keys or a double "
+                            "click",
+                        .UserInput = true,
+                        .Run = OnForm(&D::RunFold)};
     Row(TVerb::Click) = {.Verb = "click",
                          .Syntax = "click NAME",
                          .Takes = "a control name",
@@ -603,7 +616,8 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
         .Recorded = "Esc, or Enter on what no button takes, on a form; Enter and Esc in an edit of the main "
                     "window (the find and go-to-line bars); a key that types no text in the IDE's editor "
                     "(arrows, Home, End, Ctrl+ combinations, Backspace, Delete, Enter, Tab), and a click "
-                    "there that moves the cursor, as the keys that move it",
+                    "there that moves the cursor, as the keys that move it; a key pressed in a list with "
+                    "Ctrl, Shift or Alt held",
         .UserInput = true,
         .Run = OnForm(&D::RunKey)};
     Row(TVerb::Close) = {.Verb = "close",
@@ -689,7 +703,7 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
         .MaxArgs = Any,
         .Does = "address an open modeless window, or without a caption go back to the front "
                 "modal form; a window that was open when the front modal form came up is blocked "
-                "by it, as for a user: input to it (`click`, `set`, `check`, `pick`, `double`, "
+                "by it, as for a user: input to it (`click`, `set`, `check`, `pick`, `double`, `fold`, "
                 "`key`, `close`, `page`) stops the run with the line and the reason, while "
                 "`expect` still reads it",
         .Recorded = "an action on a modeless window, or back on the modal form",
@@ -1054,6 +1068,27 @@ QString TScriptDriver::RunPick(QWidget *Front, const TArgs &Args) {
   emit List->itemClicked(List->item(Index));
   if (Double)
     emit List->itemDoubleClicked(List->item(Index));
+  return {};
+}
+
+QString TScriptDriver::RunFold(QWidget *Front, const TArgs &Args) {
+  if (!OnOff(Args[3]))
+    return Takes(TVerb::Fold);
+  QString Error;
+  QWidget *Control = ControlOn(Front, Args[1], Error);
+  if (!Control)
+    return Error;
+  auto *Tree = qobject_cast<QTreeView *>(Control);
+  if (!Tree)
+    return Args[1] + " is not a tree";
+  if (!Tree->isEnabled())
+    return Args[1] + " is disabled";
+  const QModelIndex Item = TreeItem(Tree, Args[2]);
+  if (!Item.isValid())
+    return Args[1] + " has no item " + Quote(Args[2]);
+  if (!Tree->model()->hasChildren(Item))
+    return Args[1] + ": the item " + Quote(Args[2]) + " holds nothing to fold";
+  Tree->setExpanded(Item, Args[3] == "off");
   return {};
 }
 

@@ -39,6 +39,7 @@ enum class TVerb {
   Check,
   Pick,
   Double,
+  Fold,
   Click,
   Key,
   Close,
@@ -173,6 +174,7 @@ private:
   static QString RunSet(QWidget *Front, const TArgs &Args);
   static QString RunCheck(QWidget *Front, const TArgs &Args);
   static QString RunPick(QWidget *Front, const TArgs &Args);
+  static QString RunFold(QWidget *Front, const TArgs &Args);
   static QString RunExpect(QWidget *Front, const TArgs &Args);
   static QString RunExpectLine(QWidget *Front, const TArgs &Args);
   // The next command line, if it is an answer of the given kind; else fails.

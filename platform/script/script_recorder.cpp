@@ -7,6 +7,7 @@
 #include "vcl_cp1252.h"
 #include "vcl_forms.h"
 #include "vcl_listbox.h"
+#include "vcl_pagekeys.h"
 #include "vcl_win32.h"
 
 #include <QAbstractButton>
@@ -52,15 +53,37 @@ const QString &V(TVerb Which) { return TScriptDriver::Verb(Which); }
 
 // The line a navigation key moves a list's choice to, or -1 for another key. A library list box
 // with no chosen line starts from none; a plain list from its current line, paging as Qt's does.
+// A list box of the class library, which moves and chooses as the platform's.
+bool IsListBox(const QListWidget *List) {
+  return List->findChild<TListBoxEvents *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
 int LineAfterKey(const QListWidget *List, int Key) {
-  if (List->findChild<TListBoxEvents *>(QString(), Qt::FindDirectChildrenOnly))
+  if (IsListBox(List))
     return vcl::LineAfterKey(List, ItemIndex(List), Key);
   if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown)
     return -1;
   return vcl::LineAfterKey(List, List->currentRow(), Key);
 }
 
-// The text of a control the user types into or chooses in, if it is one.
+// The captions from a tree's top down to Item, which a script names it by.
+QStringList ItemPath(const QModelIndex &Item, const QModelIndex &Root) {
+  QStringList Path;
+  for (QModelIndex I = Item; I.isValid() && I != Root; I = I.parent())
+    Path.prepend(I.data(Qt::DisplayRole).toString());
+  return Path;
+}
+
+// A key pressed with Ctrl, Shift or Alt held, other than one of those alone
+// or a character typed with Shift.
+bool IsHeldKey(const QKeyEvent &Event) {
+  const Qt::KeyboardModifiers Held =
+      Event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+  return Held != Qt::NoModifier && !IsModifierKey(Event.key()) && !IsTypedCharacter(Event.text(), Held);
+}
+
+// The text of a control the user types into or chooses in, if it is one: for
+// a tree, its current item.
 bool TypedText(const QWidget *Control, QString &Text) {
   if (auto *Edit = qobject_cast<const QLineEdit *>(Control); Edit && !Edit->isReadOnly())
     Text = Edit->text();
@@ -72,6 +95,8 @@ bool TypedText(const QWidget *Control, QString &Text) {
     Text = QString::number(Tabs->currentIndex());
   else if (auto *List = qobject_cast<const QListWidget *>(Control))
     Text = QString::number(ItemIndex(List));
+  else if (auto *Tree = qobject_cast<const QTreeView *>(Control))
+    Text = ItemPath(Tree->currentIndex(), Tree->rootIndex()).join('|');
   else
     return false;
   return true;
@@ -137,15 +162,6 @@ QStringList KeysFromTo(QPoint From, bool Selected, QPoint To) {
   for (int I = 0; I < To.x(); ++I)
     Keys << "Right";
   return Keys;
-}
-
-// The captions from a tree's top down to Item, which a script's "double"
-// names it by.
-QStringList ItemPath(const QModelIndex &Item, const QModelIndex &Root) {
-  QStringList Path;
-  for (QModelIndex I = Item; I.isValid() && I != Root; I = I.parent())
-    Path.prepend(I.data(Qt::DisplayRole).toString());
-  return Path;
 }
 
 // The control a script names for W: an editable combo box for its edit.
@@ -546,6 +562,11 @@ void TScriptRecorder::FlushPending() {
       RecordPage(Tabs, Tabs->currentIndex());
       continue;
     }
+    if (auto *Tree = qobject_cast<QTreeView *>(Control)) {
+      if (Tree->currentIndex().isValid())
+        RecordTreeItem(Tree, Tree->currentIndex(), TVerb::Pick);
+      continue;
+    }
     if (auto *Combo = qobject_cast<QComboBox *>(Control);
         (Combo && !Combo->isEditable()) || qobject_cast<QListWidget *>(Control)) {
       if (Now != "-1")
@@ -747,12 +768,14 @@ bool TScriptRecorder::eventFilter(QObject *Watched, QEvent *Event) {
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonRelease:
   case QEvent::MouseButtonDblClick:
+    FInputOn = nullptr;
     return FilterMouse(Widget, static_cast<QMouseEvent *>(Event));
   case QEvent::MouseMove:
     FilterDrag(Widget, static_cast<QMouseEvent *>(Event));
     return false;
   case QEvent::KeyPress:
   case QEvent::KeyRelease:
+    FInputOn = nullptr;
     return FilterKey(Widget, static_cast<QKeyEvent *>(Event));
   default:
     FilterOther(Widget, Event);
@@ -842,9 +865,16 @@ bool TScriptRecorder::FilterMouse(QWidget *Control, QMouseEvent *Event) {
     FilterEditorMouse(Editor, Event);
     return false;
   }
-  if (auto *Tree = qobject_cast<QTreeView *>(Control->parentWidget());
-      Tree && Tree->viewport() == Control && Event->type() == QEvent::MouseButtonDblClick) {
-    if (const QModelIndex Item = Tree->indexAt(Pos); Item.isValid())
+  if (auto *Tree = qobject_cast<QTreeView *>(Control->parentWidget()); Tree && Tree->viewport() == Control) {
+    // The item a click makes current is written as the button comes up (the
+    // view chose it as it went down); what it folds or unfolds, as it happens.
+    WatchTree(Tree);
+    if (Event->type() == QEvent::MouseButtonPress)
+      MarkPending(Tree);
+    else if (Event->type() == QEvent::MouseButtonRelease)
+      FlushPending();
+    else if (const QModelIndex Item = Tree->indexAt(Pos);
+             Event->type() == QEvent::MouseButtonDblClick && Item.isValid())
       RecordTreeItem(Tree, Item);
     return false;
   }
@@ -864,6 +894,8 @@ bool TScriptRecorder::FilterMouse(QWidget *Control, QMouseEvent *Event) {
     }
     FPressedOn = Control;
     FPressedAt = Event->globalPosition().toPoint();
+    if (QListWidgetItem *Item = List ? List->itemAt(Pos) : nullptr)
+      FLineChosenAtPress = Item->isSelected();
     FDragNoted = false;
     return false;
   case QEvent::MouseButtonRelease:
@@ -878,7 +910,7 @@ bool TScriptRecorder::FilterMouse(QWidget *Control, QMouseEvent *Event) {
       // A list clicks only when the button comes up on the line it went down on.
       QListWidgetItem *Item = List->itemAt(Pos);
       if (Item && Item == List->itemAt(Control->mapFromGlobal(FPressedAt)))
-        ControlAction(List, V(TVerb::Pick), QString::number(List->row(Item)));
+        RecordLineClick(List, Item, Event->modifiers());
     }
     FPressedOn = nullptr;
     return false;
@@ -888,13 +920,7 @@ bool TScriptRecorder::FilterMouse(QWidget *Control, QMouseEvent *Event) {
       if (!Item)
         return false;
       const QString Row = QString::number(List->row(Item));
-      // A double click's first click is in the "double" line already.
-      const std::optional<QString> Name = ScriptName(List->window(), List);
-      if (Name && FLastAction == FLines.size() - 1 && FLines.back() == "pick " + *Name + " " + Row) {
-        FLines.removeLast();
-        FChangedFrom = std::min(FChangedFrom, FLines.size());
-        FLastAction = -1;
-      }
+      TakeBackPick(List, Row);
       ControlAction(List, V(TVerb::Double), Row);
       // The button coming up after a double click clicks nothing.
       FPressedOn = nullptr;
@@ -903,6 +929,19 @@ bool TScriptRecorder::FilterMouse(QWidget *Control, QMouseEvent *Event) {
   default:
     return false;
   }
+}
+
+void TScriptRecorder::RecordLineClick(QListWidget *List, QListWidgetItem *Item, Qt::KeyboardModifiers Held) {
+  const QString Row = QString::number(List->row(Item));
+  if ((Held & Qt::ControlModifier) && FLineChosenAtPress && !IsListBox(List)) {
+    // The toolkit's list lets Ctrl take its chosen line back as the button
+    // comes up; nothing in a script unselects.
+    FlushPending();
+    Note("line " + Row + " of " + List->objectName() +
+         " unselected with Ctrl+click, which a script cannot do");
+    return;
+  }
+  ControlAction(List, V(TVerb::Pick), Row);
 }
 
 void TScriptRecorder::FilterDrag(QWidget *Control, QMouseEvent *Event) {
@@ -950,15 +989,28 @@ bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
                            .value_or("\"shot-" + Number + ".png\""));
     return true;
   }
+  int Page = -1;
+  // The platform's page keys show another page whatever control has the
+  // focus (a list, an edit, the IDE's editor): written as the page they show,
+  // before the page's own handlers run, as a click on its tab is.
+  if (QTabWidget *Tabs = nullptr; PageKeyTarget(Control, *Event, Tabs, Page)) {
+    RecordPage(Tabs, Page);
+    return false;
+  }
   const bool Enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
   QString Text;
   if (Window == FMainWindow && Control == EditableEditor(Control)) {
     RecordEditorKey(Control, Event);
     return false;
   }
-  // Enter on a tree's item does what a double click on it does.
-  if (auto *Tree = qobject_cast<QTreeView *>(Control); Tree && Enter && Tree->currentIndex().isValid()) {
-    RecordTreeItem(Tree, Tree->currentIndex());
+  if (auto *Tree = qobject_cast<QTreeView *>(Control)) {
+    // Enter on a tree's item does what a double click on it does; other keys
+    // move to another item, written when the next action comes, or fold one.
+    WatchTree(Tree);
+    if (Enter && Tree->currentIndex().isValid())
+      RecordTreeItem(Tree, Tree->currentIndex());
+    else
+      MarkPending(Tree);
     return false;
   }
   // In the main window, Esc and Enter act on the edit they are pressed in
@@ -996,6 +1048,13 @@ bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
     return false;
   }
   if (auto *List = qobject_cast<QListWidget *>(Control)) {
+    // With Ctrl, Shift or Alt held the list moves, selects or copies as the
+    // toolkit's own does: the key itself, which does the same again. Tab only
+    // moves the focus, which a script names controls instead of following.
+    if (IsHeldKey(*Event) && Key != Qt::Key_Tab && Key != Qt::Key_Backtab) {
+      RecordKey(List, Event);
+      return false;
+    }
     // The list's click comes with the key, before any later action: the line
     // it moves to is written now. Other keys (a page, a letter) are written
     // when the next action comes.
@@ -1004,12 +1063,6 @@ bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
       ControlAction(List, V(TVerb::Pick), QString::number(Line));
     else if (Line < 0)
       MarkPending(List);
-    return false;
-  }
-  if ((Event->modifiers() & Qt::ControlModifier) &&
-      (Key == Qt::Key_Tab || Key == Qt::Key_Backtab || Key == Qt::Key_PageUp || Key == Qt::Key_PageDown)) {
-    if (QTabWidget *Tabs = TabsOf(Control))
-      MarkPending(Tabs);
     return false;
   }
   if (TypedText(Named(Control), Text))
@@ -1052,14 +1105,18 @@ void TScriptRecorder::RecordEditorKey(QWidget *Editor, QKeyEvent *Event) {
     TypeInto(Editor, Event->text());
     return;
   }
+  RecordKey(Editor, Event);
+}
+
+void TScriptRecorder::RecordKey(QWidget *Control, QKeyEvent *Event) {
   if (const std::optional<QString> Name = KeyName(Event->key(), Event->modifiers())) {
-    KeyAction(Editor, *Name);
+    KeyAction(Control, *Name);
     ClipboardAction(Event->matches(QKeySequence::Copy) || Event->matches(QKeySequence::Cut),
                     Event->matches(QKeySequence::Paste));
     return;
   }
   FlushPending();
-  Note("the key " + QKeySequence(Event->keyCombination()).toString() + " in " + Editor->objectName() +
+  Note("the key " + QKeySequence(Event->keyCombination()).toString() + " in " + Control->objectName() +
        ", which a script cannot name");
 }
 
@@ -1096,16 +1153,82 @@ void TScriptRecorder::FilterEditorMouse(QWidget *Editor, QMouseEvent *Event) {
   }
 }
 
-void TScriptRecorder::RecordTreeItem(QTreeView *Tree, const QModelIndex &Item) {
+namespace {
+
+// A tree's item as a script's word names it: its captions, parent first; none
+// when a caption holds the bar that parts them or the path is no word.
+std::optional<QString> TreeItemWord(const QTreeView *Tree, const QModelIndex &Item) {
   const QStringList Path = ItemPath(Item, Tree->rootIndex());
-  const std::optional<QString> Word = QuotedWord(Path.join('|'));
-  if (!Word ||
-      std::any_of(Path.begin(), Path.end(), [](const QString &Caption) { return Caption.contains('|'); })) {
+  if (std::any_of(Path.begin(), Path.end(), [](const QString &Caption) { return Caption.contains('|'); }))
+    return std::nullopt;
+  return QuotedWord(Path.join('|'));
+}
+
+QString ItemCaptions(const QTreeView *Tree, const QModelIndex &Item) {
+  return ItemPath(Item, Tree->rootIndex()).join(" > ");
+}
+
+} // namespace
+
+void TScriptRecorder::TakeBackPick(QWidget *Control, const QString &Item) {
+  // A double click's first click is in the "double" line already.
+  const std::optional<QString> Name = ScriptName(Control->window(), Control);
+  if (!Name || FLastAction != FLines.size() - 1 || FLines.back() != V(TVerb::Pick) + " " + *Name + " " + Item)
+    return;
+  FLines.removeLast();
+  FChangedFrom = std::min(FChangedFrom, FLines.size());
+  FLastAction = -1;
+}
+
+void TScriptRecorder::RecordTreeItem(QTreeView *Tree, const QModelIndex &Item, TVerb Verb) {
+  const std::optional<QString> Word = TreeItemWord(Tree, Item);
+  if (Verb == TVerb::Double && Word) {
+    // The "double" line makes its item current, as the first click did.
+    if (Item == Tree->currentIndex())
+      std::erase_if(FPending, [Tree](const TPending &Typed) { return Typed.Control == Tree; });
+    TakeBackPick(Tree, *Word);
+  }
+  if (!Word) {
     FlushPending();
-    Note("a double click on " + Path.join(" > ") + ", whose caption a script cannot name");
+    Note((Verb == TVerb::Double ? "a double click on " : "the item chosen, ") + ItemCaptions(Tree, Item) +
+         ", whose caption a script cannot name");
     return;
   }
-  ControlAction(Tree, V(TVerb::Double), *Word);
+  ControlAction(Tree, V(Verb), *Word);
+}
+
+void TScriptRecorder::WatchTree(QTreeView *Tree) {
+  FInputOn = Tree;
+  if (std::any_of(FWatched.begin(), FWatched.end(),
+                  [Tree](const QPointer<QTreeView> &W) { return W == Tree; }))
+    return;
+  std::erase_if(FWatched, [](const QPointer<QTreeView> &W) { return W.isNull(); });
+  FWatched.emplace_back(Tree);
+  // Only while the user's own click or key is on the tree: the program opens
+  // and closes items too (the project pane opens what comes into view).
+  connect(Tree, &QTreeView::collapsed, this, [this, Tree](const QModelIndex &Item) {
+    if (Recording() && FInputOn == Tree)
+      RecordFold(Tree, Item, true);
+  });
+  connect(Tree, &QTreeView::expanded, this, [this, Tree](const QModelIndex &Item) {
+    if (Recording() && FInputOn == Tree)
+      RecordFold(Tree, Item, false);
+  });
+}
+
+void TScriptRecorder::RecordFold(QTreeView *Tree, const QModelIndex &Item, bool Folded) {
+  // The view opens and closes items with nothing in them too, which shows
+  // nothing.
+  if (!Tree->model() || !Tree->model()->hasChildren(Item))
+    return;
+  const std::optional<QString> Word = TreeItemWord(Tree, Item);
+  if (!Word) {
+    FlushPending();
+    Note(QString(Folded ? "folding " : "unfolding ") + ItemCaptions(Tree, Item) +
+         ", whose caption a script cannot name");
+    return;
+  }
+  ControlAction(Tree, V(TVerb::Fold), *Word + (Folded ? " on" : " off"));
 }
 
 void TScriptRecorder::FilterOther(QWidget *Control, QEvent *Event) {

@@ -6,6 +6,7 @@
 // widgets do, so each action is written before anything it causes.
 #pragma once
 
+#include "script_driver.h"
 #include "vcl_application.h"
 
 #include <QFile>
@@ -25,6 +26,8 @@ class QAction;
 class QEvent;
 class QInputMethodEvent;
 class QKeyEvent;
+class QListWidget;
+class QListWidgetItem;
 class QMouseEvent;
 class QModelIndex;
 class QTabWidget;
@@ -96,6 +99,8 @@ private:
   bool FilterMouse(QWidget *Control, QMouseEvent *Event);
   bool FilterKey(QWidget *Control, QKeyEvent *Event);
   void FilterDrag(QWidget *Control, QMouseEvent *Event);
+  // A click on a line of a list, the button coming up where it went down.
+  void RecordLineClick(QListWidget *List, QListWidgetItem *Item, Qt::KeyboardModifiers Held);
   void FilterOther(QWidget *Control, QEvent *Event);
   void RecordAssertion(QWidget *Control);
   void RecordMenu(const QAction *Item);
@@ -107,14 +112,23 @@ private:
   // the place of text already there.
   void RecordEditorInput(QWidget *Editor, QInputMethodEvent *Event);
   void TypeInto(QWidget *Editor, const QString &Text);
+  // "key KEY NAME" for a key pressed on Control, or a comment when a script
+  // has no name for it; a copy, cut or paste it makes is followed.
+  void RecordKey(QWidget *Control, QKeyEvent *Event);
   // After an action's line: a copy or cut it made, or a paste of what the
   // recording did not put on the clipboard, which is a comment.
   void ClipboardAction(bool Copies, bool Pastes);
   // A click in the IDE's editor that moved its cursor, written as the keys
   // that move it there; a selection made with the mouse is left out.
   void FilterEditorMouse(QWidget *Editor, QMouseEvent *Event);
-  // A tree's item double-clicked, or Enter pressed on it.
-  void RecordTreeItem(QTreeView *Tree, const QModelIndex &Item);
+  // A tree's item double-clicked, or Enter pressed on it; or made current.
+  void RecordTreeItem(QTreeView *Tree, const QModelIndex &Item, TVerb Verb = TVerb::Double);
+  // Takes back the line that picked Item of Control just now: a double
+  // click's first click, which the "double" line does too.
+  void TakeBackPick(QWidget *Control, const QString &Item);
+  // The user's click or key is on Tree: what it folds or unfolds is written.
+  void WatchTree(QTreeView *Tree);
+  void RecordFold(QTreeView *Tree, const QModelIndex &Item, bool Folded);
 
   // An action on a control of Window: the pending texts first, then what makes
   // the script address Window, then the line.
@@ -167,9 +181,15 @@ private:
   // Where the left button went down, to tell a drag from a click.
   QPointer<QWidget> FPressedOn;
   QPoint FPressedAt;
+  // Whether the line of a list the button went down on was chosen already.
+  bool FLineChosenAtPress = false;
   bool FDragNoted = false;
   int FShots = 0;
   std::vector<TPending> FPending;
+  // The trees whose folding is watched, and the one the user's click or key
+  // in hand is on.
+  std::vector<QPointer<QTreeView>> FWatched;
+  QPointer<QTreeView> FInputOn;
   // The IDE's editor a run of characters is being typed into, and the run.
   QPointer<QWidget> FTypingIn;
   QString FTyped;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@ TListBoxEvents::TListBoxEvents(QListWidget *List) : QObject(List), FList(List) {
     emit Click();
   });
   List->installEventFilter(this);
+  List->viewport()->installEventFilter(this);
 }
 
 namespace {
@@ -71,6 +73,18 @@ int LineAfterKey(const QListWidget *List, int From, int Key) {
 }
 
 bool TListBoxEvents::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Watched == FList->viewport()) {
+    // The platform's list box of one chosen line never gives it up to a
+    // click: Ctrl, which takes it back in the toolkit's, chooses as a plain
+    // click does.
+    const QEvent::Type Type = Event->type();
+    if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick ||
+        Type == QEvent::MouseButtonRelease || Type == QEvent::MouseMove) {
+      auto *Mouse = static_cast<QMouseEvent *>(Event);
+      Mouse->setModifiers(Mouse->modifiers() & ~Qt::ControlModifier);
+    }
+    return false;
+  }
   if (Watched != FList || Event->type() != QEvent::KeyPress || FInKey)
     return false;
   const auto *Press = static_cast<QKeyEvent *>(Event);

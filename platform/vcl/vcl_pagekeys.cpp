@@ -34,37 +34,57 @@ QTabWidget *PageControlOf(QWidget *Focus) {
   return nullptr;
 }
 
-bool StepPage(QTabWidget *Pages, int Step) {
+int PageAfterStep(const QTabWidget *Pages, int Step) {
   const int Count = Pages->count();
   const int From = Pages->currentIndex();
   if (Count < 2 || From < 0 || Step == 0)
-    return false;
+    return -1;
   for (int Tried = 1; Tried < Count; ++Tried) {
     const int To = ((From + Step * Tried) % Count + Count) % Count;
-    if (!Pages->isTabEnabled(To) || !Pages->isTabVisible(To))
-      continue;
-    QWidget *Focus = QApplication::focusWidget();
-    const bool FocusGoes = Focus && Pages->widget(From) && Pages->widget(From)->isAncestorOf(Focus);
-    Pages->setCurrentIndex(To);
-    if (FocusGoes)
-      Pages->tabBar()->setFocus(Qt::TabFocusReason);
-    return true;
+    if (Pages->isTabEnabled(To) && Pages->isTabVisible(To))
+      return To;
   }
-  return false;
+  return -1;
+}
+
+bool StepPage(QTabWidget *Pages, int Step) {
+  const int To = PageAfterStep(Pages, Step);
+  if (To < 0)
+    return false;
+  const int From = Pages->currentIndex();
+  QWidget *Focus = QApplication::focusWidget();
+  const bool FocusGoes = Focus && Pages->widget(From) && Pages->widget(From)->isAncestorOf(Focus);
+  Pages->setCurrentIndex(To);
+  if (FocusGoes)
+    Pages->tabBar()->setFocus(Qt::TabFocusReason);
+  return true;
+}
+
+namespace {
+
+// The page control a page key pressed on Receiver steps: a key goes to the
+// focus first and up through its parents, so it is looked for from where the
+// key started.
+QTabWidget *SteppedPages(QWidget *Receiver) {
+  QWidget *Focus = QApplication::focusWidget();
+  QWidget *From = Focus && (Focus == Receiver || Receiver->isAncestorOf(Focus)) ? Focus : Receiver;
+  QTabWidget *Pages = PageControlOf(From);
+  return Pages && Pages->isEnabled() ? Pages : nullptr;
+}
+
+} // namespace
+
+bool PageKeyTarget(QWidget *Receiver, const QKeyEvent &Key, QTabWidget *&Pages, int &Index) {
+  const int Step = PageStep(Key);
+  Pages = Step == 0 ? nullptr : SteppedPages(Receiver);
+  Index = Pages ? PageAfterStep(Pages, Step) : -1;
+  return Index >= 0;
 }
 
 bool PageKeyPressed(QWidget *Receiver, const QKeyEvent &Key) {
   const int Step = PageStep(Key);
-  if (Step == 0)
-    return false;
-  // A key goes to the focus first and up through its parents; the page
-  // control is looked for from where it started.
-  QWidget *Focus = QApplication::focusWidget();
-  QWidget *From = Focus && (Focus == Receiver || Receiver->isAncestorOf(Focus)) ? Focus : Receiver;
-  QTabWidget *Pages = PageControlOf(From);
-  if (!Pages || !Pages->isEnabled())
-    return false;
-  return StepPage(Pages, Step);
+  QTabWidget *Pages = Step == 0 ? nullptr : SteppedPages(Receiver);
+  return Pages && StepPage(Pages, Step);
 }
 
 } // namespace vcl

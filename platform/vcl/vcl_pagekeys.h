@@ -17,13 +17,21 @@ int PageStep(const QKeyEvent &Key);
 // or its tabs. Null when there is none.
 QTabWidget *PageControlOf(QWidget *Focus);
 
-// Shows the page Step pages on from the shown one, skipping disabled pages;
-// false when there is no other page to show. The focus, if it was on the
+// The page Step pages on from the shown one, skipping disabled and hidden
+// pages; -1 when there is no other page to show.
+int PageAfterStep(const QTabWidget *Pages, int Step);
+
+// Shows that page; false when there is no other page to show. The focus, if it was on the
 // page that goes, goes to the tabs.
 bool StepPage(QTabWidget *Pages, int Step);
 
 // What the application object does with a key pressed on Receiver: true
 // when it was one of those keys and showed another page.
 bool PageKeyPressed(QWidget *Receiver, const QKeyEvent &Key);
+
+// The page control such a key steps and the page it shows, as PageKeyPressed
+// finds them for a key pressed on Receiver; false for another key, or when it
+// shows no other page.
+bool PageKeyTarget(QWidget *Receiver, const QKeyEvent &Key, QTabWidget *&Pages, int &Index);
 
 } // namespace vcl

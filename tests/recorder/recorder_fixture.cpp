@@ -231,41 +231,62 @@ void RecorderTest::Click(const QString &Name, Qt::KeyboardModifiers Modifiers) {
   });
 }
 
-void RecorderTest::DoubleClickLine(const QString &List, int Row) {
+void RecorderTest::AddLineClick(const QString &List, int Row, bool Twice) {
   QWidget *Main = Session->Window.get();
-  Add("double-click line " + std::to_string(Row) + " of " + List.toStdString(), [Main, List, Row] {
-    auto *L = qobject_cast<QListWidget *>(Usable(Main, List));
-    if (!L || Row >= L->count())
-      return false;
-    const QPoint At = L->visualItemRect(L->item(Row)).center();
-    QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, At);
-    QTest::mouseDClick(L->viewport(), Qt::LeftButton, {}, At);
-    return true;
-  });
+  Add(std::string(Twice ? "double-click" : "click") + " line " + std::to_string(Row) + " of " +
+          List.toStdString(),
+      [Main, List, Row, Twice] {
+        auto *L = qobject_cast<QListWidget *>(Usable(Main, List));
+        if (!L || Row >= L->count())
+          return false;
+        const QPoint At = L->visualItemRect(L->item(Row)).center();
+        QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, At);
+        if (Twice)
+          QTest::mouseDClick(L->viewport(), Qt::LeftButton, {}, At);
+        return true;
+      });
+}
+
+void RecorderTest::ClickLine(const QString &List, int Row) { AddLineClick(List, Row, false); }
+
+void RecorderTest::DoubleClickLine(const QString &List, int Row) { AddLineClick(List, Row, true); }
+
+void RecorderTest::AddItemClick(const QString &Tree, const QStringList &Path, TSpot Spot, bool Twice) {
+  QWidget *Main = Session->Window.get();
+  Add(std::string(Twice ? "double-click " : "click ") + Path.join(" > ").toStdString() + " in " +
+          Tree.toStdString(),
+      [Main, Tree, Path, Spot, Twice] {
+        auto *View = qobject_cast<QTreeView *>(Usable(Main, Tree));
+        if (!View || !View->model())
+          return false;
+        QModelIndex Item = View->rootIndex();
+        for (const QString &Caption : Path) {
+          const QModelIndexList Found = View->model()->match(View->model()->index(0, 0, Item),
+                                                             Qt::DisplayRole, Caption, 1, Qt::MatchExactly);
+          if (Found.isEmpty())
+            return false;
+          Item = Found.front();
+        }
+        View->scrollTo(Item);
+        const QRect Rect = View->visualRect(Item);
+        const QPoint At = Spot == TSpot::Arrow
+                              ? QPoint(Rect.left() - View->indentation() / 2, Rect.center().y())
+                              : Rect.center();
+        if (!View->viewport()->rect().contains(At))
+          return false;
+        QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, At);
+        if (Twice)
+          QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, At);
+        return true;
+      });
+}
+
+void RecorderTest::ClickItem(const QString &Tree, const QStringList &Path, TSpot Spot) {
+  AddItemClick(Tree, Path, Spot, false);
 }
 
 void RecorderTest::DoubleClickItem(const QString &Tree, const QStringList &Path) {
-  QWidget *Main = Session->Window.get();
-  Add("double-click " + Path.join(" > ").toStdString() + " in " + Tree.toStdString(), [Main, Tree, Path] {
-    auto *View = qobject_cast<QTreeView *>(Usable(Main, Tree));
-    if (!View || !View->model())
-      return false;
-    QModelIndex Item = View->rootIndex();
-    for (const QString &Caption : Path) {
-      const QModelIndexList Found = View->model()->match(View->model()->index(0, 0, Item), Qt::DisplayRole,
-                                                         Caption, 1, Qt::MatchExactly);
-      if (Found.isEmpty())
-        return false;
-      Item = Found.front();
-    }
-    View->scrollTo(Item);
-    const QRect Rect = View->visualRect(Item);
-    if (!View->viewport()->rect().contains(Rect.center()))
-      return false;
-    QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Rect.center());
-    QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, Rect.center());
-    return true;
-  });
+  AddItemClick(Tree, Path, TSpot::Caption, true);
 }
 
 void RecorderTest::ClickAtCursor(const QString &Editor, int Rows) {

@@ -41,7 +41,12 @@ protected:
   // (Enter between them; a last empty line ends with Enter).
   void Type(const QString &Name, const QStringList &Lines);
   void Click(const QString &Name, Qt::KeyboardModifiers Modifiers = {});
+  void ClickLine(const QString &List, int Row);
   void DoubleClickLine(const QString &List, int Row);
+  // Clicks the item of a tree its captions name, parent first: on its caption,
+  // or on the arrow left of it that folds and unfolds it.
+  enum class TSpot { Caption, Arrow };
+  void ClickItem(const QString &Tree, const QStringList &Path, TSpot Spot = TSpot::Caption);
   // Double-clicks the item of a tree its captions name, parent first.
   void DoubleClickItem(const QString &Tree, const QStringList &Path);
   // Clicks into the IDE's editor Rows rows below its cursor (above when
@@ -76,6 +81,10 @@ private:
     std::function<bool()> Try;
   };
   void Add(std::string What, std::function<bool()> Try);
+  // Clicks a line of a list, once or twice.
+  void AddLineClick(const QString &List, int Row, bool Twice);
+  // Clicks an item of a tree, once or twice.
+  void AddItemClick(const QString &Tree, const QStringList &Path, TSpot Spot, bool Twice);
   void Tick();
 
   std::vector<TStep> FSteps;

@@ -268,3 +268,64 @@ TEST_F(RecorderTest, ToolsRecordScriptStartsAndStopsARecordingShownInTheStatusBa
   ExpectLines(Body(Lines), {"form \"IDE - Project1\"", "menu \"&Help|&Ombrex...\"", "form \"Tool Services\"",
                             "key Esc", ""});
 }
+
+TEST_F(RecorderTest, PageKeysPressedInAListAreThePagesTheyShow) {
+  WaitFor("IDE - Project1");
+  Menu("&Help", "&Ombrex...");
+  WaitFor("Tool Services");
+  Page("Inspect");
+  Click("EnumProjectUnits");
+  ClickLine("rEnumProjectUnits", 1);
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  ClickLine("rEnumProjectUnits", 2);
+  Key(Qt::Key_Up);
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  Key(Qt::Key_Tab, Qt::ControlModifier);
+  Key(Qt::Key_Escape);
+  const QStringList Lines = Record("page-keys");
+  // The list's own keys choose its lines; with Ctrl they show pages, from
+  // the list or from the tabs the focus went to with the page it was on.
+  ExpectLines(Body(Lines), {"form \"IDE - Project1\"", "menu \"&Help|&Ombrex...\"", "form \"Tool Services\"",
+                            "page \"Inspect\"", "click EnumProjectUnits", "pick rEnumProjectUnits 1",
+                            "page \"Notify\"", "page \"Inspect\"", "pick rEnumProjectUnits 2",
+                            "pick rEnumProjectUnits 1", "page \"IDE\"", "page \"Inspect\"", "key Esc"});
+  ExpectReplaysToTheSameFiles();
+}
+
+TEST_F(RecorderTest, ThePanesItemsChosenAndFoldedAndTheEditorsPageKeysReplayToTheSameDesktop) {
+  WaitFor("IDE - Project1");
+  ClickItem("ProjectPane", {"Project1", "Unit1"}, TSpot::Arrow);
+  ClickItem("ProjectPane", {"Project1", "Unit2"});
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  ClickAtCursor("EditorView");
+  Keys("// in Unit2.h");
+  ClickItem("ProjectPane", {"Project1", "Unit1"}, TSpot::Arrow);
+  ClickItem("ProjectPane", {"Project1", "Unit1"});
+  Key(Qt::Key_Minus);
+  Key(Qt::Key_Asterisk);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  ClickAtCursor("EditorView");
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  ClickAtCursor("EditorView");
+  Keys("// in front again");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  const QStringList Lines = Record("pane");
+  ExpectLines(Body(Lines),
+              {"form \"IDE - Project1\"", "fold ProjectPane \"Project1|Unit1\" on",
+               "pick ProjectPane \"Project1|Unit2\"",
+               // Right into the unit, Down to its header, Enter on it.
+               "double ProjectPane \"Project1|Unit2|Unit2.h\"", "type EditorView \"// in Unit2.h\"",
+               "fold ProjectPane \"Project1|Unit1\" off", "pick ProjectPane \"Project1|Unit1\"",
+               "fold ProjectPane \"Project1|Unit1\" on", "fold ProjectPane \"Project1|Unit1\" off",
+               "double ProjectPane \"Project1|Unit1|Unit1.h\"", "page \"Unit2.h *\"",
+               "type EditorView \"// in front again\"", "menu \"&File|&Save\""});
+  EXPECT_NE(Project.Read("Unit2.h").find("// in Unit2.h// in front again"), std::string::npos);
+  ExpectReplaysToTheSameFiles();
+  const std::string Desktop = Project.Read("Project1.dsk");
+  EXPECT_NE(Desktop.find("Unit1.h"), std::string::npos) << Desktop;
+}

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -68,8 +69,19 @@ protected:
     Unnamed = new QLineEdit;
     L->addWidget(Unnamed);
     Pages = static_cast<QTabWidget *>(Named(new QTabWidget, "Pages"));
-    Pages->addTab(new QWidget, "One");
-    Pages->addTab(new QWidget, "Two");
+    auto *One = new QWidget;
+    auto *OneLayout = new QVBoxLayout(One);
+    PagedLines = new QListWidget;
+    PagedLines->setObjectName("PagedLines");
+    PagedLines->addItems({"p", "q"});
+    OneLayout->addWidget(PagedLines);
+    auto *Two = new QWidget;
+    auto *TwoLayout = new QVBoxLayout(Two);
+    PagedEdit = new QLineEdit;
+    PagedEdit->setObjectName("PagedEdit");
+    TwoLayout->addWidget(PagedEdit);
+    Pages->addTab(One, "One");
+    Pages->addTab(Two, "Two");
     List = static_cast<QListWidget *>(Named(new QListWidget, "Lines"));
     List->addItems({"a", "b", "c"});
     Editor = static_cast<QPlainTextEdit *>(Named(new QPlainTextEdit, "Editor"));
@@ -114,6 +126,8 @@ protected:
   QLineEdit *Edit = nullptr;
   QLineEdit *Unnamed = nullptr;
   QTabWidget *Pages = nullptr;
+  QListWidget *PagedLines = nullptr;
+  QLineEdit *PagedEdit = nullptr;
   QListWidget *List = nullptr;
   QPlainTextEdit *Editor = nullptr;
   QTreeWidget *Tree = nullptr;
@@ -451,6 +465,132 @@ TEST_F(RecorderWidgets, ATreesItemDoubleClickedOrEnteredIsNamedByItsCaptions) {
   Replay();
   EXPECT_EQ(Activated, std::vector<QString>({"Child B", "Child A"}));
   EXPECT_EQ(Tree->currentItem(), Tree->topLevelItem(0)->child(0));
+}
+
+TEST_F(RecorderWidgets, PageKeysAreThePagesTheyShowWhicheverControlHasTheFocus) {
+  vcl::TListBoxEvents::Of(PagedLines);
+  Record();
+  PagedLines->setFocus();
+  QTest::keyClick(PagedLines, Qt::Key_Down);
+  QTest::keyClick(PagedLines, Qt::Key_PageDown, Qt::ControlModifier);
+  ASSERT_EQ(Pages->currentIndex(), 1);
+  PagedEdit->setFocus();
+  QTest::keyClicks(PagedEdit, "typed");
+  QTest::keyClick(PagedEdit, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(Pages->currentIndex(), 0);
+  // The page that went had the focus: the tabs have it now.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+  PagedLines->setFocus();
+  QTest::keyClick(PagedLines, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Pages->currentIndex(), 1);
+  EXPECT_EQ(Lines(),
+            QStringList({"form \"Probe\"", "pick PagedLines 0", "page \"Two\"", "set PagedEdit \"typed\"",
+                         "page \"One\"", "page \"Two\"", "page \"One\"", "page \"Two\""}));
+  Pages->setCurrentIndex(0);
+  PagedLines->setCurrentRow(-1);
+  PagedEdit->clear();
+  Replay();
+  EXPECT_EQ(Pages->currentIndex(), 1);
+  EXPECT_EQ(vcl::ItemIndex(PagedLines), 0);
+  EXPECT_EQ(PagedEdit->text(), "typed");
+}
+
+TEST_F(RecorderWidgets, KeysWithCtrlOrShiftInAListAreTheKeysTheListTakesItself) {
+  vcl::TListBoxEvents::Of(List);
+  int Clicks = 0;
+  QObject::connect(vcl::TListBoxEvents::Of(List), &vcl::TListBoxEvents::Click, [&Clicks] { ++Clicks; });
+  Editor->setPlainText("pasted: ");
+  QGuiApplication::clipboard()->setText("from elsewhere");
+  Record();
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(1)).center());
+  // The toolkit's list copies its current line's text.
+  QTest::keyClick(List, Qt::Key_C, Qt::ControlModifier);
+  ASSERT_EQ(QGuiApplication::clipboard()->text(), "b");
+  QTest::keyClick(List, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClick(List, Qt::Key_Up, Qt::ControlModifier);
+  ASSERT_EQ(vcl::ItemIndex(List), 1);
+  Editor->setFocus();
+  QTest::keyClick(Editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(Editor, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(Editor->toPlainText(), "pasted: b");
+  // The copy is the recording's own: its paste is no comment.
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "pick Lines 1", "key Ctrl+C Lines", "key Shift+End Lines",
+                                  "key Ctrl+Up Lines", "key Ctrl+End Editor", "key Ctrl+V Editor"}));
+  const int SessionClicks = Clicks;
+  List->setCurrentRow(-1);
+  Clicks = 0;
+  Editor->setPlainText("pasted: ");
+  QGuiApplication::clipboard()->clear();
+  Replay();
+  EXPECT_EQ(Editor->toPlainText(), "pasted: b");
+  EXPECT_EQ(vcl::ItemIndex(List), 1);
+  EXPECT_EQ(Clicks, SessionClicks);
+}
+
+TEST_F(RecorderWidgets, ACtrlClickUnselectingAPlainListsLineIsNotedALibraryListBoxKeepsIt) {
+  const auto ClickLine = [](QListWidget *Target, int Row, Qt::KeyboardModifiers Held) {
+    QTest::mouseClick(Target->viewport(), Qt::LeftButton, Held,
+                      Target->visualItemRect(Target->item(Row)).center());
+  };
+  vcl::TListBoxEvents::Of(PagedLines);
+  Record();
+  ClickLine(List, 1, {});
+  ClickLine(List, 1, Qt::ControlModifier);
+  ASSERT_EQ(vcl::ItemIndex(List), -1) << "the toolkit's list unselects";
+  ClickLine(List, 2, Qt::ShiftModifier);
+  // The platform's list box keeps its line chosen.
+  ClickLine(PagedLines, 0, {});
+  ClickLine(PagedLines, 0, Qt::ControlModifier);
+  EXPECT_EQ(vcl::ItemIndex(PagedLines), 0);
+  EXPECT_EQ(Lines(),
+            QStringList({"form \"Probe\"", "pick Lines 1",
+                         "# not recorded: line 1 of Lines unselected with Ctrl+click, which a script "
+                         "cannot do",
+                         "pick Lines 2", "pick PagedLines 0", "pick PagedLines 0"}));
+}
+
+TEST_F(RecorderWidgets, ATreesItemsChosenFoldedAndUnfoldedByMouseAndKeysReplay) {
+  auto *Other = new QTreeWidgetItem(Tree, {"Other"});
+  new QTreeWidgetItem(new QTreeWidgetItem(Other, {"Inner"}), {"Deep"});
+  Tree->collapseAll();
+  Record();
+  QTreeWidgetItem *Top = Tree->topLevelItem(0);
+  const auto Click = [this](QTreeWidgetItem *Item, bool Arrow = false) {
+    const QRect Rect = Tree->visualItemRect(Item);
+    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {},
+                      Arrow ? QPoint(Rect.left() - Tree->indentation() / 2, Rect.center().y())
+                            : Rect.center());
+  };
+  Click(Top, true);
+  Click(Top->child(1));
+  QTest::keyClick(Tree, Qt::Key_Down);
+  QTest::keyClick(Tree, Qt::Key_Asterisk);
+  QTest::keyClick(Tree, Qt::Key_Left);
+  QTest::keyClick(Tree, Qt::Key_Right);
+  QTest::keyClick(Tree, Qt::Key_Right);
+  QTest::keyClick(Tree, Qt::Key_Minus);
+  QTest::keyClick(Tree, Qt::Key_Up, Qt::ShiftModifier);
+  QTest::mouseClick(Probe, Qt::LeftButton);
+  // A click's item as the button comes up; a key's when the next action
+  // comes; each fold as it happens, and "*" unfolds everything inside.
+  EXPECT_EQ(Lines(),
+            QStringList({"form \"Probe\"", "fold Tree \"Top\" off", "pick Tree \"Top|Child B\"",
+                         "pick Tree \"Other\"", "fold Tree \"Other\" off", "fold Tree \"Other|Inner\" off",
+                         "fold Tree \"Other\" on", "fold Tree \"Other\" off", "pick Tree \"Other|Inner\"",
+                         "fold Tree \"Other|Inner\" on", "pick Tree \"Other\"", "click Probe"}));
+  const auto Shown = [this] {
+    QStringList State{Tree->currentItem() ? Tree->currentItem()->text(0) : "(none)"};
+    // An item with nothing in it shows nothing either way.
+    for (QTreeWidgetItemIterator It(Tree, QTreeWidgetItemIterator::HasChildren); *It; ++It)
+      State << (*It)->text(0) + ((*It)->isExpanded() ? " open" : " folded");
+    return State;
+  };
+  const QStringList Session = Shown();
+  Tree->collapseAll();
+  Tree->setCurrentItem(nullptr);
+  Replay();
+  EXPECT_EQ(Shown(), Session);
 }
 
 TEST(ScriptKeys, ANameIsTheKeyItStandsForAndBack) {
