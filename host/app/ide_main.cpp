@@ -21,6 +21,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -28,6 +29,10 @@
 #include <vector>
 
 int main(int Argc, char **Argv) {
+  // A reader of standard output or error, a recording's stream or a trace
+  // that goes away makes a write fail, which is said and survived; the
+  // signal's default would end the session and lose the user's work.
+  std::signal(SIGPIPE, SIG_IGN);
   ide::TParsedCommandLine Parsed = ide::ParseCommandLine(Argc, Argv);
   if (!Parsed.Options)
     return Parsed.ExitStatus;

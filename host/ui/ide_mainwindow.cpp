@@ -576,6 +576,18 @@ bool TMainWindow::StartRecording(const QString &FileName, QString &Error, bool S
   Recorder->SetProjectFolder(P ? QString::fromStdString(P->Folder) : QString());
   if (!Recorder->Start(P ? QString::fromStdString(P->MainSource) : QString("no project"), Error))
     return false;
+  // A reader of the stream that went away ends the recording, not the session.
+  connect(
+      Recorder.get(), &script::TScriptRecorder::StreamLost, this,
+      [this, Lost = Recorder.get()](const QString &Why) {
+        if (FRecorder.get() != Lost)
+          return;
+        QString Ignored;
+        StopRecording(Ignored);
+        FModel.Message("Record Script: the recording stopped, since its stream cannot be written (" +
+                       Why.toStdString() + "); the session goes on");
+      },
+      Qt::QueuedConnection);
   FRecorder = std::move(Recorder);
   // Files chosen in another project's folder are named relative to that one.
   connect(&FModel, &TIdeModel::ProjectChanged, FRecordLabel, [this] {

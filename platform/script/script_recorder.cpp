@@ -347,6 +347,10 @@ QString RefusedTarget(const QString &Path) {
 } // namespace
 
 bool TScriptRecorder::WriteStream(QString &Error) {
+  if (!FStreamError.isEmpty()) {
+    Error = FStreamError;
+    return false;
+  }
   if (!FOut) {
     FOut = std::make_unique<QFile>();
     const bool Open = FFileName == "-" ? FOut->open(stdout, QIODevice::WriteOnly)
@@ -357,16 +361,13 @@ bool TScriptRecorder::WriteStream(QString &Error) {
       return false;
     }
   }
-  for (; FSent < FLines.size(); ++FSent)
-    if (FOut->write((FLines[FSent] + '\n').toUtf8()) < 0) {
-      Error = FFileName + ": " + FOut->errorString();
-      return false;
-    }
-  if (!FOut->flush()) {
-    Error = FFileName + ": " + FOut->errorString();
-    return false;
-  }
-  return true;
+  bool Written = true;
+  for (; Written && FSent < FLines.size(); ++FSent)
+    Written = FOut->write((FLines[FSent] + '\n').toUtf8()) >= 0;
+  if (Written && FOut->flush())
+    return true;
+  Error = FStreamError = FFileName + ": " + FOut->errorString();
+  return false;
 }
 
 bool TScriptRecorder::Write(QString &Error) {
@@ -409,9 +410,13 @@ bool TScriptRecorder::Write(QString &Error) {
 
 void TScriptRecorder::WriteQuietly() {
   // The file is complete after every line, so a session that ends badly still
-  // leaves what it did; the last write's error is reported by Stop.
-  QString Ignored;
-  Write(Ignored);
+  // leaves what it did; the last write's error is reported by Stop. A file
+  // may take the next write again (a disk that had no room); a stream that
+  // failed is done with, and said so at once.
+  const bool Lost = !FStreamError.isEmpty();
+  QString Error;
+  if (!Write(Error) && FStream && !Lost)
+    emit StreamLost(Error);
 }
 
 void TScriptRecorder::Append(const QString &Line) {

@@ -83,6 +83,13 @@ public:
   // clicking. Held with S: records a picture of the front form.
   static constexpr Qt::KeyboardModifiers AssertModifiers = Qt::ControlModifier | Qt::AltModifier;
 
+signals:
+  // A stream that cannot be written any more (its reader went away): nothing
+  // more is sent down it, and the recording is the owner's to stop. Sent
+  // once, from inside the action being recorded: a receiver that stops the
+  // recording does so from its own event (a queued connection).
+  void StreamLost(const QString &Error);
+
 protected:
   bool eventFilter(QObject *Watched, QEvent *Event) override;
 
@@ -165,6 +172,9 @@ private:
   std::unique_ptr<QFile> FOut;
   // Lines already sent down the stream.
   qsizetype FSent = 0;
+  // Why the stream cannot be written, once it cannot: a line torn at a
+  // write that failed cannot be mended by sending more.
+  QString FStreamError;
   // The recording's file while it is on, where each line written ends in it,
   // and the first line changed since (lines put in or taken back).
   std::unique_ptr<QFile> FFile;

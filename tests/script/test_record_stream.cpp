@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -110,4 +111,43 @@ TEST_F(RecordStream, StandardOutputIsReadThroughAPipe) {
   // Only the host writes into the pipe: its end comes when the host goes.
   ::close(Pipe[1]);
   ExpectHeadingWhileRunning(Host, Reader);
+}
+
+TEST_F(RecordStream, AReaderThatGoesAwayStopsTheRecordingAndTheSessionGoesOn) {
+  // Standard output through a pipe, and a named FIFO.
+  for (const bool Fifo : {false, true}) {
+    const fs::path FifoPath = Project.Dir() / "recording.ombx";
+    int Pipe[2] = {-1, -1};
+    if (Fifo) {
+      ASSERT_EQ(::mkfifo(FifoPath.c_str(), 0600), 0);
+      Pipe[0] = ::open(FifoPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } else {
+      ASSERT_EQ(::pipe2(Pipe, O_CLOEXEC), 0);
+    }
+    TStreamReader Reader(Pipe[0]);
+    ASSERT_GE(Reader.Fd, 0);
+    // The package presses a key in the editor, a line of the recording, when told to.
+    const fs::path Told = Project.Dir() / "key-now";
+    fs::remove(Told);
+    ::setenv("OMBREX_FIXTURE_KEY_WHEN", Told.c_str(), 1);
+    std::vector<std::string> Args = Arguments(Fifo ? FifoPath.string() : "-");
+    Args.insert(Args.begin(), {"--package", OMBREX_FIXTURE_PACKAGE_KEYS_WHEN_TOLD});
+    testing_support::THostProcess Host(OMBREX_IDE_PATH, Args, Config.string(), Pipe[1]);
+    ::unsetenv("OMBREX_FIXTURE_KEY_WHEN");
+    if (Pipe[1] >= 0)
+      ::close(Pipe[1]);
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+      Reader.ReadSome();
+      return Reader.Lines().size() >= 2 || !Host.Running();
+    })) << Reader.Taken;
+    ASSERT_TRUE(Host.Running()) << Host.Output();
+    // The reader goes while the host records, and the host records on.
+    ::close(std::exchange(Reader.Fd, -1));
+    Project.Write("key-now", "");
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] { return Host.Output().find("the recording stopped") != std::string::npos || !Host.Running(); }));
+    EXPECT_TRUE(Host.Running()) << (Fifo ? "FIFO" : "pipe") << ": the host ended: " << Host.Output();
+    EXPECT_EQ(Host.Kill(SIGTERM), 128 + SIGTERM) << Host.Output();
+    fs::remove(FifoPath);
+  }
 }
