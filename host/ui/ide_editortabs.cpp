@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStyleOptionTab>
 
 #include <algorithm>
 #include <cassert>
@@ -9,6 +10,16 @@
 #include <utility>
 
 namespace ide {
+
+void TEditorTabBar::BeginBatch() {
+  if (FBatchDepth++ > 0)
+    return;
+  // A bar that hides itself when it has few tabs shows and hides by itself
+  // on the way: left as it is.
+  FHiddenForBatch = isVisible() && !hasFocus() && !autoHide();
+  if (FHiddenForBatch)
+    hide();
+}
 
 void TEditorTabBar::EndBatch() {
   assert(FBatchDepth > 0 && "a batch ends that began");
@@ -27,12 +38,40 @@ void TEditorTabBar::EndBatch() {
   // with Qt measuring every tab as it would have.
   if (count() > 0)
     setTabText(0, tabText(0));
+  if (std::exchange(FHiddenForBatch, false))
+    show();
 }
 
 void TEditorTabBar::Conceal(int Index) {
   // Qt takes a tab's visibility set to what it already is as a layout done.
   if (InBatch() && Index != currentIndex() && isTabVisible(Index))
     setTabVisible(Index, false);
+}
+
+void TEditorTabBar::initStyleOption(QStyleOptionTab *Option, int Index) const {
+  const QRect Place = tabRect(Index);
+  if (const bool MayBeDrawn = !InBatch() && (!FPainting || Place.intersects(rect())); MayBeDrawn) {
+    QTabBar::initStyleOption(Option, Index);
+    return;
+  }
+  // What the tear beside the scroll buttons and their place are drawn from.
+  Option->initFrom(this);
+  Option->state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+  if (!isTabEnabled(Index))
+    Option->state &= ~QStyle::State_Enabled;
+  if (Index == currentIndex())
+    Option->state |= QStyle::State_Selected;
+  Option->rect = Place;
+  Option->shape = shape();
+  Option->text = tabText(Index);
+  Option->documentMode = documentMode();
+  Option->tabIndex = Index;
+}
+
+void TEditorTabBar::paintEvent(QPaintEvent *Event) {
+  const bool Painting = std::exchange(FPainting, true);
+  QTabBar::paintEvent(Event);
+  FPainting = Painting;
 }
 
 void TEditorTabBar::tabInserted(int Index) {

@@ -20,11 +20,17 @@ namespace ide {
 // out anew as Qt measures it. Editor tabs are never out of view otherwise,
 // and have nothing but a label (no icon, no buttons), which is what the
 // measures go by.
+//
+// A bar on the screen does more at each tab inserted: it lays itself out at
+// once and looks for the tab under the mouse, which measures every tab again,
+// and its tab widget asks for its size. So a bar on the screen is taken off it
+// for the batch (nothing paints within one) and put back at its end, where
+// it is laid out once; one that holds the focus stays, so as not to move it.
 class TEditorTabBar : public QTabBar {
   Q_OBJECT
 public:
   using QTabBar::QTabBar;
-  void BeginBatch() { ++FBatchDepth; }
+  void BeginBatch();
   void EndBatch();
   bool InBatch() const { return FBatchDepth > 0; }
   // Within a batch, keeps the tab at Index out of view until the batch ends
@@ -32,12 +38,20 @@ public:
   void Conceal(int Index);
 
 protected:
+  // Qt prepares a tab's style, eliding its label (which shapes the whole
+  // text), for every tab it paints over, and at each layout for the scroll
+  // buttons' place. A label that is not drawn is not elided: within a batch
+  // nothing is drawn, and in a paint a tab wholly out of view is not.
+  void initStyleOption(QStyleOptionTab *Option, int Index) const override;
+  void paintEvent(QPaintEvent *Event) override;
   QSize tabSizeHint(int Index) const override;
   QSize minimumTabSizeHint(int Index) const override;
   void tabInserted(int Index) override;
 
 private:
   int FBatchDepth = 0;
+  bool FHiddenForBatch = false;
+  bool FPainting = false;
   // Qt measures the minimum through tabSizeHint with the label elided: that
   // measure is taken as Qt takes it, not from the full labels' store.
   mutable bool FMeasuringMinimum = false;

@@ -153,3 +153,40 @@ TEST(EditorTabs, OutsideABatchALabelChangedIsMeasuredAnew) {
   EXPECT_GT(Tabs.tabBar()->tabRect(2).width(), Before);
   EXPECT_EQ(Tabs.tabBar()->tabRect(1).width(), Before);
 }
+
+TEST(EditorTabs, ABarOfManyTabsPaintsAsQtPaintsIt) {
+  // Labels out of view are not elided for the paint: what is drawn, the
+  // tabs in view and the tears beside the scroll buttons, is the same.
+  for (const int Current : {0, 31, 59}) {
+    SCOPED_TRACE(Current);
+    ide::TEditorTabs Batched;
+    QTabWidget Plain;
+    for (QTabWidget *Tabs : {static_cast<QTabWidget *>(&Batched), &Plain}) {
+      Tabs->setDocumentMode(true);
+      Show(*Tabs, true);
+      for (int I = 0; I < 60; ++I)
+        Tabs->insertTab(I, new QWidget, Label(I));
+      Tabs->setCurrentIndex(Current);
+    }
+    ASSERT_EQ(Batched.tabBar()->geometry(), Plain.tabBar()->geometry());
+    EXPECT_EQ(Batched.tabBar()->grab().toImage(), Plain.tabBar()->grab().toImage());
+  }
+}
+
+TEST(EditorTabs, ABarWithTheFocusKeepsItThroughABatch) {
+  ide::TEditorTabs Tabs;
+  Show(Tabs, true);
+  Tabs.insertTab(0, new QWidget, Label(0));
+  Tabs.tabBar()->setFocusPolicy(Qt::StrongFocus);
+  Tabs.activateWindow();
+  Tabs.tabBar()->setFocus();
+  const bool HadFocus = Tabs.tabBar()->hasFocus();
+  {
+    const ide::TEditorTabs::TBatch Batch(Tabs);
+    for (int I = 1; I < 20; ++I)
+      Tabs.insertTab(I, new QWidget, Label(I));
+  }
+  EXPECT_EQ(Tabs.tabBar()->hasFocus(), HadFocus);
+  EXPECT_TRUE(Tabs.tabBar()->isVisible());
+  EXPECT_EQ(Tabs.count(), 20);
+}
