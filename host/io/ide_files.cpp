@@ -321,6 +321,28 @@ std::string ResolvedPath(const std::string &Path) {
   return Done;
 }
 
+std::string TPathResolver::Resolve(const std::string &Path) {
+  if (const auto Known = FKnown.find(Path); Known != FKnown.end())
+    return Known->second;
+  const std::size_t Slash = Path.rfind('/');
+  const std::string_view Name =
+      Slash == std::string::npos ? std::string_view() : std::string_view(Path).substr(Slash + 1);
+  // Only a plain name below an absolute folder is taken apart; the rest is
+  // walked whole.
+  if (Path.empty() || Path[0] != '/' || Name.empty() || Name == "." || Name == "..")
+    return FKnown[Path] = ResolvedPath(Path);
+  const std::string Folder = Resolve(Slash == 0 ? std::string("/") : Path.substr(0, Slash));
+  if (Folder.empty())
+    return FKnown[Path] = std::string();
+  std::string Real = Folder == "/" ? "/" + std::string(Name) : Folder + "/" + std::string(Name);
+  // A name that is a link leads elsewhere: walked as ResolvedPath walks it.
+  // One that is not there is taken as written, as there.
+  struct stat St {};
+  if (::lstat(Real.c_str(), &St) == 0 && S_ISLNK(St.st_mode))
+    Real = ResolvedPath(Real);
+  return FKnown[Path] = Real;
+}
+
 TFolderListing TFolderListing::Read(const std::string &Folder) {
   TFolderListing L;
   DIR *D = ::opendir(Folder.c_str());

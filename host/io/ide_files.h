@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct stat;
@@ -106,6 +107,18 @@ std::string CleanPath(const std::string &Path);
 // link led to, not the one its text names. Parts that do not exist yet are
 // taken as written. Empty when the links go round in a circle.
 std::string ResolvedPath(const std::string &Path);
+
+// ResolvedPath for many paths at one moment (a desktop's files, read or
+// written in one go): each folder is resolved once, and a file below one
+// costs a look at its own name. Kept only for that moment, since links may
+// change on the disk afterwards.
+class TPathResolver {
+public:
+  std::string Resolve(const std::string &Path);
+
+private:
+  std::unordered_map<std::string, std::string> FKnown;
+};
 
 // A folder's entries as the folder gives them, read once: names without a
 // string or path object each (a project's folder may hold tens of thousands of

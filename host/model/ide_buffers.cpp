@@ -182,7 +182,7 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
   // name, and it is the file read.
   const std::string Path = Resolve(Name);
   TBuffer *Open = BufferNamed(Path);
-  const std::string Real = Open ? std::string() : ResolvedPath(Path);
+  const std::string Real = Open ? std::string() : RealPathOf(Path);
   if (!Open)
     Open = BufferOfFile(Real);
   if (Open) {

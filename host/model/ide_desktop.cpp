@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,18 +56,22 @@ std::string TIdeModel::ProjectFolderOf(const std::string &File) const {
   return {};
 }
 
+std::string TIdeModel::RealPathOf(const std::string &Path) const {
+  return FPassPaths ? FPassPaths->Resolve(Path) : ResolvedPath(Path);
+}
+
 TIdeModel::TDesktopScope TIdeModel::DesktopScope(ota::TFileNotification Code) const {
   TDesktopScope Scope;
   Scope.ForProject = IsProjectDesktop(Code);
   if (Scope.ForProject && FProject)
-    Scope.RealFolder = ResolvedPath(FProject->Folder);
+    Scope.RealFolder = RealPathOf(FProject->Folder);
   return Scope;
 }
 
 std::string TIdeModel::DesktopEntry(const std::string &File, const TDesktopScope &Scope) const {
   if (Scope.ForProject) {
     const std::string Rel = fs::path(File).lexically_relative(FProject->Folder).generic_string();
-    if (Rel.empty() || Rel.rfind("..", 0) == 0 || !ResolvedLiesInside(ResolvedPath(File), Scope.RealFolder))
+    if (Rel.empty() || Rel.rfind("..", 0) == 0 || !ResolvedLiesInside(RealPathOf(File), Scope.RealFolder))
       return {};
     return Rel;
   }
@@ -83,7 +88,7 @@ std::string TIdeModel::DesktopPath(const std::string &Entry, const TDesktopScope
   const bool ForProject = Scope.ForProject;
   if (ForProject) {
     Path = CleanPath((fs::path(FProject->Folder) / Entry).string());
-    if (!ResolvedLiesInside(ResolvedPath(Path), Scope.RealFolder)) {
+    if (!ResolvedLiesInside(RealPathOf(Path), Scope.RealFolder)) {
       Why = "it lies outside the project's folder";
       return {};
     }
@@ -117,6 +122,9 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
     return;
   }
   FileNotify(Code, File);
+  // The desktop's files are looked up in one go: their folders once.
+  TPathResolver Paths;
+  std::optional<TPathPass> Pass(std::in_place, *this, Paths);
   const TDesktopScope Scope = DesktopScope(Code);
   const TDesktop D = ParseDesktop(Text);
   // The files come back in their tabs; only the front one is brought forward.
@@ -165,6 +173,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
   TBuffer *Front = FindBuffer(DesktopPath(D.Front, Scope, Why));
   if (!Front)
     Front = FindBuffer(Last);
+  Pass.reset();
   if (Front)
     Select(*Front);
   emit BuffersChanged();
@@ -174,6 +183,8 @@ bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code
   if (File.empty())
     return false;
   FileNotify(Code, File);
+  TPathResolver Paths;
+  std::optional<TPathPass> Pass(std::in_place, *this, Paths);
   const TDesktopScope Scope = DesktopScope(Code);
   TDesktop D;
   for (TBuffer *B : VisibleBuffers())
@@ -181,6 +192,7 @@ bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code
       D.Files.push_back(std::move(Entry));
   if (FFront)
     D.Front = DesktopEntry(FFront->FileName, Scope);
+  Pass.reset();
   const std::string Text = DesktopText(D);
   // A desktop that says this already stays as it is: leaving then costs no
   // write and no wait for the disk.

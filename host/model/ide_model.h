@@ -254,6 +254,23 @@ private:
     std::string RealFolder;
   };
   TDesktopScope DesktopScope(ota::TFileNotification Code) const;
+  // Where a path leads (ResolvedPath), through the resolver of the desktop
+  // being read or written, when there is one.
+  std::string RealPathOf(const std::string &Path) const;
+  // While one stands, the model resolves paths through Paths.
+  class TPathPass {
+  public:
+    TPathPass(TIdeModel &Model, TPathResolver &Paths) : FModel(Model), FBefore(Model.FPassPaths) {
+      Model.FPassPaths = &Paths;
+    }
+    ~TPathPass() { FModel.FPassPaths = FBefore; }
+    TPathPass(const TPathPass &) = delete;
+    TPathPass &operator=(const TPathPass &) = delete;
+
+  private:
+    TIdeModel &FModel;
+    TPathResolver *FBefore;
+  };
   // How a file is named in a desktop: relative to the project's folder in the
   // project's, the full path in the IDE's own; empty when it does not belong.
   std::string DesktopEntry(const std::string &File, const TDesktopScope &Scope) const;
@@ -340,6 +357,7 @@ private:
   std::vector<std::string> FMessages;
   int FOwnEdits = 0;
   bool FLoadingDesktop = false;
+  TPathResolver *FPassPaths = nullptr;
   std::unique_ptr<QFileSystemWatcher> FWatcher;
   bool FCheckingDisk = false;
   bool FCheckAgain = false;

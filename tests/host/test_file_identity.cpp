@@ -91,10 +91,24 @@ TEST(ResolvedPath, FollowsLinksAsTheKernelDoes) {
       // A link that leads to nothing yet: a write makes the file it names.
       {(D / "dangling").string(), (D / "nowhere" / "new.cpp").string()},
       {(D / "loop1").string(), ""},
+      {(D / "loop1" / "f").string(), ""},
       {"/", "/"},
+      // Files below a linked folder, a missing one and a plain one.
+      {(D / "toB" / "f.cpp").string(), (D / "a" / "b" / "f.cpp").string()},
+      {(D / "toB" / "g.cpp").string(), (D / "a" / "b" / "g.cpp").string()},
+      {(D / "missing" / "f.cpp").string(), (D / "missing" / "f.cpp").string()},
+      {(D / "a" / "b").string(), (D / "a" / "b").string()},
+      {(D / "a" / "viaB2").string(), (D / "a" / "x").string()},
   };
-  for (const TCase &C : Cases)
-    EXPECT_EQ(ide::ResolvedPath(C.Path), C.Resolved) << C.Path;
+  fs::create_symlink("../toB/../x", D / "a" / "viaB2");
+  // A resolver keeps what it found for the folders: asked about each path
+  // twice, in one pass, it answers as the walk of the whole path does.
+  ide::TPathResolver Pass;
+  for (int Round = 0; Round < 2; ++Round)
+    for (const TCase &C : Cases) {
+      EXPECT_EQ(ide::ResolvedPath(C.Path), C.Resolved) << C.Path;
+      EXPECT_EQ(Pass.Resolve(C.Path), C.Resolved) << C.Path;
+    }
 }
 
 TEST_F(HostTest, NamesThatAreNotUtf8AreTheirOwnFiles) {
