@@ -103,7 +103,7 @@ FILE` lists every call the add-in makes.
 std::string Filled(std::string Text, const std::string &Name) {
   std::string Upper = Name;
   std::transform(Upper.begin(), Upper.end(), Upper.begin(),
-                 [](unsigned char C) { return char(std::toupper(C)); });
+                 [](unsigned char Char) { return char(std::toupper(Char)); });
   const std::string Major = Version().substr(0, Version().find('.'));
   for (const auto &[Key, Value] :
        {std::pair<std::string, std::string>{"@NAME@", Name}, {"@UPPER@", Upper}, {"@MAJOR@", Major}})
@@ -138,13 +138,13 @@ bool WriteAddinTemplate(const std::string &Name, const std::string &Dir, std::st
     return false;
   }
   std::vector<TFileWrite> Writes;
-  for (TTemplateFile &F : AddinTemplate(Name)) {
-    const std::string Path = (fs::path(Dir) / F.Path).string();
+  for (TTemplateFile &File : AddinTemplate(Name)) {
+    const std::string Path = (fs::path(Dir) / File.Path).string();
     if (Exists(Path)) {
       Error = Path + " is there already; nothing was written";
       return false;
     }
-    Writes.push_back({Path, std::move(F.Text)});
+    Writes.push_back({Path, std::move(File.Text)});
   }
   std::error_code Failed;
   fs::create_directories(Dir, Failed);
@@ -163,8 +163,8 @@ int NewAddin(const std::string &Name, const std::string &Dir) {
     return 2;
   }
   std::printf("%s: wrote the add-in %s in %s:", ProgramName().c_str(), Name.c_str(), Folder.c_str());
-  for (const TTemplateFile &F : AddinTemplate(Name))
-    std::printf(" %s", F.Path.c_str());
+  for (const TTemplateFile &File : AddinTemplate(Name))
+    std::printf(" %s", File.Path.c_str());
   std::printf("\nBuild it against this IDE's install and play its script (see its README.md):\n"
               "  cmake -S %s -B %s/build -DCMAKE_PREFIX_PATH=PREFIX && cmake --build %s/build\n"
               "  ctest --test-dir %s/build\n",

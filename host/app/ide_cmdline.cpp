@@ -16,8 +16,8 @@ namespace {
 
 std::vector<std::string> ToStd(const QStringList &Values) {
   std::vector<std::string> Out;
-  for (const QString &V : Values)
-    Out.push_back(V.toStdString());
+  for (const QString &Value : Values)
+    Out.push_back(Value.toStdString());
   return Out;
 }
 

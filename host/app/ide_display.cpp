@@ -92,12 +92,13 @@ TPlatformStartGuard::TPlatformStartGuard() { Previous = qInstallMessageHandler(W
 
 TPlatformStartGuard::~TPlatformStartGuard() {
   qInstallMessageHandler(Previous);
-  for (const THeld &H : Held) {
-    const QMessageLogContext Context(H.File.c_str(), 0, H.Function.c_str(), H.Category.c_str());
+  for (const THeld &HeldMessage : Held) {
+    const QMessageLogContext Context(HeldMessage.File.c_str(), 0, HeldMessage.Function.c_str(),
+                                     HeldMessage.Category.c_str());
     if (Previous)
-      Previous(H.Type, Context, H.Message);
+      Previous(HeldMessage.Type, Context, HeldMessage.Message);
     else
-      std::fprintf(stderr, "%s\n", H.Message.toLocal8Bit().constData());
+      std::fprintf(stderr, "%s\n", HeldMessage.Message.toLocal8Bit().constData());
   }
   Held.clear();
   Previous = nullptr;

@@ -16,8 +16,8 @@ namespace {
 std::string Escaped(std::string_view Text) {
   std::string Out;
   Out.reserve(Text.size());
-  for (const char C : Text) {
-    switch (C) {
+  for (const char Char : Text) {
+    switch (Char) {
     case '&':
       Out += "&amp;";
       break;
@@ -31,10 +31,10 @@ std::string Escaped(std::string_view Text) {
       Out += "&quot;";
       break;
     default:
-      if (static_cast<unsigned char>(C) < 0x20 && C != '\t' && C != '\n' && C != '\r')
+      if (static_cast<unsigned char>(Char) < 0x20 && Char != '\t' && Char != '\n' && Char != '\r')
         Out += "\xEF\xBF\xBD";
       else
-        Out += C;
+        Out += Char;
     }
   }
   return Out;
@@ -70,8 +70,8 @@ std::string JunitReport(const TScriptOutcome &Outcome) {
   const std::string Name = std::filesystem::path(Outcome.Script).filename().string();
   const std::vector<std::string> Ledger = LinesOf(Outcome.Ledger);
   std::size_t Leaks = 0;
-  for (const std::string &L : Ledger)
-    Leaks += L.rfind("leak:", 0) == 0;
+  for (const std::string &Line : Ledger)
+    Leaks += Line.rfind("leak:", 0) == 0;
   const int Failures = int(Outcome.Failed) + int(!Ledger.empty());
   const std::string Time = Seconds(Outcome.Seconds);
 
@@ -99,8 +99,8 @@ std::string JunitReport(const TScriptOutcome &Outcome) {
     Xml += "/>\n";
   } else {
     std::string Body;
-    for (const std::string &L : Ledger)
-      Body += L + "\n";
+    for (const std::string &Line : Ledger)
+      Body += Line + "\n";
     Xml += ">\n      <failure type=\"ledger\" message=\"" + Counted(Leaks, "leak") + ", " +
            Counted(Ledger.size() - Leaks, "fault") + ": " + Escaped(Ledger.front()) + "\">" + Escaped(Body) +
            "</failure>\n    </testcase>\n";

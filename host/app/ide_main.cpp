@@ -146,17 +146,18 @@ int main(int Argc, char **Argv) {
     // A recording names the packages it was made with; a replay loads them
     // unless the command line names others.
     if (Options.Packages.empty())
-      for (const QString &P : script::TScriptRecorder::RecordedPackages(ScriptText))
-        Options.Packages.push_back(P.toStdString());
+      for (const QString &Package : script::TScriptRecorder::RecordedPackages(ScriptText))
+        Options.Packages.push_back(Package.toStdString());
     const bool NamedPackages = !Options.Packages.empty();
     if (!NamedPackages)
       Options.Packages.push_back(ide::DefaultPackagePath());
     std::optional<ide::TPackageWatch> Watch;
     if (Options.Watch)
       Watch.emplace(Session);
-    for (const std::string &P : Options.Packages) {
+    for (const std::string &Package : Options.Packages) {
       std::string Message;
-      const ide::TLoadOutcome Outcome = Watch ? Watch->Load(P, Message) : Session.LoadPackage(P, Message);
+      const ide::TLoadOutcome Outcome =
+          Watch ? Watch->Load(Package, Message) : Session.LoadPackage(Package, Message);
       if (Outcome == ide::TLoadOutcome::Loaded)
         continue;
       if (!EchoMessages)
@@ -177,8 +178,8 @@ int main(int Argc, char **Argv) {
     if (Options.Script.empty()) {
       Status = App.exec();
     } else {
-      if (const ide::TProject *P = Session.Model.Project())
-        Driver->SetFileFolder(QString::fromStdString(P->Folder));
+      if (const ide::TProject *Opened = Session.Model.Project())
+        Driver->SetFileFolder(QString::fromStdString(Opened->Folder));
       const auto Started = std::chrono::steady_clock::now();
       if (!Driver->Run()) {
         std::fprintf(stderr, "%s\n", Driver->Error().toLocal8Bit().constData());

@@ -33,40 +33,40 @@ bool TPackageWatch::StampOf(const std::string &File, TStamp &Stamp) {
   return true;
 }
 
-std::string TPackageWatch::CopyOf(const TWatched &W, TStamp &Stamp, std::string &Message) {
+std::string TPackageWatch::CopyOf(const TWatched &Watched, TStamp &Stamp, std::string &Message) {
   namespace fs = std::filesystem;
   if (!FCopies.isValid()) {
-    Message = W.Path + ": no folder for the copies of watched packages";
+    Message = Watched.Path + ": no folder for the copies of watched packages";
     return {};
   }
   // Each build its own name: the dynamic linker takes a name it has loaded
   // once for the library it loaded then.
   const fs::path Copy = fs::path(FCopies.path().toStdString()) /
-                        (std::to_string(++FCopiesMade) + "-" + fs::path(W.File).filename().string());
+                        (std::to_string(++FCopiesMade) + "-" + fs::path(Watched.File).filename().string());
   std::error_code Error;
-  if (!StampOf(W.File, Stamp) || !fs::copy_file(W.File, Copy, Error)) {
-    Message = W.Path + ": cannot copy the package" + (Error ? ": " + Error.message() : std::string());
+  if (!StampOf(Watched.File, Stamp) || !fs::copy_file(Watched.File, Copy, Error)) {
+    Message = Watched.Path + ": cannot copy the package" + (Error ? ": " + Error.message() : std::string());
     return {};
   }
   // Written while it was copied: the build is not done, the next change says when.
   TStamp After;
-  if (!StampOf(W.File, After) || After != Stamp || fs::file_size(Copy, Error) != Stamp.Size) {
+  if (!StampOf(Watched.File, After) || After != Stamp || fs::file_size(Copy, Error) != Stamp.Size) {
     fs::remove(Copy, Error);
-    Message = W.Path + ": the file changed while it was copied";
+    Message = Watched.Path + ": the file changed while it was copied";
     return {};
   }
   return Copy.string();
 }
 
 TLoadOutcome TPackageWatch::Load(const std::string &Path, std::string &Message) {
-  TWatched W{Path, ResolvedPackagePath(Path), {}};
-  const std::string Copy = CopyOf(W, W.Loaded, Message);
+  TWatched Watched{Path, ResolvedPackagePath(Path), {}};
+  const std::string Copy = CopyOf(Watched, Watched.Loaded, Message);
   const TLoadOutcome Outcome =
       Copy.empty() ? TLoadOutcome::Failed : FSession.LoadPackage(Path, Message, Copy);
   if (Copy.empty())
     FSession.Model.Message(Message);
   if (Outcome != TLoadOutcome::AlreadyLoaded) {
-    FWatched.push_back(std::move(W));
+    FWatched.push_back(std::move(Watched));
     WatchAgain();
   }
   return Outcome;
@@ -74,10 +74,10 @@ TLoadOutcome TPackageWatch::Load(const std::string &Path, std::string &Message) 
 
 void TPackageWatch::WatchAgain() {
   // A file replaced is no longer watched by its old name.
-  for (const TWatched &W : FWatched) {
-    const QString File = QString::fromStdString(W.File);
-    const QString Folder = QString::fromStdString(std::filesystem::path(W.File).parent_path().string());
-    if (!FWatcher.files().contains(File) && std::filesystem::exists(W.File))
+  for (const TWatched &Watched : FWatched) {
+    const QString File = QString::fromStdString(Watched.File);
+    const QString Folder = QString::fromStdString(std::filesystem::path(Watched.File).parent_path().string());
+    if (!FWatcher.files().contains(File) && std::filesystem::exists(Watched.File))
       FWatcher.addPath(File);
     if (!FWatcher.directories().contains(Folder))
       FWatcher.addPath(Folder);
@@ -86,9 +86,9 @@ void TPackageWatch::WatchAgain() {
 
 void TPackageWatch::Check() {
   WatchAgain();
-  for (TWatched &W : FWatched) {
+  for (TWatched &Watched : FWatched) {
     TStamp Now;
-    if (!StampOf(W.File, Now) || Now == W.Loaded)
+    if (!StampOf(Watched.File, Now) || Now == Watched.Loaded)
       continue;
     if (CallsIntoPackages() > 0) {
       if (!FRetrying) {
@@ -100,14 +100,14 @@ void TPackageWatch::Check() {
       }
       continue;
     }
-    Reload(W);
+    Reload(Watched);
   }
 }
 
-void TPackageWatch::Reload(TWatched &W) {
+void TPackageWatch::Reload(TWatched &Watched) {
   std::string Message;
   TStamp Stamp;
-  const std::string Copy = CopyOf(W, Stamp, Message);
+  const std::string Copy = CopyOf(Watched, Stamp, Message);
   if (Copy.empty())
     return; // the build goes on; its next change is looked at
   // The rebuilt file must load before the loaded one goes; held open until
@@ -116,13 +116,13 @@ void TPackageWatch::Reload(TWatched &W) {
   if (!Held) {
     std::error_code Ignored;
     std::filesystem::remove(Copy, Ignored);
-    W.Loaded = Stamp;
-    FSession.Model.Message("Watch: " + W.Path + " was rebuilt but is not loaded (" + Message +
+    Watched.Loaded = Stamp;
+    FSession.Model.Message("Watch: " + Watched.Path + " was rebuilt but is not loaded (" + Message +
                            "); the package loaded before stays");
     return;
   }
-  W.Loaded = Stamp;
-  FSession.ReloadPackage(W.Path, Copy, Message);
+  Watched.Loaded = Stamp;
+  FSession.ReloadPackage(Watched.Path, Copy, Message);
   TPackageLoader::LetGo(Held);
 }
 

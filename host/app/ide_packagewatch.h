@@ -43,8 +43,8 @@ private:
   };
   static bool StampOf(const std::string &File, TStamp &Stamp);
   // A copy of File for the loader, or empty (with Message) when none was made.
-  std::string CopyOf(const TWatched &W, TStamp &Stamp, std::string &Message);
-  void Reload(TWatched &W);
+  std::string CopyOf(const TWatched &Watched, TStamp &Stamp, std::string &Message);
+  void Reload(TWatched &Watched);
   void WatchAgain();
 
   TIdeSession &FSession;

@@ -48,12 +48,12 @@ TIdeSession::TIdeSession()
   Window->RemovePackage = [this](const std::string &Path) { return UnloadPackage(Path); };
   Window->LoadedPackages = [this] {
     std::vector<std::string> Files;
-    for (const TLoadedPackage &P : Packages->Packages())
-      Files.push_back(P.Resolved);
+    for (const TLoadedPackage &Package : Packages->Packages())
+      Files.push_back(Package.Resolved);
     return Files;
   };
-  Model.AskAboutDiskChange = [](const TBuffer &B) {
-    const std::string Name = std::filesystem::path(B.FileName).filename().string();
+  Model.AskAboutDiskChange = [](const TBuffer &Buffer) {
+    const std::string Name = std::filesystem::path(Buffer.FileName).filename().string();
     return AskYesNoCancel(
         Name + " was changed on disk by someone else, and has unsaved changes here.\n\nYes: "
                "read it again (your changes go)\nNo: keep yours and write over it\nCancel: "
@@ -64,8 +64,8 @@ TIdeSession::TIdeSession()
   };
   Model.AskAboutRecovery = [](const std::vector<std::string> &Files, TIdeModel::TRecoveryOf Whose) {
     std::string Names;
-    for (const std::string &F : Files)
-      Names += (Names.empty() ? "" : ", ") + F;
+    for (const std::string &File : Files)
+      Names += (Names.empty() ? "" : ", ") + File;
     const std::string Kept =
         Whose == TIdeModel::TRecoveryOf::Project
             ? "The IDE did not close the last time this project was open. Unsaved changes of " + Names +
@@ -90,7 +90,8 @@ TIdeSession::~TIdeSession() {
   // saved and the notifiers hear of it; unsaved changes keep it from closing
   // (the main window asked about them already).
   if (Model.Project() && !Model.ResourcesModified() &&
-      std::none_of(Model.Buffers().begin(), Model.Buffers().end(), [](const auto &B) { return B->Modified; }))
+      std::none_of(Model.Buffers().begin(), Model.Buffers().end(),
+                   [](const auto &Buffer) { return Buffer->Modified; }))
     Model.CloseProject();
   Model.SaveDefaultDesktop();
   // Forms the add-ins left with the application go before the experts and
@@ -118,8 +119,8 @@ TLoadOutcome TIdeSession::LoadPackage(const std::string &Path, std::string &Mess
     return Outcome;
   }
   for (std::size_t I = Before; I < Packages->Packages().size(); ++I)
-    for (ota::TIExpert *E : Packages->Packages()[I].Experts)
-      Window->AddExpertItem(E);
+    for (ota::TIExpert *Expert : Packages->Packages()[I].Experts)
+      Window->AddExpertItem(Expert);
   Model.Message("Loaded package " + Path);
   return Outcome;
 }
@@ -133,8 +134,8 @@ bool TIdeSession::UnloadPackage(const std::string &Path) {
     return false;
   }
   Window->RemoveExpertItems(Gone);
-  for (ota::TIExpert *E : Gone)
-    E->Release();
+  for (ota::TIExpert *Expert : Gone)
+    Expert->Release();
   Api.Notifiers.ReportStillRegistered(Resolved, "when its package was removed");
   // What it still holds would otherwise keep the IDE's objects alive for
   // code that is done with; a late call on one is a fault, never a crash.
