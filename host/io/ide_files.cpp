@@ -101,21 +101,21 @@ bool ScanSized(const std::string &Path, std::size_t Limit, std::string &Error,
   std::vector<char> Chunk(std::clamp<std::size_t>(Size, 4096, std::size_t(1) << 20));
   std::size_t Done = 0;
   for (;;) {
-    const ssize_t N = ::read(Fd, Chunk.data(), Chunk.size());
-    if (N < 0 && errno == EINTR)
+    const ssize_t Got = ::read(Fd, Chunk.data(), Chunk.size());
+    if (Got < 0 && errno == EINTR)
       continue;
-    if (N < 0) {
+    if (Got < 0) {
       Error = Path + ": " + std::strerror(errno);
       return false;
     }
-    if (N == 0)
+    if (Got == 0)
       break;
-    Done += std::size_t(N);
+    Done += std::size_t(Got);
     if (Done > Bound) {
       Error = TooLarge(Path, Done, Bound);
       return false;
     }
-    if (!Each(std::string_view(Chunk.data(), std::size_t(N))))
+    if (!Each(std::string_view(Chunk.data(), std::size_t(Got))))
       break;
   }
   if (Stamp) {
@@ -159,40 +159,40 @@ namespace {
 bool WriteAll(int Fd, std::string_view Bytes) {
   std::size_t Done = 0;
   while (Done < Bytes.size()) {
-    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR)
+    const ssize_t Wrote = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (Wrote < 0 && errno == EINTR)
       continue;
-    if (N <= 0)
+    if (Wrote <= 0)
       return false;
-    Done += std::size_t(N);
+    Done += std::size_t(Wrote);
   }
   return true;
 }
 
 // Many small pieces go out a batch per call; a short write finishes its
 // piece alone and the batch goes on from the next.
-bool WriteContent(int Fd, const TFileWrite &F) {
-  if (F.Pieces.empty())
-    return WriteAll(Fd, F.Bytes);
+bool WriteContent(int Fd, const TFileWrite &File) {
+  if (File.Pieces.empty())
+    return WriteAll(Fd, File.Bytes);
   constexpr std::size_t Batch = 512;
   iovec Vec[Batch];
-  for (std::size_t I = 0; I < F.Pieces.size();) {
-    const std::size_t N = std::min(Batch, F.Pieces.size() - I);
+  for (std::size_t I = 0; I < File.Pieces.size();) {
+    const std::size_t Count = std::min(Batch, File.Pieces.size() - I);
     std::size_t Want = 0;
-    for (std::size_t J = 0; J < N; ++J) {
-      Vec[J].iov_base = const_cast<char *>(F.Pieces[I + J].data());
-      Vec[J].iov_len = F.Pieces[I + J].size();
+    for (std::size_t J = 0; J < Count; ++J) {
+      Vec[J].iov_base = const_cast<char *>(File.Pieces[I + J].data());
+      Vec[J].iov_len = File.Pieces[I + J].size();
       Want += Vec[J].iov_len;
     }
-    const ssize_t Did = ::writev(Fd, Vec, int(N));
+    const ssize_t Did = ::writev(Fd, Vec, int(Count));
     if (Did < 0 && errno == EINTR)
       continue;
     if (Did <= 0 && Want > 0)
       return false;
     std::size_t Left = std::size_t(Did);
-    for (; I < F.Pieces.size() && Left >= F.Pieces[I].size(); ++I)
-      Left -= F.Pieces[I].size();
-    if (Left > 0 && !WriteAll(Fd, F.Pieces[I++].substr(Left)))
+    for (; I < File.Pieces.size() && Left >= File.Pieces[I].size(); ++I)
+      Left -= File.Pieces[I].size();
+    if (Left > 0 && !WriteAll(Fd, File.Pieces[I++].substr(Left)))
       return false;
   }
   return true;
@@ -230,8 +230,8 @@ std::string_view LeftoverOf(std::string_view Name) {
   if (At == std::string_view::npos || At == 0 || Name.size() != At + SaveTag.size() + UniqueLength)
     return {};
   const std::string_view Unique = Name.substr(At + SaveTag.size());
-  const bool Plain = std::all_of(Unique.begin(), Unique.end(), [](char C) {
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9');
+  const bool Plain = std::all_of(Unique.begin(), Unique.end(), [](char Char) {
+    return (Char >= 'A' && Char <= 'Z') || (Char >= 'a' && Char <= 'z') || (Char >= '0' && Char <= '9');
   });
   return Plain ? Name.substr(0, At) : std::string_view();
 }
@@ -344,31 +344,31 @@ std::string TPathResolver::Resolve(const std::string &Path) {
 }
 
 TFolderListing TFolderListing::Read(const std::string &Folder) {
-  TFolderListing L;
-  DIR *D = ::opendir(Folder.c_str());
-  if (!D)
-    return L;
-  L.FRead = true;
+  TFolderListing Listing;
+  DIR *Dir = ::opendir(Folder.c_str());
+  if (!Dir)
+    return Listing;
+  Listing.FRead = true;
   // Names go one after another into one store; their views are made once it
   // stops growing.
   std::vector<std::pair<std::size_t, std::size_t>> Spans;
-  while (const dirent *E = ::readdir(D)) {
-    const std::string_view Name = E->d_name;
+  while (const dirent *Entry = ::readdir(Dir)) {
+    const std::string_view Name = Entry->d_name;
     if (Name == "." || Name == "..")
       continue;
-    const TFolderEntry::TKind Kind = E->d_type == DT_REG       ? TFolderEntry::File
-                                     : E->d_type == DT_LNK     ? TFolderEntry::Link
-                                     : E->d_type == DT_UNKNOWN ? TFolderEntry::Unknown
-                                                               : TFolderEntry::Other;
-    L.FKnowsKinds &= Kind != TFolderEntry::Unknown;
-    Spans.emplace_back(L.FNames.size(), Name.size());
-    L.FNames.insert(L.FNames.end(), Name.begin(), Name.end());
-    L.FEntries.push_back({{}, Kind});
+    const TFolderEntry::TKind Kind = Entry->d_type == DT_REG       ? TFolderEntry::File
+                                     : Entry->d_type == DT_LNK     ? TFolderEntry::Link
+                                     : Entry->d_type == DT_UNKNOWN ? TFolderEntry::Unknown
+                                                                   : TFolderEntry::Other;
+    Listing.FKnowsKinds &= Kind != TFolderEntry::Unknown;
+    Spans.emplace_back(Listing.FNames.size(), Name.size());
+    Listing.FNames.insert(Listing.FNames.end(), Name.begin(), Name.end());
+    Listing.FEntries.push_back({{}, Kind});
   }
-  ::closedir(D);
+  ::closedir(Dir);
   for (std::size_t I = 0; I < Spans.size(); ++I)
-    L.FEntries[I].Name = std::string_view(L.FNames.data() + Spans[I].first, Spans[I].second);
-  return L;
+    Listing.FEntries[I].Name = std::string_view(Listing.FNames.data() + Spans[I].first, Spans[I].second);
+  return Listing;
 }
 
 namespace {
@@ -393,14 +393,14 @@ std::vector<std::string> RemoveSaveLeftovers(const std::string &Folder, const TF
   if (Of)
     for (const std::string &Name : *Of)
       Stems.push_back(TempStem(Name, Limit));
-  for (const TFolderEntry &E : Listing.Entries()) {
-    if (E.Kind != TFolderEntry::File && E.Kind != TFolderEntry::Unknown)
+  for (const TFolderEntry &Entry : Listing.Entries()) {
+    if (Entry.Kind != TFolderEntry::File && Entry.Kind != TFolderEntry::Unknown)
       continue;
     // The name says it first; only such a name is looked at on the disk.
-    const std::string_view Stem = LeftoverOf(E.Name);
+    const std::string_view Stem = LeftoverOf(Entry.Name);
     if (Stem.empty() || (Of && std::find(Stems.begin(), Stems.end(), Stem) == Stems.end()))
       continue;
-    const std::string Path = Prefix + std::string(E.Name);
+    const std::string Path = Prefix + std::string(Entry.Name);
     if (IsPlainFile(Path) && RemoveIfAbandoned(Path))
       Removed.push_back(Path);
   }
@@ -414,14 +414,14 @@ TDurableCalls &DurableCalls() {
 }
 
 TDiskStamp TDiskStamp::Of(const struct stat &St) {
-  TDiskStamp S;
-  S.Exists = true;
-  S.Device = std::uint64_t(St.st_dev);
-  S.Inode = std::uint64_t(St.st_ino);
-  S.Size = std::int64_t(St.st_size);
-  S.ModifiedNs = std::int64_t(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
-  S.Folder = S_ISDIR(St.st_mode);
-  return S;
+  TDiskStamp Stamp;
+  Stamp.Exists = true;
+  Stamp.Device = std::uint64_t(St.st_dev);
+  Stamp.Inode = std::uint64_t(St.st_ino);
+  Stamp.Size = std::int64_t(St.st_size);
+  Stamp.ModifiedNs = std::int64_t(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+  Stamp.Folder = S_ISDIR(St.st_mode);
+  return Stamp;
 }
 
 TDiskStamp StampOf(const std::string &Path) {
@@ -518,14 +518,16 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
   // Through links to the files themselves (as the kernel finds them), and
   // nothing read-only, special or changed unseen among them.
   std::vector<std::string> Targets;
-  for (const TFileWrite &F : Files) {
-    if (F.OwnFileOnly) {
-      if (Error = RefusedAsOwnFile(F.Path); !Error.empty())
+  for (const TFileWrite &File : Files) {
+    if (File.OwnFileOnly) {
+      if (Error = RefusedAsOwnFile(File.Path); !Error.empty())
         return false;
     }
-    Targets.push_back(F.OwnFileOnly ? CleanPath(F.Path) : F.Target.empty() ? ResolvedPath(F.Path) : F.Target);
+    Targets.push_back(File.OwnFileOnly      ? CleanPath(File.Path)
+                      : File.Target.empty() ? ResolvedPath(File.Path)
+                                            : File.Target);
     if (Targets.back().empty()) {
-      Error = F.Path + ": its symbolic links go round in a circle";
+      Error = File.Path + ": its symbolic links go round in a circle";
       return false;
     }
     // A rename never replaces a folder with a file: that target fails on
@@ -534,15 +536,15 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
     struct stat St {};
     const bool There = ::stat(Targets.back().c_str(), &St) == 0;
     if (There && !S_ISREG(St.st_mode) && !S_ISDIR(St.st_mode)) {
-      Error = F.Path + " is not a regular file";
+      Error = File.Path + " is not a regular file";
       return false;
     }
     if (IsReadOnly(Targets.back())) {
-      Error = F.Path + " is read-only";
+      Error = File.Path + " is read-only";
       return false;
     }
-    if (F.Expect && !(There && S_ISDIR(St.st_mode)) && StampOf(Targets.back()) != *F.Expect) {
-      Error = F.Path + " was changed on disk since it was read";
+    if (File.Expect && !(There && S_ISDIR(St.st_mode)) && StampOf(Targets.back()) != *File.Expect) {
+      Error = File.Path + " was changed on disk since it was read";
       return false;
     }
   }
@@ -550,21 +552,21 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
   auto Abandon = [&Temps](std::size_t From) {
     for (std::size_t I = From; I < Temps.size(); ++I)
       ::unlink(Temps[I].Path.c_str());
-    for (const TTemp &T : Temps)
-      ::close(T.Fd);
+    for (const TTemp &Temp : Temps)
+      ::close(Temp.Fd);
   };
   for (std::size_t I = 0; I < Files.size(); ++I) {
-    const TFileWrite &F = Files[I];
+    const TFileWrite &File = Files[I];
     TTemp Temp;
     if (!MakeLockedTemp(Targets[I], Temp, Error)) {
-      Error = F.Path + ": cannot create a temporary file: " + Error;
+      Error = File.Path + ": cannot create a temporary file: " + Error;
       Abandon(0);
       return false;
     }
     Temps.push_back(Temp);
     KeepOwnerAndMode(Temp.Fd, Targets[I]);
-    if (!WriteContent(Temp.Fd, F) || DurableCalls().Flush(Temp.Fd) != 0) {
-      Error = F.Path + ": " + std::strerror(errno);
+    if (!WriteContent(Temp.Fd, File) || DurableCalls().Flush(Temp.Fd) != 0) {
+      Error = File.Path + ": " + std::strerror(errno);
       Abandon(0);
       return false;
     }
@@ -586,12 +588,12 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
   if (Landed)
     *Landed = Files.size();
   std::vector<std::string> Synced;
-  for (const std::string &T : Targets) {
-    const std::string Folder = T.substr(0, T.rfind('/'));
+  for (const std::string &Target : Targets) {
+    const std::string Folder = Target.substr(0, Target.rfind('/'));
     if (std::find(Synced.begin(), Synced.end(), Folder) != Synced.end())
       continue;
     Synced.push_back(Folder);
-    if (!SyncFolderOf(T, Error)) {
+    if (!SyncFolderOf(Target, Error)) {
       Error = "saved, but the folder could not be synced to the disk: " + Error;
       return false;
     }
@@ -600,18 +602,18 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
 }
 
 std::string CleanPath(const std::string &Path) {
-  fs::path P = fs::path(Path);
-  if (P.is_relative())
-    P = fs::current_path() / P;
+  fs::path Clean = fs::path(Path);
+  if (Clean.is_relative())
+    Clean = fs::current_path() / Clean;
   // A ".." goes up from where the parts before it led, which a link may have
   // moved: only then is the disk asked, and the path is taken as the kernel
   // finds it.
-  for (const fs::path &Part : P)
+  for (const fs::path &Part : Clean)
     if (Part == "..") {
-      const std::string Resolved = ResolvedPath(P.string());
-      return Resolved.empty() ? P.lexically_normal().string() : Resolved;
+      const std::string Resolved = ResolvedPath(Clean.string());
+      return Resolved.empty() ? Clean.lexically_normal().string() : Resolved;
     }
-  return P.lexically_normal().string();
+  return Clean.lexically_normal().string();
 }
 
 } // namespace ide

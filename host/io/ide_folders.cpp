@@ -18,13 +18,13 @@ bool LiesInside(const std::string &Path, const std::string &Folder) {
 bool ResolvedLiesInside(const std::string &ResolvedFile, const std::string &ResolvedFolder) {
   if (ResolvedFile.empty() || ResolvedFolder.empty())
     return false;
-  const fs::path P(ResolvedFile), F(ResolvedFolder);
+  const fs::path FilePath(ResolvedFile), FolderPath(ResolvedFolder);
   // Compared part by part, so /a/bc never counts as inside /a/b.
-  auto PIt = P.begin();
-  for (auto FIt = F.begin(); FIt != F.end(); ++FIt, ++PIt) {
-    if (FIt->empty() && std::next(FIt) == F.end())
+  auto PIt = FilePath.begin();
+  for (auto FIt = FolderPath.begin(); FIt != FolderPath.end(); ++FIt, ++PIt) {
+    if (FIt->empty() && std::next(FIt) == FolderPath.end())
       return true; // a trailing separator
-    if (PIt == P.end() || *PIt != *FIt)
+    if (PIt == FilePath.end() || *PIt != *FIt)
       return false;
   }
   return true;

@@ -9,11 +9,11 @@
 namespace ide {
 
 // What a unit, form or class may be called in the code made from it.
-inline bool IsIdentifier(const std::string &S) {
-  if (S.empty() || !(std::isalpha(static_cast<unsigned char>(S[0])) || S[0] == '_'))
+inline bool IsIdentifier(const std::string &Text) {
+  if (Text.empty() || !(std::isalpha(static_cast<unsigned char>(Text[0])) || Text[0] == '_'))
     return false;
-  return std::all_of(S.begin(), S.end(),
-                     [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; });
+  return std::all_of(Text.begin(), Text.end(),
+                     [](char Char) { return std::isalnum(static_cast<unsigned char>(Char)) || Char == '_'; });
 }
 
 inline std::string FileOnly(const std::string &Path) {

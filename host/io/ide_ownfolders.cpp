@@ -94,8 +94,8 @@ bool RemoveOwnFile(const std::string &Path) {
 std::vector<std::string> ClearOwnFolder(const std::string &Folder) {
   std::vector<std::string> Staying;
   const TFolderListing Listing = TFolderListing::Read(Folder);
-  for (const TFolderEntry &E : Listing.Entries()) {
-    const std::string Name(E.Name);
+  for (const TFolderEntry &Entry : Listing.Entries()) {
+    const std::string Name(Entry.Name);
     if (!RemoveOwnFile(Folder + "/" + Name))
       Staying.push_back(Name);
   }
