@@ -3,7 +3,7 @@
 namespace ide {
 
 TDesktop ParseDesktop(std::string_view Text) {
-  TDesktop D;
+  TDesktop Desktop;
   std::size_t Start = 0;
   while (Start < Text.size()) {
     std::size_t End = Text.find('\n', Start);
@@ -13,11 +13,11 @@ TDesktop ParseDesktop(std::string_view Text) {
     if (Line.ends_with('\r'))
       Line.remove_suffix(1);
     if (Line.starts_with("File="))
-      D.Files.emplace_back(Line.substr(5));
+      Desktop.Files.emplace_back(Line.substr(5));
     else if (Line.starts_with("Front="))
-      D.Front = Line.substr(6);
+      Desktop.Front = Line.substr(6);
   }
-  return D;
+  return Desktop;
 }
 
 bool FitsDesktopLine(std::string_view Name) {
@@ -26,9 +26,9 @@ bool FitsDesktopLine(std::string_view Name) {
 
 std::string DesktopText(const TDesktop &Desktop) {
   std::string Text = "[Desktop]\n";
-  for (const std::string &F : Desktop.Files)
-    if (FitsDesktopLine(F))
-      Text.append("File=").append(F).append("\n");
+  for (const std::string &File : Desktop.Files)
+    if (FitsDesktopLine(File))
+      Text.append("File=").append(File).append("\n");
   if (!Desktop.Front.empty() && FitsDesktopLine(Desktop.Front))
     Text.append("Front=").append(Desktop.Front).append("\n");
   return Text;

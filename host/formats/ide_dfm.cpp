@@ -16,28 +16,28 @@ std::string TDfmObject::Property(const std::string &Key, const std::string &Defa
 
 namespace {
 
-std::string_view Trim(std::string_view S) {
-  std::size_t B = 0, E = S.size();
-  while (B < E && std::isspace(static_cast<unsigned char>(S[B])))
-    ++B;
-  while (E > B && std::isspace(static_cast<unsigned char>(S[E - 1])))
-    --E;
-  return S.substr(B, E - B);
+std::string_view Trim(std::string_view Text) {
+  std::size_t Begin = 0, End = Text.size();
+  while (Begin < End && std::isspace(static_cast<unsigned char>(Text[Begin])))
+    ++Begin;
+  while (End > Begin && std::isspace(static_cast<unsigned char>(Text[End - 1])))
+    --End;
+  return Text.substr(Begin, End - Begin);
 }
 
-bool IsIdent(std::string_view S) {
-  if (S.empty() || !(std::isalpha(static_cast<unsigned char>(S[0])) || S[0] == '_'))
+bool IsIdent(std::string_view Name) {
+  if (Name.empty() || !(std::isalpha(static_cast<unsigned char>(Name[0])) || Name[0] == '_'))
     return false;
-  for (char C : S)
-    if (!(std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '.'))
+  for (char Char : Name)
+    if (!(std::isalnum(static_cast<unsigned char>(Char)) || Char == '_' || Char == '.'))
       return false;
   return true;
 }
 
 // The length of the keyword that opens an object on the line, 0 for none.
-std::size_t ObjectKeyword(std::string_view L) {
+std::size_t ObjectKeyword(std::string_view Line) {
   for (std::string_view Kw : {"object ", "inherited ", "inline "})
-    if (L.starts_with(Kw))
+    if (Line.starts_with(Kw))
       return Kw.size();
   return 0;
 }
@@ -65,8 +65,8 @@ public:
     Here = {NextPos, Here.Index + 1};
     Load();
   }
-  void Seek(TMark M) {
-    Here = M;
+  void Seek(TMark Mark) {
+    Here = Mark;
     Load();
   }
 
@@ -93,7 +93,7 @@ class TParser {
 public:
   explicit TParser(const std::string &Text) : Lines(Text) {}
 
-  bool Object(TDfmObject &O, std::string &Error, int Depth = 0) {
+  bool Object(TDfmObject &Into, std::string &Error, int Depth = 0) {
     if (Depth > 64)
       return Fail("objects nested too deeply", Error);
     SkipBlank();
@@ -104,28 +104,28 @@ public:
     const std::size_t Colon = Rest.find(':');
     if (Rest.empty() || Colon == std::string_view::npos)
       return Fail("expected \"object Name: TClass\"", Error);
-    O.Name = Trim(Rest.substr(0, Colon));
-    O.ClassName = Trim(Rest.substr(Colon + 1));
-    if (!IsIdent(O.Name) || !IsIdent(O.ClassName))
+    Into.Name = Trim(Rest.substr(0, Colon));
+    Into.ClassName = Trim(Rest.substr(Colon + 1));
+    if (!IsIdent(Into.Name) || !IsIdent(Into.ClassName))
       return Fail("bad object name or class", Error);
     Lines.Next();
     for (;;) {
       SkipBlank();
       if (Lines.AtEnd())
-        return Fail("missing \"end\" of " + O.Name, Error);
-      const std::string_view L = Lines.Current();
-      if (L == "end") {
+        return Fail("missing \"end\" of " + Into.Name, Error);
+      const std::string_view Line = Lines.Current();
+      if (Line == "end") {
         Lines.Next();
         return true;
       }
-      if (ObjectKeyword(L)) {
+      if (ObjectKeyword(Line)) {
         TDfmObject Child;
         if (!Object(Child, Error, Depth + 1))
           return false;
-        O.Children.push_back(std::move(Child));
+        Into.Children.push_back(std::move(Child));
         continue;
       }
-      if (!Property(O, Error))
+      if (!Property(Into, Error))
         return false;
     }
   }
@@ -141,13 +141,13 @@ private:
   }
   // Name = value, where a value opened with ( { or < runs to its closing
   // bracket and a string may continue with a trailing "+".
-  bool Property(TDfmObject &O, std::string &Error) {
-    const std::string_view L = Lines.Current();
-    const std::size_t Eq = L.find('=');
+  bool Property(TDfmObject &Into, std::string &Error) {
+    const std::string_view Line = Lines.Current();
+    const std::size_t Eq = Line.find('=');
     if (Eq == std::string_view::npos)
       return Fail("expected \"Name = value\"", Error);
-    const std::string Key(Trim(L.substr(0, Eq)));
-    const std::string_view First = Trim(L.substr(Eq + 1));
+    const std::string Key(Trim(Line.substr(0, Eq)));
+    const std::string_view First = Trim(Line.substr(Eq + 1));
     if (!IsIdent(Key))
       return Fail("bad property name", Error);
     if (First.empty())
@@ -164,7 +164,7 @@ private:
                              : std::string(": a string continues past the end")),
                   Error);
     }
-    O.Properties.emplace_back(Key, Joined(First, Start, *Extent, /*KeepBlank=*/Close != 0));
+    Into.Properties.emplace_back(Key, Joined(First, Start, *Extent, /*KeepBlank=*/Close != 0));
     return true;
   }
 
@@ -180,50 +180,50 @@ private:
     int Depth = 0;
     bool InString = false;
     const auto Scan = [&](std::string_view Part) {
-      for (char C : Part) {
-        if (C == '\'')
+      for (char Char : Part) {
+        if (Char == '\'')
           InString = !InString;
-        else if (!InString && C == Open)
+        else if (!InString && Char == Open)
           ++Depth;
-        else if (!InString && C == Close)
+        else if (!InString && Char == Close)
           --Depth;
       }
     };
     Scan(First);
-    TExtent E{0, First.size()};
-    for (; Depth > 0; ++E.Lines, Lines.Next()) {
+    TExtent Extent{0, First.size()};
+    for (; Depth > 0; ++Extent.Lines, Lines.Next()) {
       if (Lines.AtEnd())
         return std::nullopt;
-      E.Size += 1 + Lines.Current().size();
+      Extent.Size += 1 + Lines.Current().size();
       Scan(Lines.Current());
     }
-    return E;
+    return Extent;
   }
   // A value ending in '+' goes on with the next non-blank line.
   std::optional<TExtent> Continued(std::string_view First) {
     char Last = First.back();
-    TExtent E{0, First.size()};
-    for (; Last == '+' && !Lines.AtEnd(); ++E.Lines, Lines.Next()) {
+    TExtent Extent{0, First.size()};
+    for (; Last == '+' && !Lines.AtEnd(); ++Extent.Lines, Lines.Next()) {
       if (Lines.Current().empty())
         continue;
-      E.Size += 1 + Lines.Current().size();
+      Extent.Size += 1 + Lines.Current().size();
       Last = Lines.Current().back();
     }
     if (Last == '+')
       return std::nullopt;
-    return E;
+    return Extent;
   }
   // The first line and the lines of the extent after the one at Start, each
   // after a space, blank ones too where KeepBlank. Made at its full size at
   // once, from a second walk over the lines: a long value grown line by line
   // is copied and its memory faulted in anew at every doubling.
-  std::string Joined(std::string_view First, TLines::TMark Start, TExtent E, bool KeepBlank) {
+  std::string Joined(std::string_view First, TLines::TMark Start, TExtent Extent, bool KeepBlank) {
     const TLines::TMark End = Lines.Mark();
     std::string Value;
-    Value.reserve(E.Size);
+    Value.reserve(Extent.Size);
     Value += First;
     Lines.Seek(Start);
-    for (std::size_t I = 0; I < E.Lines; ++I) {
+    for (std::size_t I = 0; I < Extent.Lines; ++I) {
       Lines.Next();
       if (!KeepBlank && Lines.Current().empty())
         continue;
@@ -241,40 +241,40 @@ private:
 
 namespace {
 
-// One quoted run from Value[P] (a quote), '' standing for a quote.
-bool QuotedRun(const std::string &Value, std::size_t &P, std::string &Out) {
-  for (++P; P < Value.size(); ++P) {
-    if (Value[P] != '\'') {
-      Out += Value[P];
+// One quoted run from Value[At] (a quote), '' standing for a quote.
+bool QuotedRun(const std::string &Value, std::size_t &At, std::string &Out) {
+  for (++At; At < Value.size(); ++At) {
+    if (Value[At] != '\'') {
+      Out += Value[At];
       continue;
     }
-    if (P + 1 < Value.size() && Value[P + 1] == '\'') {
+    if (At + 1 < Value.size() && Value[At + 1] == '\'') {
       Out += '\'';
-      ++P;
+      ++At;
       continue;
     }
-    ++P;
+    ++At;
     return true;
   }
   return false;
 }
 
-// One character code from Value[P] ('#'): decimal, or hexadecimal after '$'.
-bool CharCode(const std::string &Value, std::size_t &P, std::string &Out) {
-  const bool Hex = P + 1 < Value.size() && Value[P + 1] == '$';
-  P += Hex ? 2 : 1;
+// One character code from Value[At] ('#'): decimal, or hexadecimal after '$'.
+bool CharCode(const std::string &Value, std::size_t &At, std::string &Out) {
+  const bool Hex = At + 1 < Value.size() && Value[At + 1] == '$';
+  At += Hex ? 2 : 1;
   unsigned Code = 0;
-  const std::size_t From = P;
-  for (; P < Value.size() && std::isxdigit(static_cast<unsigned char>(Value[P])); ++P) {
-    const char C = Value[P];
-    if (!Hex && !std::isdigit(static_cast<unsigned char>(C)))
+  const std::size_t From = At;
+  for (; At < Value.size() && std::isxdigit(static_cast<unsigned char>(Value[At])); ++At) {
+    const char Char = Value[At];
+    if (!Hex && !std::isdigit(static_cast<unsigned char>(Char)))
       break;
     Code = Code * (Hex ? 16 : 10) +
-           unsigned(std::isdigit(static_cast<unsigned char>(C)) ? C - '0' : (C | 0x20) - 'a' + 10);
+           unsigned(std::isdigit(static_cast<unsigned char>(Char)) ? Char - '0' : (Char | 0x20) - 'a' + 10);
     if (Code > 255)
       return false;
   }
-  if (P == From)
+  if (At == From)
     return false;
   Out += char(Code);
   return true;
@@ -284,18 +284,18 @@ bool CharCode(const std::string &Value, std::size_t &P, std::string &Out) {
 
 std::optional<std::string> DfmStringValue(const std::string &Value) {
   std::string Out;
-  std::size_t P = 0;
+  std::size_t At = 0;
   bool WantPart = true;
-  while (P < Value.size()) {
-    const char C = Value[P];
-    if (C == ' ') {
-      ++P;
-    } else if (C == '+' && !WantPart) {
+  while (At < Value.size()) {
+    const char Char = Value[At];
+    if (Char == ' ') {
+      ++At;
+    } else if (Char == '+' && !WantPart) {
       WantPart = true;
-      ++P;
-    } else if (C == '\'' && QuotedRun(Value, P, Out)) {
+      ++At;
+    } else if (Char == '\'' && QuotedRun(Value, At, Out)) {
       WantPart = false;
-    } else if (C == '#' && CharCode(Value, P, Out)) {
+    } else if (Char == '#' && CharCode(Value, At, Out)) {
       WantPart = false;
     } else {
       return std::nullopt;
@@ -307,8 +307,8 @@ std::optional<std::string> DfmStringValue(const std::string &Value) {
 }
 
 bool ParseDfmText(const std::string &Text, TDfmObject &Root, std::string &Error) {
-  TParser P(Text);
-  return P.Object(Root, Error);
+  TParser Parser(Text);
+  return Parser.Object(Root, Error);
 }
 
 } // namespace ide

@@ -57,66 +57,66 @@ constexpr int FrameHeight = 27;
 // Places and sizes beyond these are no form anyone drew.
 constexpr int MaxExtent = 10000;
 
-std::optional<int> IntValue(const std::string &V) {
-  std::size_t I = V.size() > 1 && V[0] == '-' ? 1 : 0;
-  if (I == V.size() || V.size() - I > 6)
+std::optional<int> IntValue(const std::string &Text) {
+  std::size_t At = Text.size() > 1 && Text[0] == '-' ? 1 : 0;
+  if (At == Text.size() || Text.size() - At > 6)
     return std::nullopt;
-  int N = 0;
-  for (; I < V.size(); ++I) {
-    if (!std::isdigit(static_cast<unsigned char>(V[I])))
+  int Number = 0;
+  for (; At < Text.size(); ++At) {
+    if (!std::isdigit(static_cast<unsigned char>(Text[At])))
       return std::nullopt;
-    N = N * 10 + (V[I] - '0');
+    Number = Number * 10 + (Text[At] - '0');
   }
-  return V[0] == '-' ? -N : N;
+  return Text[0] == '-' ? -Number : Number;
 }
 
-std::string Lower(std::string S) {
-  for (char &C : S)
-    C = char(std::tolower(static_cast<unsigned char>(C)));
-  return S;
+std::string Lower(std::string Text) {
+  for (char &Char : Text)
+    Char = char(std::tolower(static_cast<unsigned char>(Char)));
+  return Text;
 }
 
 // Reads one object's properties, keeping the first fault.
 class TReader {
 public:
-  TReader(const TDfmObject &O, std::string &Error) : FObject(O), FError(Error) {}
+  TReader(const TDfmObject &Object, std::string &Error) : FObject(Object), FError(Error) {}
 
   bool Has(const std::string &Key) const {
-    for (const auto &P : FObject.Properties)
-      if (P.first == Key)
+    for (const auto &Property : FObject.Properties)
+      if (Property.first == Key)
         return true;
     return false;
   }
   int Int(const std::string &Key, int Default, int Min, int Max) {
     if (!Has(Key))
       return Default;
-    const std::string V = FObject.Property(Key);
-    const std::optional<int> N = IntValue(V);
-    if (!N || *N < Min || *N > Max) {
-      Fault(Key + (N ? " " + V + " is out of range" : " is not a number: " + V));
+    const std::string Text = FObject.Property(Key);
+    const std::optional<int> Number = IntValue(Text);
+    if (!Number || *Number < Min || *Number > Max) {
+      Fault(Key + (Number ? " " + Text + " is out of range" : " is not a number: " + Text));
       return Default;
     }
-    return *N;
+    return *Number;
   }
   bool Bool(const std::string &Key, bool Default) {
     if (!Has(Key))
       return Default;
-    const std::string V = Lower(FObject.Property(Key));
-    if (V != "true" && V != "false") {
+    const std::string Text = Lower(FObject.Property(Key));
+    if (Text != "true" && Text != "false") {
       Fault(Key + " is not True or False: " + FObject.Property(Key));
       return Default;
     }
-    return V == "true";
+    return Text == "true";
   }
   QString String(const std::string &Key) {
     if (!Has(Key))
       return {};
-    const std::optional<std::string> S = DfmStringValue(FObject.Property(Key));
-    if (!S) {
+    const std::optional<std::string> Text = DfmStringValue(FObject.Property(Key));
+    if (!Text) {
       Fault(Key + " is not a string: " + FObject.Property(Key));
       return {};
     }
-    return vcl::FromAnsi(*S);
+    return vcl::FromAnsi(*Text);
   }
   QStringList List(const std::string &Key) {
     QStringList Items;
@@ -136,79 +136,80 @@ private:
   std::string &FError;
 };
 
-bool ReadControl(const TDfmObject &O, TControlKind Kind, TControlDesign &C, std::string &Error);
+bool ReadControl(const TDfmObject &Object, TControlKind Kind, TControlDesign &Control, std::string &Error);
 
-bool ReadChildren(const TDfmObject &O, TControlDesign &C, std::string &Error) {
+bool ReadChildren(const TDfmObject &Object, TControlDesign &Control, std::string &Error) {
   // A component without a size holds no controls the view draws (a menu's items).
-  if (C.Kind == TControlKind::NonVisual)
+  if (Control.Kind == TControlKind::NonVisual)
     return true;
-  for (const TDfmObject &Child : O.Children) {
+  for (const TDfmObject &Child : Object.Children) {
     TControlKind Kind = ControlKindOf(Child.ClassName);
     if (Kind == TControlKind::Other && Child.Property("Width").empty() && Child.Property("Height").empty())
       Kind = TControlKind::NonVisual;
-    TControlDesign D;
-    if (!ReadControl(Child, Kind, D, Error))
+    TControlDesign Design;
+    if (!ReadControl(Child, Kind, Design, Error))
       return false;
-    C.Children.push_back(std::move(D));
+    Control.Children.push_back(std::move(Design));
   }
   return true;
 }
 
-bool ReadControl(const TDfmObject &O, TControlKind Kind, TControlDesign &C, std::string &Error) {
-  TReader R(O, Error);
-  C.Kind = Kind;
-  C.Name = O.Name;
-  C.ClassName = O.ClassName;
+bool ReadControl(const TDfmObject &Object, TControlKind Kind, TControlDesign &Control, std::string &Error) {
+  TReader Reader(Object, Error);
+  Control.Kind = Kind;
+  Control.Name = Object.Name;
+  Control.ClassName = Object.ClassName;
   const QSize Size = DefaultSize(Kind);
   if (Kind == TControlKind::Form) {
     // The form's controls sit in its client area, which the file gives, or
     // which is the form less its frame.
-    const int Width = R.Int("Width", Size.width() + FrameWidth, 0, MaxExtent);
-    const int Height = R.Int("Height", Size.height() + FrameHeight, 0, MaxExtent);
-    C.Bounds = QRect(0, 0, R.Int("ClientWidth", std::max(0, Width - FrameWidth), 0, MaxExtent),
-                     R.Int("ClientHeight", std::max(0, Height - FrameHeight), 0, MaxExtent));
-    C.FontName = R.String("Font.Name");
+    const int Width = Reader.Int("Width", Size.width() + FrameWidth, 0, MaxExtent);
+    const int Height = Reader.Int("Height", Size.height() + FrameHeight, 0, MaxExtent);
+    Control.Bounds = QRect(0, 0, Reader.Int("ClientWidth", std::max(0, Width - FrameWidth), 0, MaxExtent),
+                           Reader.Int("ClientHeight", std::max(0, Height - FrameHeight), 0, MaxExtent));
+    Control.FontName = Reader.String("Font.Name");
     // A negative height is in pixels, a positive one counts the line's leading too.
-    C.FontPixels = std::max(1, std::abs(R.Int("Font.Height", -11, -200, 200)));
+    Control.FontPixels = std::max(1, std::abs(Reader.Int("Font.Height", -11, -200, 200)));
   } else {
-    C.Bounds =
-        QRect(R.Int("Left", 0, -MaxExtent, MaxExtent), R.Int("Top", 0, -MaxExtent, MaxExtent),
-              R.Int("Width", Size.width(), 0, MaxExtent), R.Int("Height", Size.height(), 0, MaxExtent));
+    Control.Bounds = QRect(
+        Reader.Int("Left", 0, -MaxExtent, MaxExtent), Reader.Int("Top", 0, -MaxExtent, MaxExtent),
+        Reader.Int("Width", Size.width(), 0, MaxExtent), Reader.Int("Height", Size.height(), 0, MaxExtent));
   }
   if (Kind == TControlKind::NonVisual)
-    C.Bounds.setSize(Size);
+    Control.Bounds.setSize(Size);
   const bool HasText = Kind == TControlKind::Edit || Kind == TControlKind::ComboBox;
-  C.Caption = R.String(HasText ? "Text" : "Caption");
+  Control.Caption = Reader.String(HasText ? "Text" : "Caption");
   switch (Kind) {
   case TControlKind::Memo:
-    C.Lines = R.List("Lines.Strings");
+    Control.Lines = Reader.List("Lines.Strings");
     break;
   case TControlKind::ListBox:
   case TControlKind::ComboBox:
   case TControlKind::RadioGroup:
-    C.Lines = R.List("Items.Strings");
-    C.ItemIndex = R.Int("ItemIndex", -1, -1, MaxExtent);
+    Control.Lines = Reader.List("Items.Strings");
+    Control.ItemIndex = Reader.Int("ItemIndex", -1, -1, MaxExtent);
     break;
   case TControlKind::CheckBox:
-    C.Checked = R.Bool("Checked", false) || R.Ident("State") == "cbChecked" || R.Ident("State") == "cbGrayed";
+    Control.Checked = Reader.Bool("Checked", false) || Reader.Ident("State") == "cbChecked" ||
+                      Reader.Ident("State") == "cbGrayed";
     break;
   case TControlKind::RadioButton:
-    C.Checked = R.Bool("Checked", false);
+    Control.Checked = Reader.Bool("Checked", false);
     break;
   case TControlKind::PageControl:
-    C.ActivePage = R.Ident("ActivePage");
+    Control.ActivePage = Reader.Ident("ActivePage");
     break;
   case TControlKind::Panel: {
-    const std::string Bevel = R.Ident("BevelOuter");
-    C.Bevel = Bevel == "bvNone"      ? TControlDesign::None
-              : Bevel == "bvLowered" ? TControlDesign::Lowered
-                                     : TControlDesign::Raised;
+    const std::string Bevel = Reader.Ident("BevelOuter");
+    Control.Bevel = Bevel == "bvNone"      ? TControlDesign::None
+                    : Bevel == "bvLowered" ? TControlDesign::Lowered
+                                           : TControlDesign::Raised;
     break;
   }
   default:
     break;
   }
-  return R.Ok() && ReadChildren(O, C, Error);
+  return Reader.Ok() && ReadChildren(Object, Control, Error);
 }
 
 } // namespace
@@ -246,36 +247,36 @@ bool DfmStringList(const std::string &Value, QStringList &Items) {
   auto Flush = [&Item, &Items]() {
     if (Item.empty())
       return true;
-    const std::optional<std::string> S = DfmStringValue(Item);
+    const std::optional<std::string> Text = DfmStringValue(Item);
     Item.clear();
-    if (!S)
+    if (!Text)
       return false;
-    Items << vcl::FromAnsi(*S);
+    Items << vcl::FromAnsi(*Text);
     return true;
   };
   for (std::size_t I = 1; I + 1 < Value.size(); ++I) {
-    const char C = Value[I];
+    const char Char = Value[I];
     if (InQuote) {
-      Item += C;
-      InQuote = C != '\'';
+      Item += Char;
+      InQuote = Char != '\'';
       continue;
     }
-    if (C == ' ') {
+    if (Char == ' ') {
       if (!Item.empty())
-        Item += C;
+        Item += Char;
       continue;
     }
-    if (C == '+') {
-      Item += C;
+    if (Char == '+') {
+      Item += Char;
       Joining = true;
       continue;
     }
     // A part that follows a space and no '+' starts the next item.
     if (!Item.empty() && Item.back() == ' ' && !Joining && !Flush())
       return false;
-    Item += C;
+    Item += Char;
     Joining = false;
-    InQuote = C == '\'';
+    InQuote = Char == '\'';
   }
   return !InQuote && Flush();
 }

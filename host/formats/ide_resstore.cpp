@@ -23,39 +23,39 @@ using ota::TResHandle;
 
 namespace {
 
-constexpr std::size_t Padded(std::size_t N) { return (N + 3) & ~std::size_t(3); }
+constexpr std::size_t Padded(std::size_t Size) { return (Size + 3) & ~std::size_t(3); }
 
-std::uint64_t Load64(const std::uint8_t *P) {
-  std::uint64_t V;
-  std::memcpy(&V, P, 8);
-  return V;
+std::uint64_t Load64(const std::uint8_t *Bytes) {
+  std::uint64_t Value;
+  std::memcpy(&Value, Bytes, 8);
+  return Value;
 }
 
-std::uint64_t Rotl(std::uint64_t V, int N) { return (V << N) | (V >> (64 - N)); }
+std::uint64_t Rotl(std::uint64_t Value, int Bits) { return (Value << Bits) | (Value >> (64 - Bits)); }
 
 // A fast 64-bit hash of a block, in four independent lanes so that a large
 // block is hashed near the speed of memory.
-std::uint64_t BlockHash(const std::uint8_t *P, std::size_t N) {
+std::uint64_t BlockHash(const std::uint8_t *Bytes, std::size_t Left) {
   constexpr std::uint64_t K1 = 0x9E3779B185EBCA87ull, K2 = 0xC2B2AE3D27D4EB4Full, K3 = 0x165667B19E3779F9ull;
   auto Round = [](std::uint64_t Acc, std::uint64_t In) { return Rotl(Acc + In * K2, 31) * K1; };
-  std::uint64_t A = K1 + K2, B = K2, C = 0, D = 0 - K1;
-  const std::size_t Length = N;
-  for (; N >= 32; P += 32, N -= 32) {
-    A = Round(A, Load64(P));
-    B = Round(B, Load64(P + 8));
-    C = Round(C, Load64(P + 16));
-    D = Round(D, Load64(P + 24));
+  std::uint64_t Lane1 = K1 + K2, Lane2 = K2, Lane3 = 0, Lane4 = 0 - K1;
+  const std::size_t Length = Left;
+  for (; Left >= 32; Bytes += 32, Left -= 32) {
+    Lane1 = Round(Lane1, Load64(Bytes));
+    Lane2 = Round(Lane2, Load64(Bytes + 8));
+    Lane3 = Round(Lane3, Load64(Bytes + 16));
+    Lane4 = Round(Lane4, Load64(Bytes + 24));
   }
-  std::uint64_t H = Rotl(A, 1) + Rotl(B, 7) + Rotl(C, 12) + Rotl(D, 18) + Length;
-  for (; N >= 8; P += 8, N -= 8)
-    H = Rotl(H ^ Round(0, Load64(P)), 27) * K1 + K3;
-  for (; N > 0; ++P, --N)
-    H = Rotl(H ^ (*P * K3), 11) * K1;
-  H ^= H >> 33;
-  H *= K2;
-  H ^= H >> 29;
-  H *= K3;
-  return H ^ (H >> 32);
+  std::uint64_t Hash = Rotl(Lane1, 1) + Rotl(Lane2, 7) + Rotl(Lane3, 12) + Rotl(Lane4, 18) + Length;
+  for (; Left >= 8; Bytes += 8, Left -= 8)
+    Hash = Rotl(Hash ^ Round(0, Load64(Bytes)), 27) * K1 + K3;
+  for (; Left > 0; ++Bytes, --Left)
+    Hash = Rotl(Hash ^ (*Bytes * K3), 11) * K1;
+  Hash ^= Hash >> 33;
+  Hash *= K2;
+  Hash ^= Hash >> 29;
+  Hash *= K3;
+  return Hash ^ (Hash >> 32);
 }
 
 // Read in pieces of this size, each checked as it arrives, so that a file is
@@ -88,7 +88,7 @@ void TResEntry::ResizeData(std::size_t Size) {
 
 bool TResEntry::WrittenSinceExposed() { return BlockHash(Data(), DataSize()) != ExposedHash; }
 
-TIdentQuery::TIdentQuery(ResourceId I) : Id(I) {
+TIdentQuery::TIdentQuery(ResourceId Ident) : Id(Ident) {
   if (Id > 0xFFFF)
     Text = vcl::FromAnsi(reinterpret_cast<const char *>(Id));
 }
@@ -149,14 +149,14 @@ TResult<void> TResStore::ReadImage(int Fd, std::size_t Size) {
     vcl::TResScanner Scanner(Size, std::uint32_t(std::numeric_limits<std::int32_t>::max()));
     std::size_t Done = 0;
     while (Done < Size) {
-      const ssize_t N = ::read(Fd, Bytes + Done, std::min(ReadChunk, Size - Done));
-      if (N < 0 && errno == EINTR)
+      const ssize_t Got = ::read(Fd, Bytes + Done, std::min(ReadChunk, Size - Done));
+      if (Got < 0 && errno == EINTR)
         continue;
-      if (N < 0)
+      if (Got < 0)
         return TResult<void>::Failure(Path + ": " + std::strerror(errno));
-      if (N == 0)
+      if (Got == 0)
         return TResult<void>::Failure(Path + ": the file became shorter while it was read");
-      Done += std::size_t(N);
+      Done += std::size_t(Got);
       // Found a batch at a time, so that nothing of a record but its place
       // is made, and the scanner is called once for many records.
       std::size_t Found[256], Count;
@@ -174,8 +174,8 @@ TResult<void> TResStore::ReadImage(int Fd, std::size_t Size) {
     Scanner.Finish();
     FLeadingEnd = Scanner.LeadingEnd();
     return {};
-  } catch (const vcl::EResFormatError &E) {
-    return TResult<void>::Failure(Path + ": " + E.what());
+  } catch (const vcl::EResFormatError &Error) {
+    return TResult<void>::Failure(Path + ": " + Error.what());
   } catch (const std::bad_alloc &) {
     return TResult<void>::Failure(Path + ": not enough memory to read it (" + std::to_string(Size) +
                                   " bytes)");
@@ -185,56 +185,56 @@ TResult<void> TResStore::ReadImage(int Fd, std::size_t Size) {
 void TResStore::Notify() {
   Changed = true;
   // The listener may replace itself while it runs.
-  const std::function<void()> L = Listener;
-  if (L)
-    L();
+  const std::function<void()> Listen = Listener;
+  if (Listen)
+    Listen();
 }
 
-vcl::TResRecordView TResStore::View(const TSlot &S) const {
-  return vcl::ReadResRecord(FImage->Bytes.get(), FImage->Size, std::size_t(S.Offset4) * 4);
+vcl::TResRecordView TResStore::View(const TSlot &Slot) const {
+  return vcl::ReadResRecord(FImage->Bytes.get(), FImage->Size, std::size_t(Slot.Offset4) * 4);
 }
 
-std::shared_ptr<TResEntry> TResStore::Materialize(TSlot &S) {
-  if (S.Object) {
-    assert(S.Object <= FObjects.size() && FObjects[S.Object - 1] &&
-           FObjects[S.Object - 1]->Handle == S.Handle);
-    return FObjects[S.Object - 1];
+std::shared_ptr<TResEntry> TResStore::Materialize(TSlot &Slot) {
+  if (Slot.Object) {
+    assert(Slot.Object <= FObjects.size() && FObjects[Slot.Object - 1] &&
+           FObjects[Slot.Object - 1]->Handle == Slot.Handle);
+    return FObjects[Slot.Object - 1];
   }
   // A record without an object of its own is one the image holds: a new one
   // has its object from the start.
-  assert(S.Offset4 != NoOffset && FImage && std::size_t(S.Offset4) * 4 < FImage->Size);
-  const vcl::TResRecordView V = View(S);
-  assert(std::size_t(V.DataOffset) + V.DataSize <= FImage->Size);
-  auto E = std::make_shared<TResEntry>();
-  vcl::TResRecord &R = E->Rec;
-  R.Type = V.Type.ToIdent();
-  R.Name = V.Name.ToIdent();
-  R.DataVersion = V.DataVersion;
-  R.MemoryFlags = V.MemoryFlags;
-  R.LanguageId = V.LanguageId;
-  R.Version = V.Version;
-  R.Characteristics = V.Characteristics;
-  R.Offset = V.Offset;
-  E->Handle = S.Handle;
-  E->Owner = this;
-  E->Image = FImage;
-  E->ImageData = FImage->Bytes.get() + V.DataOffset;
-  E->ImageDataSize = V.DataSize;
+  assert(Slot.Offset4 != NoOffset && FImage && std::size_t(Slot.Offset4) * 4 < FImage->Size);
+  const vcl::TResRecordView Record = View(Slot);
+  assert(std::size_t(Record.DataOffset) + Record.DataSize <= FImage->Size);
+  auto Entry = std::make_shared<TResEntry>();
+  vcl::TResRecord &Rec = Entry->Rec;
+  Rec.Type = Record.Type.ToIdent();
+  Rec.Name = Record.Name.ToIdent();
+  Rec.DataVersion = Record.DataVersion;
+  Rec.MemoryFlags = Record.MemoryFlags;
+  Rec.LanguageId = Record.LanguageId;
+  Rec.Version = Record.Version;
+  Rec.Characteristics = Record.Characteristics;
+  Rec.Offset = Record.Offset;
+  Entry->Handle = Slot.Handle;
+  Entry->Owner = this;
+  Entry->Image = FImage;
+  Entry->ImageData = FImage->Bytes.get() + Record.DataOffset;
+  Entry->ImageDataSize = Record.DataSize;
   if (FFreeObjects.empty()) {
-    FObjects.push_back(E);
-    S.Object = std::uint32_t(FObjects.size());
+    FObjects.push_back(Entry);
+    Slot.Object = std::uint32_t(FObjects.size());
   } else {
-    S.Object = FFreeObjects.back() + 1;
+    Slot.Object = FFreeObjects.back() + 1;
     FFreeObjects.pop_back();
-    FObjects[S.Object - 1] = E;
+    FObjects[Slot.Object - 1] = Entry;
   }
-  return E;
+  return Entry;
 }
 
 std::size_t TResStore::SlotIndex(TResHandle Handle) const {
   // Handles grow in file order: records keep their order and new ones go at the end.
   const auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Handle,
-                                   [](const TSlot &S, TResHandle H) { return S.Handle < H; });
+                                   [](const TSlot &Slot, TResHandle Wanted) { return Slot.Handle < Wanted; });
   if (It == FOrder.end() || It->Handle != Handle)
     return FOrder.size();
   return std::size_t(It - FOrder.begin());
@@ -247,45 +247,45 @@ std::shared_ptr<TResEntry> TResStore::At(std::size_t Index) {
 std::shared_ptr<TResEntry> TResStore::WithHandle(TResHandle Handle) { return At(SlotIndex(Handle)); }
 
 std::shared_ptr<TResEntry> TResStore::Find(const TIdentQuery &Type, const TIdentQuery &Name) {
-  for (TSlot &S : FOrder) {
-    if (S.Object) {
-      const vcl::TResRecord &R = FObjects[S.Object - 1]->Rec;
-      if (Type(R.Type) && Name(R.Name))
-        return Materialize(S);
+  for (TSlot &Slot : FOrder) {
+    if (Slot.Object) {
+      const vcl::TResRecord &Rec = FObjects[Slot.Object - 1]->Rec;
+      if (Type(Rec.Type) && Name(Rec.Name))
+        return Materialize(Slot);
       continue;
     }
-    const vcl::TResRecordView V = View(S);
-    if (Type(V.Type) && Name(V.Name))
-      return Materialize(S);
+    const vcl::TResRecordView Record = View(Slot);
+    if (Type(Record.Type) && Name(Record.Name))
+      return Materialize(Slot);
   }
   return nullptr;
 }
 
-void TResStore::DropExposure(TResEntry &E) {
-  if (!E.Exposed)
+void TResStore::DropExposure(TResEntry &Entry) {
+  if (!Entry.Exposed)
     return;
-  E.Exposed = false;
-  const auto It = std::find(FExposed.begin(), FExposed.end(), &E);
+  Entry.Exposed = false;
+  const auto It = std::find(FExposed.begin(), FExposed.end(), &Entry);
   assert(It != FExposed.end());
   FExposed.erase(It);
 }
 
-void TResStore::Detach(TResEntry &E) {
-  DropExposure(E);
-  E.Owner = nullptr;
+void TResStore::Detach(TResEntry &Entry) {
+  DropExposure(Entry);
+  Entry.Owner = nullptr;
 }
 
 bool TResStore::Delete(TResHandle Handle) {
-  const std::size_t I = SlotIndex(Handle);
-  if (I == FOrder.size())
+  const std::size_t Index = SlotIndex(Handle);
+  if (Index == FOrder.size())
     return false;
-  if (const std::uint32_t O = FOrder[I].Object) {
-    assert(FObjects[O - 1] && FObjects[O - 1]->Handle == Handle);
-    Detach(*FObjects[O - 1]);
-    FObjects[O - 1].reset();
-    FFreeObjects.push_back(O - 1);
+  if (const std::uint32_t Object = FOrder[Index].Object) {
+    assert(FObjects[Object - 1] && FObjects[Object - 1]->Handle == Handle);
+    Detach(*FObjects[Object - 1]);
+    FObjects[Object - 1].reset();
+    FFreeObjects.push_back(Object - 1);
   }
-  FOrder.erase(FOrder.begin() + std::ptrdiff_t(I));
+  FOrder.erase(FOrder.begin() + std::ptrdiff_t(Index));
   Notify();
   return true;
 }
@@ -294,53 +294,54 @@ std::shared_ptr<TResEntry> TResStore::Create(vcl::TResRecord Rec) {
   // Handles are never given twice; after the last one there are no more.
   if (Closed || FNextHandle == 0)
     return nullptr;
-  auto E = std::make_shared<TResEntry>();
-  E->Rec = std::move(Rec);
-  E->Handle = FNextHandle++;
-  E->Owner = this;
-  E->OwnData = true;
-  E->HeaderChanged = true;
+  auto Entry = std::make_shared<TResEntry>();
+  Entry->Rec = std::move(Rec);
+  Entry->Handle = FNextHandle++;
+  Entry->Owner = this;
+  Entry->OwnData = true;
+  Entry->HeaderChanged = true;
   // The handles' binary search needs them growing in file order.
-  assert(FOrder.empty() || FOrder.back().Handle < E->Handle);
-  FObjects.push_back(E);
-  FOrder.push_back({E->Handle, NoOffset, std::uint32_t(FObjects.size())});
+  assert(FOrder.empty() || FOrder.back().Handle < Entry->Handle);
+  FObjects.push_back(Entry);
+  FOrder.push_back({Entry->Handle, NoOffset, std::uint32_t(FObjects.size())});
   Notify();
-  return E;
+  return Entry;
 }
 
-void TResStore::Expose(TResEntry &E) {
-  if (E.Exposed)
+void TResStore::Expose(TResEntry &Entry) {
+  if (Entry.Exposed)
     return;
-  E.Exposed = true;
-  E.ExposedHash = BlockHash(E.Data(), E.DataSize());
-  FExposed.push_back(&E);
+  Entry.Exposed = true;
+  Entry.ExposedHash = BlockHash(Entry.Data(), Entry.DataSize());
+  FExposed.push_back(&Entry);
 }
 
-void TResStore::LetGo(TResEntry &E) {
-  E.OldBlocks.clear();
+void TResStore::LetGo(TResEntry &Entry) {
+  Entry.OldBlocks.clear();
   // Whatever was written into the block is now part of the file.
-  if (E.Exposed && E.WrittenSinceExposed())
+  if (Entry.Exposed && Entry.WrittenSinceExposed())
     Changed = true;
-  DropExposure(E);
+  DropExposure(Entry);
   // An entry that nothing points into any more, and that is as the image
   // has it, goes back to being a place in the image: a walk over every entry
   // leaves no object behind.
-  if (E.HeaderChanged || E.OwnData || E.TypeText || E.NameText || !E.OldTexts.empty())
+  if (Entry.HeaderChanged || Entry.OwnData || Entry.TypeText || Entry.NameText || !Entry.OldTexts.empty())
     return;
-  const std::size_t I = SlotIndex(E.Handle);
-  if (I == FOrder.size() || FOrder[I].Object == 0 || FObjects[FOrder[I].Object - 1].get() != &E)
+  const std::size_t Index = SlotIndex(Entry.Handle);
+  if (Index == FOrder.size() || FOrder[Index].Object == 0 ||
+      FObjects[FOrder[Index].Object - 1].get() != &Entry)
     return;
-  const std::uint32_t O = FOrder[I].Object;
-  FOrder[I].Object = 0;
-  FFreeObjects.push_back(O - 1);
-  E.Owner = nullptr;
-  // Last: this may free E.
-  FObjects[O - 1].reset();
+  const std::uint32_t Object = FOrder[Index].Object;
+  FOrder[Index].Object = 0;
+  FFreeObjects.push_back(Object - 1);
+  Entry.Owner = nullptr;
+  // Last: this may free Entry.
+  FObjects[Object - 1].reset();
 }
 
 bool TResStore::Modified() const {
-  return Changed ||
-         std::any_of(FExposed.begin(), FExposed.end(), [](TResEntry *E) { return E->WrittenSinceExposed(); });
+  return Changed || std::any_of(FExposed.begin(), FExposed.end(),
+                                [](TResEntry *Entry) { return Entry->WrittenSinceExposed(); });
 }
 
 void TResStore::Pieces(std::string &Headers, std::vector<std::string_view> &Out) const {
@@ -373,15 +374,15 @@ void TResStore::Pieces(std::string &Headers, std::vector<std::string_view> &Out)
     Put(Image, 0, FLeadingEnd);
   else
     PutHeader(vcl::TResRecord{}, 0);
-  for (const TSlot &S : FOrder) {
+  for (const TSlot &Slot : FOrder) {
     // Every record begins on a 4-byte boundary; only the file's last one
     // may have come without its padding.
     if (Total % 4)
       Put(Zeros, 0, 4 - Total % 4);
-    const TResEntry *E = S.Object ? FObjects[S.Object - 1].get() : nullptr;
-    if (!E || (!E->HeaderChanged && !E->OwnData)) {
+    const TResEntry *Entry = Slot.Object ? FObjects[Slot.Object - 1].get() : nullptr;
+    if (!Entry || (!Entry->HeaderChanged && !Entry->OwnData)) {
       // Untouched: written as it was read, padding and all.
-      const std::size_t At = std::size_t(S.Offset4) * 4;
+      const std::size_t At = std::size_t(Slot.Offset4) * 4;
       vcl::TByteReader Sizes({FImage->Bytes.get(), FImage->Size}, At);
       const std::uint32_t DataSize = Sizes.U32();
       const std::uint32_t HeaderSize = Sizes.U32();
@@ -390,28 +391,28 @@ void TResStore::Pieces(std::string &Headers, std::vector<std::string_view> &Out)
       Put(Image, At, std::min(Padded(At + std::size_t(HeaderSize) + DataSize), FImage->Size) - At);
       continue;
     }
-    const std::size_t Size = E->DataSize();
-    PutHeader(E->Rec, Size);
-    Put(reinterpret_cast<const char *>(const_cast<TResEntry *>(E)->Data()), 0, Size);
+    const std::size_t Size = Entry->DataSize();
+    PutHeader(Entry->Rec, Size);
+    Put(reinterpret_cast<const char *>(const_cast<TResEntry *>(Entry)->Data()), 0, Size);
     Put(Zeros, 0, Padded(Size) - Size);
   }
   Out.clear();
   Out.reserve(Laid.size());
-  for (const TPiece &P : Laid)
-    Out.emplace_back((P.Base ? P.Base : Headers.data()) + P.At, P.Length);
+  for (const TPiece &Piece : Laid)
+    Out.emplace_back((Piece.Base ? Piece.Base : Headers.data()) + Piece.At, Piece.Length);
 }
 
 void TResStore::Saved() {
   Changed = false;
   Exists = true;
-  for (TResEntry *E : FExposed)
-    E->ExposedHash = BlockHash(E->Data(), E->DataSize());
+  for (TResEntry *Entry : FExposed)
+    Entry->ExposedHash = BlockHash(Entry->Data(), Entry->DataSize());
 }
 
 void TResStore::Close() {
-  for (const std::shared_ptr<TResEntry> &E : FObjects)
-    if (E)
-      Detach(*E);
+  for (const std::shared_ptr<TResEntry> &Entry : FObjects)
+    if (Entry)
+      Detach(*Entry);
   FObjects.clear();
   FFreeObjects.clear();
   FOrder.clear();

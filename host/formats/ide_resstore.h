@@ -94,9 +94,9 @@ struct TResStore {
   // A new entry at the end; null when no handle is left to give it.
   std::shared_ptr<TResEntry> Create(vcl::TResRecord Rec);
   // Hands out an entry's data block.
-  void Expose(TResEntry &E);
-  // The last interface on E went: a handed-out block is taken back.
-  void LetGo(TResEntry &E);
+  void Expose(TResEntry &Entry);
+  // The last interface on Entry went: a handed-out block is taken back.
+  void LetGo(TResEntry &Entry);
   // Changed, or a handed-out block was written into.
   bool Modified() const;
   // The file's bytes as pieces in order: untouched runs of records straight
@@ -119,11 +119,11 @@ private:
   };
   static constexpr std::uint32_t NoOffset = 0xFFFFFFFF;
   TResult<void> ReadImage(int Fd, std::size_t Size);
-  std::shared_ptr<TResEntry> Materialize(TSlot &S);
-  vcl::TResRecordView View(const TSlot &S) const;
+  std::shared_ptr<TResEntry> Materialize(TSlot &Slot);
+  vcl::TResRecordView View(const TSlot &Slot) const;
   std::size_t SlotIndex(ota::TResHandle Handle) const;
-  void Detach(TResEntry &E);
-  void DropExposure(TResEntry &E);
+  void Detach(TResEntry &Entry);
+  void DropExposure(TResEntry &Entry);
 
   std::shared_ptr<TResImage> FImage;
   std::size_t FLeadingEnd = 0;

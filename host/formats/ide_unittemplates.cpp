@@ -78,19 +78,19 @@ const std::string *Placeholder(std::string_view Key, const TUnitNames &Names) {
 } // namespace
 
 std::string UnitText(TUnitTemplate Which, const TUnitNames &Names) {
-  const std::string_view T = Templates[static_cast<std::size_t>(Which)];
+  const std::string_view Template = Templates[static_cast<std::size_t>(Which)];
   std::string Out;
-  Out.reserve(T.size() * 2);
-  for (std::size_t I = 0; I < T.size(); ++I) {
-    if (T[I] == '\n') {
+  Out.reserve(Template.size() * 2);
+  for (std::size_t I = 0; I < Template.size(); ++I) {
+    if (Template[I] == '\n') {
       Out += "\r\n";
       continue;
     }
-    const std::size_t Close = T[I] == '%' ? T.find('%', I + 1) : std::string_view::npos;
+    const std::size_t Close = Template[I] == '%' ? Template.find('%', I + 1) : std::string_view::npos;
     const std::string *Value =
-        Close == std::string_view::npos ? nullptr : Placeholder(T.substr(I + 1, Close - I - 1), Names);
+        Close == std::string_view::npos ? nullptr : Placeholder(Template.substr(I + 1, Close - I - 1), Names);
     if (!Value) {
-      Out += T[I];
+      Out += Template[I];
       continue;
     }
     Out += *Value;
