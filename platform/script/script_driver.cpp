@@ -552,7 +552,8 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                          .MinArgs = 2,
                          .MaxArgs = 2,
                          .Does = "tick or untick a check box",
-                         .Recorded = "a check box or radio button clicked, or pressed with Space",
+                         .Recorded = "a check box or radio button clicked, or pressed with Space or Alt and "
+                                     "the letter its caption marks",
                          .UserInput = true,
                          .Run = OnForm(&D::RunCheck)};
     Row(TVerb::Pick) = {.Verb = "pick",
@@ -598,7 +599,8 @@ const std::vector<TScriptCommand> &TScriptDriver::BuiltInCommands() {
                          .MinArgs = 1,
                          .MaxArgs = 1,
                          .Does = "click a button",
-                         .Recorded = "a button clicked, or pressed with Space or Enter",
+                         .Recorded = "a button clicked, or pressed with Space, Enter or Alt and the letter "
+                                     "its caption marks",
                          .UserInput = true,
                          .Run = OnForm(&D::RunClick)};
     Row(TVerb::Key) = {

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -788,10 +789,24 @@ bool TScriptRecorder::eventFilter(QObject *Watched, QEvent *Event) {
   }
 }
 
+void TScriptRecorder::RecordButton(QAbstractButton *Button) {
+  if (Button->isCheckable())
+    ControlAction(Button, V(TVerb::Check), !Button->isChecked() || Button->autoExclusive() ? "on" : "off");
+  else
+    ControlAction(Button, V(TVerb::Click));
+}
+
 bool TScriptRecorder::FilterMenu(QObject *Watched, QEvent *Event) {
   if (Event->type() == QEvent::Shortcut) {
     if (auto *Action = qobject_cast<QAction *>(Watched)) {
       RecordMenu(Action);
+      return true;
+    }
+    // Alt and the letter its caption marks press a button as a click does;
+    // a letter that marks more than one only takes the focus there.
+    auto *Button = qobject_cast<QAbstractButton *>(Watched);
+    if (Button && Button->isEnabled() && !static_cast<QShortcutEvent *>(Event)->isAmbiguous()) {
+      RecordButton(Button);
       return true;
     }
     return false;
@@ -906,11 +921,7 @@ bool TScriptRecorder::FilterMouse(QWidget *Control, QMouseEvent *Event) {
   case QEvent::MouseButtonRelease:
     if (auto *Button = qobject_cast<QAbstractButton *>(Control);
         Button && Button->isDown() && Button->rect().contains(Pos)) {
-      if (Button->isCheckable())
-        ControlAction(Button, V(TVerb::Check),
-                      !Button->isChecked() || Button->autoExclusive() ? "on" : "off");
-      else
-        ControlAction(Button, V(TVerb::Click));
+      RecordButton(Button);
     } else if (List && FPressedOn == Control) {
       // A list clicks only when the button comes up on the line it went down on.
       QListWidgetItem *Item = List->itemAt(Pos);
@@ -980,9 +991,7 @@ bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
   if (Event->type() == QEvent::KeyRelease) {
     auto *Button = qobject_cast<QAbstractButton *>(Control);
     if (Button && Key == Qt::Key_Space && !Event->isAutoRepeat() && Button->isDown())
-      ControlAction(Button, Button->isCheckable() ? V(TVerb::Check) : V(TVerb::Click),
-                    Button->isCheckable() ? (!Button->isChecked() || Button->autoExclusive() ? "on" : "off")
-                                          : QString());
+      RecordButton(Button);
     return false;
   }
   if ((Event->modifiers() & AssertModifiers) == AssertModifiers && Key == Qt::Key_S) {

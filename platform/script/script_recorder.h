@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QEvent;
 class QInputMethodEvent;
@@ -111,6 +112,8 @@ private:
   void FilterOther(QWidget *Control, QEvent *Event);
   void RecordAssertion(QWidget *Control);
   void RecordMenu(const QAction *Item);
+  // A button clicked: "check" for one that is checked by it, else "click".
+  void RecordButton(QAbstractButton *Button);
   void RecordPage(QTabWidget *Tabs, int Index);
   // A key in the IDE's editor: a character joins the run being typed, any
   // other key is a line of its own.

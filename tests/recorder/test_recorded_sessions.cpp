@@ -329,3 +329,18 @@ TEST_F(RecorderTest, ThePanesItemsChosenAndFoldedAndTheEditorsPageKeysReplayToTh
   const std::string Desktop = Project.Read("Project1.dsk");
   EXPECT_NE(Desktop.find("Unit1.h"), std::string::npos) << Desktop;
 }
+
+TEST_F(RecorderTest, AButtonPressedWithAltAndItsMarkedLetterIsClickedInTheReplay) {
+  WaitFor("IDE - Project1");
+  Menu("&Help", "&Ombrex...");
+  WaitFor("Tool Services");
+  Page("Actions");
+  Key(Qt::Key_A, Qt::AltModifier);
+  AnswerBox(QMessageBox::Ok);
+  Key(Qt::Key_Escape);
+  const QStringList Lines = Record("mnemonic");
+  ExpectLines(Body(Lines),
+              {"form \"IDE - Project1\"", "menu \"&Help|&Ombrex...\"", "form \"Tool Services\"",
+               "page \"Actions\"", "click BtnAbout", "expect-message \"Ombrex\" \"Ombrex 3*\"", "key Esc"});
+  ExpectReplaysToTheSameFiles();
+}

@@ -550,6 +550,25 @@ TEST_F(RecorderWidgets, ACtrlClickUnselectingAPlainListsLineIsNotedALibraryListB
                          "pick Lines 2", "pick PagedLines 0", "pick PagedLines 0"}));
 }
 
+TEST_F(RecorderWidgets, AButtonPressedByTheLetterItsCaptionMarksIsAClickOrACheck) {
+  Probe->setText("&Probe");
+  Box->setText("&Box");
+  int Clicked = 0;
+  QObject::connect(Probe, &QPushButton::clicked, [&Clicked] { ++Clicked; });
+  Record();
+  Edit->setFocus();
+  QTest::keyClick(Edit, Qt::Key_P, Qt::AltModifier);
+  QTest::keyClick(Edit, Qt::Key_B, Qt::AltModifier);
+  // The button shows itself pressed for a moment before it clicks.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Clicked == 1 && Box->isChecked(); }));
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "click Probe", "check Box on"}));
+  Clicked = 0;
+  Box->setChecked(false);
+  Replay();
+  EXPECT_EQ(Clicked, 1);
+  EXPECT_TRUE(Box->isChecked());
+}
+
 TEST_F(RecorderWidgets, ATreesItemsChosenFoldedAndUnfoldedByMouseAndKeysReplay) {
   auto *Other = new QTreeWidgetItem(Tree, {"Other"});
   new QTreeWidgetItem(new QTreeWidgetItem(Other, {"Inner"}), {"Deep"});
