@@ -269,8 +269,7 @@ ota::TIAddInNotifier *TNotifierRegistry::AddInStub(ota::TIAddInNotifier *Notifie
       if (auto *Stub = dynamic_cast<TAddInNotifierStub *>(Entry->Stub.get()))
         return Stub;
   FreeRetired();
-  auto Stub = std::make_unique<TAddInNotifierStub>(
-      Notifier, FLayer, FLayer.PackageOf ? FLayer.PackageOf(CodeOf(Notifier)) : "");
+  auto Stub = std::make_unique<TAddInNotifierStub>(Notifier, FLayer, FLayer.PackageNameAt(CodeOf(Notifier)));
   ota::TIAddInNotifier *Answer = Stub.get();
   FEntries.push_back(std::make_unique<TEntry>(TEntry{std::move(Stub), Notifier, Origin, {}, nullptr}));
   return Answer;
@@ -285,8 +284,7 @@ ota::TIModuleNotifier *TNotifierRegistry::ModuleStub(ota::TIModuleNotifier *Noti
       if (auto *Stub = dynamic_cast<TModuleNotifierStub *>(Entry->Stub.get()))
         return Stub;
   FreeRetired();
-  auto Stub = std::make_unique<TModuleNotifierStub>(
-      Notifier, FLayer, FLayer.PackageOf ? FLayer.PackageOf(CodeOf(Notifier)) : "");
+  auto Stub = std::make_unique<TModuleNotifierStub>(Notifier, FLayer, FLayer.PackageNameAt(CodeOf(Notifier)));
   ota::TIModuleNotifier *Answer = Stub.get();
   FEntries.push_back(std::make_unique<TEntry>(TEntry{std::move(Stub), Notifier, Origin, Place, nullptr}));
   return Answer;

@@ -1,6 +1,7 @@
 #include "ide_packages.h"
 
 #include "ide_inbound.h"
+#include "ide_ledger.h"
 #include "ide_proxies.h"
 
 #include "vcl_bytes.h"
@@ -219,6 +220,7 @@ TLoadOutcome TPackageLoader::Load(const std::string &Path, std::string &Message,
   }
   FPackages.push_back({.Path = Path,
                        .Resolved = Resolved,
+                       .Owner = TLedger::Instance().Owner(Resolved),
                        .Handle = Handle,
                        .LoadedFrom = LoadFrom.empty() ? Resolved : LoadFrom,
                        .Spans = SpansOf(Handle),

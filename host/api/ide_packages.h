@@ -25,6 +25,8 @@ struct TMappedSpan {
 struct TLoadedPackage {
   std::string Path;     // as it was named
   std::string Resolved; // the file it names, absolute, links resolved
+  // Resolved as the ledger names the owner of what is handed to the package.
+  const std::string *Owner = nullptr;
   void *Handle = nullptr;
   std::string LoadedFrom;               // the file opened: Resolved, or a copy of it
   std::vector<TMappedSpan> Spans;       // where the library's code and data lie in memory

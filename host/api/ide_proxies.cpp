@@ -17,10 +17,15 @@
 namespace ide {
 
 const std::string *TApiLayer::OwnerFor(const void *Caller) const {
-  std::string Package = PackageOf ? PackageOf(Caller) : std::string();
-  if (Package.empty())
-    Package = InnermostCallPackage();
-  return Package.empty() ? nullptr : TLedger::Instance().Owner(Package);
+  if (const std::string *Package = PackageOf ? PackageOf(Caller) : nullptr)
+    return Package;
+  const std::string_view Called = InnermostCallPackage();
+  return Called.empty() ? nullptr : TLedger::Instance().Owner(std::string(Called));
+}
+
+std::string TApiLayer::PackageNameAt(const void *Address) const {
+  const std::string *Package = PackageOf ? PackageOf(Address) : nullptr;
+  return Package ? *Package : std::string();
 }
 
 namespace {

@@ -19,9 +19,10 @@ struct TApiLayer {
   TTracer Tracer;
   TFaults Faults;
   bool Tracing = true;
-  // The file of the loaded package whose code or data lies at an address, or
-  // empty: set by whoever loads the packages.
-  std::function<std::string(const void *Address)> PackageOf;
+  // The file of the loaded package whose code or data lies at an address, as
+  // the ledger names it (TLedger::Owner), or null: set by whoever loads the
+  // packages. Asked for every interface handed out, so it must be cheap.
+  std::function<const std::string *(const void *Address)> PackageOf;
   // The notifiers packages registered, each behind a stub of the IDE's.
   TNotifierRegistry Notifiers{*this};
   // Nothing to record and nothing to fail: a call is the host's call.
@@ -32,6 +33,8 @@ struct TApiLayer {
   // event reaches a package through the class library, not through a call
   // of the IDE's, so the caller's code is what says whose the interface is.
   const std::string *OwnerFor(const void *Caller) const;
+  // The file of the package at Address (see PackageOf), or empty.
+  std::string PackageNameAt(const void *Address) const;
 };
 
 // The services object as packages see it. It is never released; AddRef and

@@ -36,7 +36,7 @@ TIdeSession::TIdeSession()
       Packages(std::make_unique<TPackageLoader>(&ServicesProxy, &Api)) {
   Api.PackageOf = [this](const void *Address) {
     const TLoadedPackage *Found = Packages ? Packages->PackageAt(Address) : nullptr;
-    return Found ? Found->Resolved : std::string();
+    return Found ? Found->Owner : nullptr;
   };
   Api.Notifiers.Message = [this](const std::string &Line) { Model.Message(Line); };
   Services.SetMenuBar(Window->menuBar());

@@ -6,6 +6,7 @@
 #include "vcl_logmemo.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -122,13 +123,13 @@ void TTraceWindow::ShowFilteredTrace() {
 }
 
 TLedgerWindow::TLedgerWindow(QWidget *Parent)
-    : QWidget(Parent, Qt::Window), FTable(new QTableWidget(0, 4)), FFaults(new QPlainTextEdit) {
+    : QWidget(Parent, Qt::Window), FTable(new QTableWidget(0, 5)), FFaults(new QPlainTextEdit) {
   setObjectName("LedgerWindow");
   setWindowTitle("Live Interfaces");
   resize(640, 400);
   FTable->setObjectName("LedgerTable");
   FTable->setAccessibleName("Live interfaces");
-  FTable->setHorizontalHeaderLabels({"Id", "Interface", "References", "Obtained by"});
+  FTable->setHorizontalHeaderLabels({"Id", "Interface", "References", "Held by", "Obtained by"});
   FTable->horizontalHeader()->setStretchLastSection(true);
   FTable->verticalHeader()->hide();
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -156,10 +157,14 @@ void TLedgerWindow::Refresh() {
   FTable->setRowCount(int(Live.size()));
   for (int R = 0; R < int(Live.size()); ++R) {
     const auto &E = Live[std::size_t(R)];
+    // The package by its file's name, its whole path on the cell's tip.
+    const QString Holder =
+        E.Owner.empty() ? QString() : QFileInfo(QString::fromStdString(E.Owner)).fileName();
     const QStringList Cells = {"#" + QString::number(E.Id), QString::fromStdString(E.Kind),
-                               QString::number(E.Count), QString::fromStdString(E.Origin)};
-    for (int C = 0; C < 4; ++C)
+                               QString::number(E.Count), Holder, QString::fromStdString(E.Origin)};
+    for (int C = 0; C < int(Cells.size()); ++C)
       FTable->setItem(R, C, new QTableWidgetItem(Cells[C]));
+    FTable->item(R, 3)->setToolTip(QString::fromStdString(E.Owner));
   }
   QStringList Faults;
   for (const std::string &F : TLedger::Instance().Faults())
