@@ -17,11 +17,18 @@ namespace ota {
 ///   even when they speak for the same module or entry.
 /// - A reference may be kept as long as the add-in wants, across calls and
 ///   user actions; release it before the package is removed and before the
-///   IDE ends (what is still referenced when the IDE ends is listed as
-///   leaked, and a script run fails on it). When what
-///   it speaks for goes (the module or file closed, the entry deleted, the
-///   menu item removed) the interface stays safe to call and to release: its
-///   operations answer their failure value (false, 0, an empty string, null).
+///   IDE ends. A reference belongs to the package whose code asked for it,
+///   whether it asked inside a call of the IDE's (an expert's Execute, a
+///   notification) or from an event of its own forms. What a package still
+///   holds when it is removed (Component > Remove Package, or a rebuild the
+///   IDE reloads) is listed as leaked and released by the IDE: a later call
+///   on it, Release included, is a fault that answers the failure value.
+///   What is still referenced when the IDE ends is listed as leaked. A script
+///   run fails on either.
+/// - When what an interface speaks for goes (the module or file closed, the
+///   entry deleted, the menu item removed) the interface stays safe to call
+///   and to release: its operations answer their failure value (false, 0, an
+///   empty string, null).
 /// - A pointer the IDE passes *into* an add-in's operation (the menu item of a
 ///   click event, the file name of a notification) is borrowed for the length
 ///   of that call: keep it beyond the call only with AddRef (TRef::Share).
