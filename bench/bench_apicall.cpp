@@ -9,7 +9,9 @@
 // Goals: at most 50 ns above the plain call with the trace off, whatever the
 // number of tabs, and at most 100 ns with it on. A trace file holds every
 // line, so a call then waits for the file's writer when it falls behind: that
-// row has no goal.
+// row has no goal. A call that hands out an interface (GetMainMenu and its
+// Release, with the trace off) makes and frees objects and names their
+// package in the ledger: its row says what that costs, without a goal.
 #include "bench_project.h"
 #include "bench_table.h"
 #include "host_run.h"
@@ -60,7 +62,7 @@ std::string Script(const TTraceSetting &Setting) {
 }
 
 struct TCallTimes {
-  std::vector<double> Anchor, Api;
+  std::vector<double> Anchor, Api, Handout;
 };
 
 // One whole run of the host; each of its rounds adds a sample to Times.
@@ -95,8 +97,9 @@ void RunOnce(const bench::THost &Host, const bench::fs::path &Package, const ben
     throw std::runtime_error("the host showed " + std::to_string(int(Shown)) + " sources in tabs, not " +
                              std::to_string(Tabs));
   for (double Ns = 0; In >> Kind >> Ns;)
-    (Kind == "anchor" ? Times.Anchor : Times.Api).push_back(Ns * 1e-9);
-  if (Times.Anchor.empty() || Times.Api.size() != Times.Anchor.size())
+    (Kind == "anchor" ? Times.Anchor : Kind == "handout" ? Times.Handout : Times.Api).push_back(Ns * 1e-9);
+  if (Times.Anchor.empty() || Times.Api.size() != Times.Anchor.size() ||
+      Times.Handout.size() != Times.Anchor.size())
     throw std::runtime_error("the timing package's rounds in " + Out.string() + " are not whole");
   bench::fs::remove(Trace);
 }
@@ -130,8 +133,12 @@ int main() {
       if (AllowanceNs > 0)
         std::snprintf(Goal, sizeof Goal, "<= %.2f (+%.0f ns)",
                       (Anchor.Min * 1e9 + AllowanceNs) / (Anchor.Min * 1e9), AllowanceNs);
-      bench::Row(Settings[Setting].Measure, std::to_string(Tabs[Size]) + (Tabs[Size] == 1 ? " tab" : " tabs"),
-                 Ours, "a plain virtual call in the add-in", Anchor, 1e9, "ns", Goal);
+      const std::string InTabs = std::to_string(Tabs[Size]) + (Tabs[Size] == 1 ? " tab" : " tabs");
+      bench::Row(Settings[Setting].Measure, InTabs, Ours, "a plain virtual call in the add-in", Anchor, 1e9,
+                 "ns", Goal);
+      if (!Settings[Setting].Recording)
+        bench::Row("add-in's API call handing out an interface, trace off: GetMainMenu and its Release",
+                   InTabs, Timing(T.Handout), "a plain virtual call in the add-in", Anchor, 1e9, "ns", "-");
     }
   return 0;
 }

@@ -1,22 +1,26 @@
 // A package that times, inside the running host, what an add-in pays for one
 // call into the API: GetUnitCount through the services object the host hands
 // it, in a tight loop, against a call of a plain virtual function of its own
-// (the anchor), in rounds that take turns. Its one expert, "Help|&Time API
-// Calls", first shows every open file's source through the API, so that each
-// editor tab has its view, then writes how many sources it showed and one
-// line per round to the file that OMBREX_APICALL names:
-//   tabs   <tab> SOURCES-SHOWN
-//   anchor <tab> NANOSECONDS-A-CALL
-//   api    <tab> NANOSECONDS-A-CALL
+// (the anchor), in rounds that take turns; and, for each round, a call that
+// hands out an interface, GetMainMenu, with the Release that gives it back.
+// Its one expert, "Help|&Time API Calls", first shows every open file's
+// source through the API, so that each editor tab has its view, then writes
+// how many sources it showed and lines per round to the file that
+// OMBREX_APICALL names:
+//   tabs    <tab> SOURCES-SHOWN
+//   anchor  <tab> NANOSECONDS-A-CALL
+//   api     <tab> NANOSECONDS-A-CALL
+//   handout <tab> NANOSECONDS-A-CALL-AND-ITS-RELEASE
 // OMBREX_APICALL_CALLS and OMBREX_APICALL_ROUNDS set the calls a round and
-// the rounds (defaults 1,000,000 and 15). The expert does nothing without
-// OMBREX_APICALL.
+// the rounds (defaults 1,000,000 and 15); a round makes a hundredth as many
+// hand-outs. The expert does nothing without OMBREX_APICALL.
 #include "ota.h"
 
 #include <QApplication>
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -121,6 +125,11 @@ public:
       Lines += Line;
       std::snprintf(Line, sizeof Line, "api\t%.4f\n",
                     NsPerCall(Calls, [Services] { return Services->GetUnitCount(); }));
+      Lines += Line;
+      std::snprintf(Line, sizeof Line, "handout\t%.4f\n", NsPerCall(std::max(Calls / 100, 1L), [Services] {
+                      ota::TIMainMenuIntf *Menu = Services->GetMainMenu();
+                      return Menu ? Menu->Release() + 1 : 0;
+                    }));
       Lines += Line;
     }
     if (std::FILE *Out = std::fopen(OutName, "w")) {
