@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -60,10 +59,26 @@ QString OperationNaming(const QWidget *Control, const QWidget *Window) {
 
 } // namespace
 
+QString DrawnCaption(const QString &Caption) {
+  // A loop, not a pattern: captions are named for every control of every
+  // window as it is first shown, and a pattern is compiled at each use.
+  QString Drawn;
+  Drawn.reserve(Caption.size());
+  for (qsizetype At = 0; At < Caption.size(); ++At) {
+    if (Caption[At] != '&') {
+      Drawn += Caption[At];
+      continue;
+    }
+    if (At + 1 < Caption.size() && Caption[At + 1] == '&') {
+      Drawn += '&';
+      ++At;
+    }
+  }
+  return Drawn;
+}
+
 QString SpokenCaption(QString Caption) {
-  Caption.remove(QRegularExpression("&(?!&)"));
-  Caption.replace("&&", "&");
-  Caption = Caption.trimmed();
+  Caption = DrawnCaption(Caption).trimmed();
   while (Caption.endsWith(':') || Caption.endsWith('.'))
     Caption.chop(1);
   return Caption.trimmed();

@@ -12,7 +12,11 @@ class QWidget;
 
 namespace vcl {
 
-// A caption as it is said: no accelerator marks, no closing colon or dots.
+// A caption as it is drawn: an & marks the letter after it as the
+// accelerator and is not drawn, && draws as one &.
+QString DrawnCaption(const QString &Caption);
+
+// A caption as it is said: as drawn, without a closing colon or dots.
 QString SpokenCaption(QString Caption);
 
 // The name Control gets on Window when it has none of its own; empty when

@@ -1,8 +1,9 @@
 #include "vcl_classicstyle.h"
 
+#include "vcl_accessnames.h"
+
 #include <QIconEngine>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
@@ -105,8 +106,7 @@ void TClassicStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption *
   // The caption's line, centred where the tab's label is drawn, and the margin around it, kept
   // inside the tab.
   const QRect Tab = Tabs->tabRect(Tabs->currentIndex());
-  QString Caption = Tabs->tabText(Tabs->currentIndex());
-  Caption.remove(QRegularExpression("&(?!&)"));
+  const QString Caption = DrawnCaption(Tabs->tabText(Tabs->currentIndex()));
   const QFontMetrics Metrics(Tabs->font());
   QRect Around(0, 0, Metrics.horizontalAdvance(Caption), Metrics.height());
   Around.moveCenter(Option->rect.center());
