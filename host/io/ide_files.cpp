@@ -71,6 +71,12 @@ std::string TooLarge(const std::string &Path, std::uint64_t Size, std::size_t Li
   return Path + ": too large to open (" + ByteCount(Size) + "; at most " + ByteCount(Limit) + ")";
 }
 
+// A file that gives more than it said it holds (one the kernel makes as it
+// is read, or one still growing): how much it holds is not known.
+std::string ReadsPast(const std::string &Path, std::size_t Bound) {
+  return Path + ": too large to open (it goes on past " + ByteCount(Bound) + ", the most read of it)";
+}
+
 // What may come of a file that says it holds Size bytes.
 std::size_t ReadBound(std::size_t Size, std::size_t Limit) {
   return Size == 0 ? std::min(Limit, GeneratedReadLimit) : Limit;
@@ -112,7 +118,7 @@ bool ScanSized(const std::string &Path, std::size_t Limit, std::string &Error,
       break;
     Done += std::size_t(Got);
     if (Done > Bound) {
-      Error = TooLarge(Path, Done, Bound);
+      Error = ReadsPast(Path, Bound);
       return false;
     }
     if (!Each(std::string_view(Chunk.data(), std::size_t(Got))))

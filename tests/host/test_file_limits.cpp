@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -76,7 +77,9 @@ TEST_F(HostTest, AFileTheKernelMakesAsItIsReadIsReadOnlyToABound) {
     GTEST_SKIP() << "this kernel shows no page map";
   fs::create_symlink("/proc/self/pagemap", P.Dir() / "Pages.cpp");
   EXPECT_FALSE(Services.OpenFile(P.Path("Pages.cpp")));
-  EXPECT_TRUE(LastMessageHas("too large to open")) << Model.MessageLines().back();
+  // Its size is not known: the message says how far it was read, not a size.
+  EXPECT_TRUE(LastMessageHas("pagemap: too large to open (it goes on past 1.0 MB, the most read of it)"))
+      << Model.MessageLines().back();
   // What such a file holds within the bound is read whole.
   std::string Bytes, Error;
   ASSERT_TRUE(ide::ReadWholeFile("/proc/self/status", Bytes, Error)) << Error;
@@ -94,6 +97,33 @@ TEST(ProjectLoad, TheMainSourceIsFoundPastHugeAndEndlessFilesThatSortFirst) {
   EXPECT_EQ(Text, P.Read("Project1.cpp"));
 }
 
+namespace {
+// Runs Work in a child process made ready by Ready; Work's answer, or false
+// when the child could not be made ready or did not end by itself.
+bool InAChild(const std::function<bool()> &Ready, const std::function<bool()> &Work) {
+  const pid_t Child = ::fork();
+  if (Child < 0)
+    return false;
+  if (Child == 0)
+    ::_exit(Ready() && Work() ? 0 : 1);
+  int Status = 0;
+  return ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+// Runs Work as a user to whom files' permissions apply: root reads every
+// file, so a test run as root runs it as nobody.
+bool AsAUser(const std::function<bool()> &Work) {
+  if (::geteuid() != 0)
+    return Work();
+  constexpr uid_t Nobody = 65534;
+  return InAChild(
+      [] {
+        return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0 &&
+               ::setresuid(Nobody, Nobody, Nobody) == 0;
+      },
+      Work);
+}
+} // namespace
+
 // A sanitizer's shadow memory does not fit under the child's limit. GCC says
 // so with its own macros, clang through __has_feature.
 #if defined(__has_feature)
@@ -107,20 +137,16 @@ namespace {
 // Runs Work in a child process that may take half a gigabyte more memory than
 // it holds now; its answer, or false when the child did not end by itself.
 bool WithLittleMemory(const std::function<bool()> &Work) {
-  const pid_t Child = ::fork();
-  if (Child < 0)
-    return false;
-  if (Child == 0) {
-    rlimit Limit{};
-    ::getrlimit(RLIMIT_AS, &Limit);
-    std::uint64_t Pages = 0;
-    std::ifstream("/proc/self/statm") >> Pages;
-    Limit.rlim_cur = rlim_t(Pages * std::uint64_t(::sysconf(_SC_PAGESIZE)) + GB / 2);
-    ::setrlimit(RLIMIT_AS, &Limit);
-    ::_exit(Work() ? 0 : 1);
-  }
-  int Status = 0;
-  return ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  return InAChild(
+      [] {
+        rlimit Limit{};
+        ::getrlimit(RLIMIT_AS, &Limit);
+        std::uint64_t Pages = 0;
+        std::ifstream("/proc/self/statm") >> Pages;
+        Limit.rlim_cur = rlim_t(Pages * std::uint64_t(::sysconf(_SC_PAGESIZE)) + GB / 2);
+        return ::setrlimit(RLIMIT_AS, &Limit) == 0;
+      },
+      Work);
 }
 } // namespace
 
@@ -160,11 +186,13 @@ TEST(ProjectLoad, MainSourcesAreFoundWhateverTheirLineBreaksAndUnreadableOnesSay
   EXPECT_EQ(Loaded->Units.size(), 3u);
   EXPECT_FALSE(Loaded->ResourceFile.empty());
 
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root reads every file";
   fs::permissions(P.Dir() / "Project1.cpp", fs::perms::none);
-  EXPECT_FALSE(TProject::Load(P.Dir().string(), Error));
-  EXPECT_TRUE(Has(Error, std::string("Project1.cpp: ") + std::strerror(EACCES))) << Error;
+  EXPECT_TRUE(AsAUser([&P] {
+    std::string Why;
+    const bool Loaded = bool(TProject::Load(P.Dir().string(), Why));
+    std::fprintf(stderr, "%s\n", Why.c_str());
+    return !Loaded && Has(Why, std::string("Project1.cpp: ") + std::strerror(EACCES));
+  }));
   fs::permissions(P.Dir() / "Project1.cpp", fs::perms::owner_read | fs::perms::owner_write);
 }
 
