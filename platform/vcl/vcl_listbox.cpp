@@ -17,7 +17,7 @@ TListBoxEvents *TListBoxEvents::Of(QListWidget *List) {
   return new TListBoxEvents(List);
 }
 
-TListBoxEvents::TListBoxEvents(QListWidget *List) : QObject(List), FList(List) {
+TListBoxEvents::TListBoxEvents(QListWidget *List) : QObject(List), FList(List), FViewport(List->viewport()) {
   // Mouse and script clicks arrive as itemClicked; a row the program sets
   // (setCurrentRow, clear) must not count, so currentRowChanged is only
   // trusted while a key press is being handled.
@@ -31,7 +31,7 @@ TListBoxEvents::TListBoxEvents(QListWidget *List) : QObject(List), FList(List) {
     emit Click();
   });
   List->installEventFilter(this);
-  List->viewport()->installEventFilter(this);
+  FViewport->installEventFilter(this);
 }
 
 namespace {
@@ -73,7 +73,10 @@ int LineAfterKey(const QListWidget *List, int From, int Key) {
 }
 
 bool TListBoxEvents::eventFilter(QObject *Watched, QEvent *Event) {
-  if (Watched == FList->viewport()) {
+  // Compared by the pointer kept at the start: while the list is being
+  // destroyed it is no longer a scroll area, and asking it for its viewport
+  // then is undefined.
+  if (Watched == FViewport) {
     // The platform's list box of one chosen line never gives it up to a
     // click: Ctrl, which takes it back in the toolkit's, chooses as a plain
     // click does.

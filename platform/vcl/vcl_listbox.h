@@ -29,6 +29,7 @@ protected:
 private:
   explicit TListBoxEvents(QListWidget *List);
   QListWidget *FList;
+  QWidget *FViewport;
   bool FInKey = false;
 };
 
