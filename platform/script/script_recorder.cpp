@@ -433,8 +433,10 @@ void TScriptRecorder::Note(const QString &What) {
 }
 
 void TScriptRecorder::Answer(const QString &Line) {
-  // What a key of the run typed caused comes after the run.
-  FlushTyping();
+  // What a key of the run typed caused comes after the run, and what a key
+  // that chose an item, a line or a page caused (its handler's message box),
+  // after the line that chooses it.
+  FlushPending();
   Append(Line);
 }
 

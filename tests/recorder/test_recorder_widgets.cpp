@@ -44,6 +44,12 @@ public:
   void Beep(unsigned) override {}
 };
 
+// Every message box answered at once with its first button.
+class TAnswered : public vcl::TQtDriver {
+public:
+  int MessageBox(const std::string &, const std::string &, unsigned) override { return IDOK; }
+};
+
 // A German user.
 class TGerman : public vcl::TQtDriver {
 public:
@@ -191,6 +197,22 @@ TEST_F(RecorderWidgets, PicksAndPagesAreRecordedByIndexAndCaption) {
   QTest::mouseClick(Probe, Qt::LeftButton);
   EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "pick Choice 2", "page \"Two\"", "pick Choice 1",
                                   "page \"One\"", "click Probe"}));
+}
+
+TEST_F(RecorderWidgets, AMessageBoxAKeysChoiceCausesComesAfterTheChoice) {
+  TAnswered Answered;
+  testing_support::TDriverScope Scope(Answered);
+  QObject::connect(Choice, &QComboBox::activated,
+                   [] { vcl::Application->MessageBox("chosen", "Probe", MB_OK); });
+  QObject::connect(Pages, &QTabWidget::currentChanged,
+                   [] { vcl::Application->MessageBox("shown", "Probe", MB_OK); });
+  Record();
+  Choice->setFocus();
+  QTest::keyClick(Choice, Qt::Key_Down);
+  Pages->tabBar()->setFocus();
+  QTest::keyClick(Pages->tabBar(), Qt::Key_Right);
+  EXPECT_EQ(Lines(), QStringList({"form \"Probe\"", "pick Choice 1", "expect-message \"Probe\" \"chosen\"",
+                                  "page \"Two\"", "expect-message \"Probe\" \"shown\""}));
 }
 
 TEST_F(RecorderWidgets, ListLinesChosenWithKeysArePicksAndEnterClicksOnlyWhatItPresses) {
