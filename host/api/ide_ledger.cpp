@@ -87,7 +87,7 @@ std::vector<TLedger::TLive> TLedger::HeldBy(const std::string &Package) const {
   return Held;
 }
 
-std::vector<std::string> TLedger::TakeBackHeldBy(const std::string &Package) {
+std::vector<std::string> TLedger::TakeBackHeldBy(const std::string &Package, const std::string &When) {
   std::vector<std::string> Lines;
   for (const TLive &Held : HeldBy(Package)) {
     // Giving up one object may release others: only what is still live goes.
@@ -95,7 +95,7 @@ std::vector<std::string> TLedger::TakeBackHeldBy(const std::string &Package) {
     if (Found == FLive.end())
       continue;
     TLedgerEntry *Entry = Found->second;
-    Lines.push_back(LeakLine(Held) + " when it was removed; the IDE released it");
+    Lines.push_back(LeakLine(Held) + " " + When + "; the IDE released it");
     FFaults.push_back(Lines.back());
     Entry->FTakenBack = true;
     Entry->FReleased = true;

@@ -92,12 +92,12 @@ public:
   const std::string *Owner(const std::string &Package);
   // The live objects handed out to Package, oldest first.
   std::vector<TLive> HeldBy(const std::string &Package) const;
-  // Every object still handed out to Package, which is being removed: each
-  // is a leak, reported as a fault, and taken back (it lets go of what it
-  // holds, and any later call on it is a fault answered with nothing, since
-  // the package's code may still run from forms it left open). Answers the
-  // report lines, one for each.
-  std::vector<std::string> TakeBackHeldBy(const std::string &Package);
+  // Every object still handed out to Package, which is going (When says
+  // how: "when it was removed"): each is a leak, reported as a fault, and
+  // taken back (it lets go of what it holds, and any later call on it is a
+  // fault answered with nothing, since the package's code may still run from
+  // forms it left open). Answers the report lines, one for each.
+  std::vector<std::string> TakeBackHeldBy(const std::string &Package, const std::string &When);
 
   ~TLedger();
 

@@ -116,6 +116,12 @@ TLoadOutcome TIdeSession::LoadPackage(const std::string &Path, std::string &Mess
   const TLoadOutcome Outcome = Packages->Load(Path, Message, LoadFrom);
   if (Outcome != TLoadOutcome::Loaded) {
     Model.Message(Message);
+    // One whose Register failed is not kept: what it was handed until then
+    // goes as a removed package's does. One that never ran holds nothing.
+    if (Outcome == TLoadOutcome::Failed)
+      for (const std::string &Line :
+           TLedger::Instance().TakeBackHeldBy(ResolvedPackagePath(Path), "when its Register failed"))
+        Model.Message(Line);
     return Outcome;
   }
   for (std::size_t I = Before; I < Packages->Packages().size(); ++I)
@@ -139,7 +145,7 @@ bool TIdeSession::UnloadPackage(const std::string &Path) {
   Api.Notifiers.ReportStillRegistered(Resolved, "when its package was removed");
   // What it still holds would otherwise keep the IDE's objects alive for
   // code that is done with; a late call on one is a fault, never a crash.
-  for (const std::string &Line : TLedger::Instance().TakeBackHeldBy(Resolved))
+  for (const std::string &Line : TLedger::Instance().TakeBackHeldBy(Resolved, "when it was removed"))
     Model.Message(Line);
   Model.Message("Removed package " + Path);
   return true;

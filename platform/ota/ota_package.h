@@ -30,7 +30,9 @@
 /// A package without that record, or with another version, is refused with
 /// both versions named. The IDE calls Register once, after it has set
 /// ota::ToolServices; an exception that escapes Register is reported with the
-/// package's name, and the package is not kept (its experts are released).
+/// package's name, and the package is not kept (its experts are released,
+/// and each interface it was handed and still holds is a leak the IDE
+/// releases, as for a package removed).
 #define OTA_EXPORT_REGISTER                                                                                  \
   extern "C" OTA_EXPORT const int OtaApiVersion = OTA_API_VERSION;                                           \
   extern "C" OTA_EXPORT

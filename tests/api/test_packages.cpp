@@ -113,11 +113,26 @@ TEST_F(PackageLoading, AnExceptionOutOfRegisterIsReportedWithThePackageAndThePac
   std::string Message;
   EXPECT_EQ(S->LoadPackage(Path, Message), ide::TLoadOutcome::Failed);
   EXPECT_EQ(Message, Path + ": Register failed: no licence for this machine; the package is not kept");
-  EXPECT_EQ(Messages.back(), Message);
+  // The failure, then what it kept, taken back.
+  const std::vector<std::string> Said = Messages;
+  ASSERT_GE(Said.size(), 2u);
+  EXPECT_EQ(Said[Said.size() - 2], Message);
   EXPECT_TRUE(S->Packages->Packages().empty());
   EXPECT_EQ(ItemsNamed("TESTS_BEFORETHROWItem"), 0);
   EXPECT_EQ(ExpertsAliveIn(Path), 0) << "the expert it registered before it threw is released";
   EXPECT_FALSE(S->UnloadPackage(Path));
+  // What it kept goes with it, as it would from a package removed.
+  const std::vector<std::string> &Faults = ide::TLedger::Instance().Faults();
+  ASSERT_EQ(Faults.size(), 1u);
+  EXPECT_TRUE(Faults[0].starts_with("leak: #")) << Faults[0];
+  EXPECT_NE(Faults[0].find(" module with 1 reference(s), from ToolServices.GetModuleInterface("),
+            std::string::npos)
+      << Faults[0];
+  EXPECT_TRUE(Faults[0].ends_with(", held by " + ide::ResolvedPackagePath(Path) +
+                                  " when its Register failed; the IDE released it"))
+      << Faults[0];
+  EXPECT_EQ(Said.back(), Faults[0]);
+  ide::TLedger::Instance().ClearFaults();
 }
 
 } // namespace
