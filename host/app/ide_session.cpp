@@ -86,6 +86,10 @@ TIdeSession::TIdeSession()
 }
 
 TIdeSession::~TIdeSession() {
+  // Leaving takes the window off the screen first, as closing it does: its
+  // tabs then go without a layout of the bar at each one.
+  if (Window)
+    Window->hide();
   // Leaving closes the project as the user would, so that its desktop is
   // saved and the notifiers hear of it; unsaved changes keep it from closing
   // (the main window asked about them already).
