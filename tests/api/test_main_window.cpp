@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -335,6 +337,72 @@ TEST_F(MainWindow, ATabGetsItsEditorViewWhenFirstShownAndKeepsIt) {
   EXPECT_EQ(Front(), Shown);
   EXPECT_EQ(Views(), Before + 1);
   EXPECT_EQ(Shown->CursorPosition(), 5);
+}
+
+TEST_F(MainWindow, ADesktopOfManyFilesKeepsItsOrderFrontAndTabsAndIsSavedTheSame) {
+  // Files named out of order, one through a link to a folder of the project,
+  // the front one in the middle: the tabs come in the desktop's order, only
+  // the tabs shown have a view, and a tab never shown answers like the others.
+  QTabWidget *Tabs = S->Window->EditorTabs();
+  const std::string Project = S->Model.Project()->MainSource;
+  ASSERT_TRUE(S->Model.CloseProject());
+  const std::filesystem::path Dir = std::filesystem::path(Project).parent_path();
+  std::filesystem::create_directories(Dir / "lib");
+  std::filesystem::create_directory_symlink(Dir / "lib", Dir / "linked");
+  std::vector<std::string> Entries;
+  for (int I = 0; I < 40; ++I) {
+    const std::string Name = "Many" + std::to_string((I * 17) % 40) + ".cpp";
+    const std::string Entry = I == 7 ? "linked/" + Name : Name;
+    std::ofstream(Dir / (I == 7 ? "lib/" + Name : Name)) << "// " << Name << "\r\n";
+    Entries.push_back(Entry);
+  }
+  const std::string FrontEntry = Entries[23];
+  std::string Desktop = "[Desktop]\n";
+  for (const std::string &Entry : Entries)
+    Desktop += "File=" + Entry + "\n";
+  std::ofstream(std::filesystem::path(Project).replace_extension(".dsk"))
+      << Desktop << "Front=" << FrontEntry << "\n";
+  ASSERT_TRUE(S->Model.OpenProject(Project, true));
+  // The project's main source comes first, opened with the project.
+  Entries.insert(Entries.begin(), std::filesystem::path(Project).filename().string());
+  ASSERT_EQ(Tabs->count(), int(Entries.size()));
+  for (int I = 0; I < Tabs->count(); ++I) {
+    const std::string Name = std::filesystem::path(Entries[std::size_t(I)]).filename().string();
+    EXPECT_EQ(Tabs->tabText(I).toStdString(), Name) << I;
+    EXPECT_EQ(Tabs->tabToolTip(I).toStdString(), (Dir / Entries[std::size_t(I)]).string()) << I;
+    EXPECT_EQ(Tabs->widget(I)->accessibleName().toStdString(), "Editor: " + Name) << I;
+    // The main source was in front while the project opened.
+    EXPECT_EQ(qobject_cast<ide::TCodeEditor *>(Tabs->widget(I)) != nullptr, I == 0 || I == 24) << I;
+  }
+  EXPECT_EQ(Tabs->currentIndex(), 24);
+  EXPECT_EQ(S->Model.FrontBuffer(), S->Model.FindBuffer(FrontEntry));
+  EXPECT_EQ(Front()->objectName(), "EditorView");
+  // A tab never shown closed, and the one after the front: the rest keep
+  // their order and the front its tab.
+  ASSERT_TRUE(S->Model.CloseFile(Entries[3]));
+  ASSERT_TRUE(S->Model.CloseFile(Entries[25]));
+  Entries.erase(Entries.begin() + 25);
+  Entries.erase(Entries.begin() + 3);
+  ASSERT_EQ(Tabs->count(), int(Entries.size()));
+  for (int I = 0; I < Tabs->count(); ++I)
+    EXPECT_EQ(Tabs->tabText(I).toStdString(),
+              std::filesystem::path(Entries[std::size_t(I)]).filename().string());
+  EXPECT_EQ(Tabs->tabText(Tabs->currentIndex()).toStdString(),
+            std::filesystem::path(FrontEntry).filename().string());
+  // Leaving the project writes the desktop back as it now stands.
+  ASSERT_TRUE(S->Model.CloseProject());
+  std::ifstream In(std::filesystem::path(Project).replace_extension(".dsk"));
+  std::string Line;
+  std::vector<std::string> Saved;
+  std::string SavedFront;
+  while (std::getline(In, Line)) {
+    if (Line.rfind("File=", 0) == 0)
+      Saved.push_back(Line.substr(5));
+    if (Line.rfind("Front=", 0) == 0)
+      SavedFront = Line.substr(6);
+  }
+  EXPECT_EQ(Saved, Entries);
+  EXPECT_EQ(SavedFront, FrontEntry);
 }
 
 TEST_F(MainWindow, AMenuOpenedFromTheKeyboardHighlightsItsFirstEnabledItem) {
