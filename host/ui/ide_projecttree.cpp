@@ -28,11 +28,6 @@ std::string_view StemOf(const std::string &File) {
   return std::string_view(File).substr(0, Dot);
 }
 
-// A unit's header and form file are its source's name with another extension:
-// only a source that starts with a file's stem can have that file.
-bool MayHaveFileOfStem(const std::string &Source, std::string_view Stem) {
-  return Source.starts_with(Stem) && (Source.size() == Stem.size() || Source[Stem.size()] == '.');
-}
 } // namespace
 
 TProjectTreeModel::TProjectTreeModel(const TIdeModel &Model, QObject *Parent)
@@ -189,31 +184,41 @@ QVariant TProjectTreeModel::data(const QModelIndex &Index, int Role) const {
 }
 
 std::vector<TProjectTreeModel::TItem> TProjectTreeModel::ItemsOf(const std::string &File) const {
+  return ItemsOf(std::unordered_set<std::string>{File});
+}
+
+std::vector<TProjectTreeModel::TItem>
+TProjectTreeModel::ItemsOf(const std::unordered_set<std::string> &Files) const {
   std::vector<TItem> Items;
   const TProject *P = FModel.Project();
-  if (!P)
+  if (!P || Files.empty())
     return Items;
   const QModelIndex Root = ProjectIndex();
-  if (File == P->MainSource) {
+  if (Files.count(P->MainSource)) {
     Items.push_back({Project, Root});
     Items.push_back({Source, index(0, 0, Root)});
   }
-  const std::string_view Stem = StemOf(File);
+  // A unit's header and form file are its source's name with another
+  // extension: they are looked for only where one of the files has the stem
+  // of its source.
+  std::unordered_set<std::string_view> Stems;
+  for (const std::string &File : Files)
+    Stems.insert(StemOf(File));
   for (int Row = 1; Row <= UnitCount(); ++Row) {
     const TProjectUnit &U = P->Units[std::size_t(Row)];
     const QModelIndex UnitItem = createIndex(Row, 0, ProjectChildId);
-    if (U.FileName == File) {
+    if (Files.count(U.FileName)) {
       Items.push_back({Unit, UnitItem});
       Items.push_back({Source, createIndex(0, 0, UnitChildId(Row))});
     }
-    if (!MayHaveFileOfStem(U.FileName, Stem))
+    if (!Stems.count(StemOf(U.FileName)))
       continue;
-    if (TProject::HeaderFileOf(U) == File)
+    if (Files.count(TProject::HeaderFileOf(U)))
       Items.push_back({Header, createIndex(1, 0, UnitChildId(Row))});
-    if (!U.FormName.empty() && TProject::FormFileOf(U) == File)
+    if (!U.FormName.empty() && Files.count(TProject::FormFileOf(U)))
       Items.push_back({Form, createIndex(2, 0, UnitChildId(Row))});
   }
-  if (!P->ResourceFile.empty() && File == P->ResourceFile)
+  if (!P->ResourceFile.empty() && Files.count(P->ResourceFile))
     Items.push_back({Resources, createIndex(UnitCount() + 1, 0, ProjectChildId)});
   return Items;
 }
@@ -241,18 +246,17 @@ void TProjectTreeModel::Reset() {
 
 void TProjectTreeModel::Remark() {
   std::unordered_map<std::string, bool> Now = OpenFiles();
-  std::vector<std::string> Changed;
+  std::unordered_set<std::string> Changed;
   for (const auto &[File, Modified] : Now)
     if (const auto Was = FMarked.find(File); Was == FMarked.end() || Was->second != Modified)
-      Changed.push_back(File);
+      Changed.insert(File);
   for (const auto &[File, Modified] : FMarked)
     if (!Now.contains(File))
-      Changed.push_back(File);
+      Changed.insert(File);
   FMarked = std::move(Now);
-  for (const std::string &File : Changed)
-    for (const TItem &Item : ItemsOf(File))
-      if (IsMarkable(Item.Kind))
-        emit dataChanged(Item.Index, Item.Index, {Qt::DisplayRole, Qt::FontRole});
+  for (const TItem &Item : ItemsOf(Changed))
+    if (IsMarkable(Item.Kind))
+      emit dataChanged(Item.Index, Item.Index, {Qt::DisplayRole, Qt::FontRole});
 }
 
 } // namespace ide

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ide {
@@ -66,6 +67,9 @@ private:
   static bool IsMarkable(TItemKind Kind) { return Kind == Source || Kind == Header || Kind == Form; }
   // Every item whose file is File, in the tree's order.
   std::vector<TItem> ItemsOf(const std::string &File) const;
+  // The items of all of these files, in one pass over the units however
+  // many there are (a desktop opens hundreds together).
+  std::vector<TItem> ItemsOf(const std::unordered_set<std::string> &Files) const;
   std::unordered_map<std::string, bool> OpenFiles() const;
   void Reset();
   // Tells the views of the items whose marking changed, and only of those.
