@@ -2,7 +2,11 @@
 // 100 bytes (1 MB to 100 MB), each run a whole process of the installed host
 // started afresh with the source on its desktop:
 // - opening it (the process from its start to leaving), against vim -es
-//   opening the same file, going to its end and inserting a line;
+//   opening the same file, going to its end and inserting a line; and what
+//   the file's lines add to that, above the same open of a one-line source,
+//   against what they add to vim's, above vim on a one-line file: a Qt
+//   program's start is tens of milliseconds, vim's a few, so that below a
+//   million lines the whole runs compare the two starts more than the opens;
 // - the memory it costs: the host's peak above the same host with a source of
 //   one line, against the file's size;
 // - a key typed at the top, and Ctrl+End, each from the key to the end of the
@@ -11,6 +15,8 @@
 #include "bench_project.h"
 #include "bench_table.h"
 #include "host_run.h"
+
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -80,36 +86,60 @@ int main() {
   const std::size_t N = Sizes.size();
   bench::TSamples SmallPeak, SmallKey, SmallEnd;
   std::vector<bench::TSamples> Open(N), VimOpen(N), Peak(N), Key(N), End(N), Growth(N);
+  // The one-line opens each size is taken above, run beside it.
+  std::vector<bench::TSamples> SmallOpen(N), VimSmallOpen(N);
+  const auto VimSeconds = [](const bench::fs::path &File) {
+    const bench::THostRun V = Vim(File);
+    if (V.Status != 0)
+      throw std::runtime_error("vim failed");
+    return V.Seconds;
+  };
+  // The opens, many rounds: what the lines add is a difference of two whole
+  // processes, within the noise of a shared machine at the smaller sizes.
+  for (int Round = 0; Round < 15; ++Round)
+    for (std::size_t I = 0; I < N; ++I) {
+      VimSmallOpen[I].Values.push_back(VimSeconds(Small / "Unit1.cpp"));
+      VimOpen[I].Values.push_back(VimSeconds(Projects[I] / "Unit1.cpp"));
+      SmallOpen[I].Values.push_back(Host.StartAndLeave(Small).Seconds);
+      const bench::THostRun Ours = Host.StartAndLeave(Projects[I]);
+      Open[I].Values.push_back(Ours.Seconds);
+      Peak[I].Values.push_back(Ours.PeakBytes);
+    }
   for (int Round = 0; Round < 5; ++Round) {
     SmallPeak.Values.push_back(Host.StartAndLeave(Small).PeakBytes);
     const TKeys S = Keys(Host, Small);
     SmallKey.Values.push_back(S.TopKey);
     SmallEnd.Values.push_back(S.End);
     for (std::size_t I = 0; I < N; ++I) {
-      const bench::THostRun V = Vim(Projects[I] / "Unit1.cpp");
-      if (V.Status != 0)
-        throw std::runtime_error("vim failed");
-      VimOpen[I].Values.push_back(V.Seconds);
-      const bench::THostRun Ours = Host.StartAndLeave(Projects[I]);
-      Open[I].Values.push_back(Ours.Seconds);
-      Peak[I].Values.push_back(Ours.PeakBytes);
       const TKeys K = Keys(Host, Projects[I]);
       Key[I].Values.push_back(K.TopKey);
       End[I].Values.push_back(K.End);
       Growth[I].Values.push_back(K.EditsGrowth);
+      // The edits' run saves the source: its write-back is no run's.
+      ::sync();
     }
   }
   for (std::size_t I = 0; I < N; ++I) {
     const std::string Size = std::to_string(Sizes[I] / 1000) + "k lines";
     const double FileBytes = double(bench::fs::file_size(Projects[I] / "Unit1.cpp"));
+    // The goal is the 100 MB source's; below it the row shows the starts.
+    const bool Largest = I + 1 == N;
     bench::Row("open a source from the desktop, and leave", Size, Timing(Open[I]),
-               "vim -es: open, go to the end, insert", Timing(VimOpen[I]), 1e3, "ms", "<= 1");
+               "vim -es: open, go to the end, insert", Timing(VimOpen[I]), 1e3, "ms", Largest ? "<= 1" : "-");
+    // What the lines add, each program above itself on a one-line file:
+    // minimum less minimum, median less median.
+    const auto Above = [](const bench::TSamples &Big, const bench::TSamples &One) {
+      return bench::TTiming{Big.Min() - One.Min(), Big.Median() - One.Median()};
+    };
+    bench::Row("open a source from the desktop, and leave: what its lines add above a 1-line source", Size,
+               Above(Open[I], SmallOpen[I]), "vim -es: the same above a 1-line file",
+               Above(VimOpen[I], VimSmallOpen[I]), 1e3, "ms", "<= 1");
     // What the file costs the host: its peak above the host with a one-line
     // source, as a share of the file.
-    const double Above = Peak[I].Min() - SmallPeak.Min();
+    const double PeakAbove = Peak[I].Min() - SmallPeak.Min();
     bench::PrintRow("open a source: peak memory above a 1-line source", Size,
-                    bench::Figure(Above / (1 << 20), "MiB"), "the file's size",
-                    bench::Figure(FileBytes / (1 << 20), "MiB"), Above / FileBytes, "<= 1.5");
+                    bench::Figure(PeakAbove / (1 << 20), "MiB"), "the file's size",
+                    bench::Figure(FileBytes / (1 << 20), "MiB"), PeakAbove / FileBytes, "<= 1.5");
     bench::Row("a key typed at the top, to its paint", Size, Timing(Key[I]), "the same, 1-line source",
                Timing(SmallKey), 1e3, "ms", "<= 2 ms");
     bench::Row("Ctrl+End, to its paint", Size, Timing(End[I]), "the same, 1-line source", Timing(SmallEnd),
