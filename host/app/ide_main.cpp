@@ -102,6 +102,15 @@ int main(int Argc, char **Argv) {
   int Status = 0;
   ide::TScriptOutcome Outcome;
   Outcome.Script = Options.Script;
+  // A return from inside the session's block (a package or a trace file that
+  // cannot be had) still frees the released shells while the application
+  // objects stand, and stops the crash report reading a trace that is gone.
+  struct TAfterSession {
+    ~TAfterSession() {
+      ide::ReportCrashesInPackages(nullptr);
+      ide::TLedger::Instance().EmptyGraveyard();
+    }
+  } AfterSession;
   {
     ide::TIdeSession Session;
     // A package that crashes the IDE is named, with the call it was in.
