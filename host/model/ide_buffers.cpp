@@ -17,42 +17,42 @@ namespace fs = std::filesystem;
 // --- buffers ---------------------------------------------------------------------
 
 std::vector<TBuffer *> TIdeModel::VisibleBuffers() const {
-  std::vector<TBuffer *> V;
-  for (const auto &B : FBuffers)
-    if (B->Visible)
-      V.push_back(B.get());
-  return V;
+  std::vector<TBuffer *> Visible;
+  for (const auto &Buffer : FBuffers)
+    if (Buffer->Visible)
+      Visible.push_back(Buffer.get());
+  return Visible;
 }
 
 TBuffer *TIdeModel::FindBuffer(const std::string &Name) const {
   if (Name.empty())
     return nullptr;
   const std::string Path = Resolve(Name);
-  if (TBuffer *B = BufferNamed(Path))
-    return B;
+  if (TBuffer *Buffer = BufferNamed(Path))
+    return Buffer;
   return BufferOfFile(ResolvedPath(Path));
 }
 
 TBuffer *TIdeModel::BufferNamed(const std::string &Path) const {
-  for (const auto &B : FBuffers)
-    if (B->FileName == Path)
-      return B.get();
+  for (const auto &Buffer : FBuffers)
+    if (Buffer->FileName == Path)
+      return Buffer.get();
   return nullptr;
 }
 
 TBuffer *TIdeModel::BufferOfFile(const std::string &Real) const {
   // Another name of an open file (a link to it, or it through a link): one
   // file has one buffer, whatever it was called.
-  for (const auto &B : FBuffers)
-    if (B->RealPath == Real)
-      return B.get();
+  for (const auto &Buffer : FBuffers)
+    if (Buffer->RealPath == Real)
+      return Buffer.get();
   return nullptr;
 }
 
-std::shared_ptr<TBuffer> TIdeModel::SharedBuffer(const TBuffer *B) const {
-  for (const auto &P : FBuffers)
-    if (P.get() == B)
-      return P;
+std::shared_ptr<TBuffer> TIdeModel::SharedBuffer(const TBuffer *Buffer) const {
+  for (const auto &Owned : FBuffers)
+    if (Owned.get() == Buffer)
+      return Owned;
   return nullptr;
 }
 
@@ -67,41 +67,41 @@ void TIdeModel::SetFront(TBuffer *Buffer) {
   Select(*Buffer);
 }
 
-void TIdeModel::Select(TBuffer &B) {
-  const bool Changed = FFront != &B || !B.Visible;
-  FFront = &B;
-  B.Visible = true;
-  const std::string File = B.FileName;
+void TIdeModel::Select(TBuffer &Buffer) {
+  const bool Changed = FFront != &Buffer || !Buffer.Visible;
+  FFront = &Buffer;
+  Buffer.Visible = true;
+  const std::string File = Buffer.FileName;
   if (Changed)
     emit BuffersChanged();
   // Only a source stands for its module in the editor; kept alive through the
   // calls, since a notifier may close it.
   if (auto It = FModules.find(File); It != FModules.end()) {
-    const std::shared_ptr<TModule> M = It->second;
-    NotifyModule(*M, ota::ncEditorSelected);
+    const std::shared_ptr<TModule> Module = It->second;
+    NotifyModule(*Module, ota::ncEditorSelected);
   }
 }
 
-void TIdeModel::DropBuffer(TBuffer *B) {
-  DropBuffers([B](const TBuffer &Open) { return &Open == B; });
+void TIdeModel::DropBuffer(TBuffer *Buffer) {
+  DropBuffers([Buffer](const TBuffer &Open) { return &Open == Buffer; });
 }
 
 void TIdeModel::DropBuffers(const std::function<bool(const TBuffer &)> &Which) {
   // One pass over the buffers however many go: a project closes all of its
   // files at once.
   bool FrontGone = false, FormGone = false;
-  std::erase_if(FBuffers, [&](const std::shared_ptr<TBuffer> &P) {
-    if (!Which(*P))
+  std::erase_if(FBuffers, [&](const std::shared_ptr<TBuffer> &Held) {
+    if (!Which(*Held))
       return false;
-    P->Closed = true;
-    FrontGone |= P.get() == FFront;
-    FormGone |= P->FileName == FShownForm;
+    Held->Closed = true;
+    FrontGone |= Held.get() == FFront;
+    FormGone |= Held->FileName == FShownForm;
     return true;
   });
   UnwatchClosed();
   if (FrontGone) {
-    const auto V = VisibleBuffers();
-    FFront = V.empty() ? nullptr : V.back();
+    const auto Visible = VisibleBuffers();
+    FFront = Visible.empty() ? nullptr : Visible.back();
   }
   if (FormGone) {
     FShownForm.clear();
@@ -116,13 +116,13 @@ void TIdeModel::BufferEdited(TBuffer &Buffer) {
   emit BuffersChanged();
 }
 
-void TIdeModel::DocumentEdited(TBuffer &B) {
-  if (FOwnEdits > 0 || B.Closed)
+void TIdeModel::DocumentEdited(TBuffer &Buffer) {
+  if (FOwnEdits > 0 || Buffer.Closed)
     return;
-  const bool Was = B.Modified;
-  B.Modified = true;
+  const bool Was = Buffer.Modified;
+  Buffer.Modified = true;
   RecoveryChange();
-  NotifyFile(B.FileName, ota::ncEditorModified);
+  NotifyFile(Buffer.FileName, ota::ncEditorModified);
   // The tab's and the project pane's mark; the text itself the views follow
   // on their own.
   if (!Was)
@@ -153,9 +153,9 @@ bool TIdeModel::Redo(TBuffer &Buffer) {
 
 std::vector<std::string> TIdeModel::OpenFilesOf(const std::function<bool(const std::string &)> &Which) const {
   std::vector<std::string> Files;
-  for (const auto &B : FBuffers)
-    if (Which(B->FileName))
-      Files.push_back(B->FileName);
+  for (const auto &Buffer : FBuffers)
+    if (Which(Buffer->FileName))
+      Files.push_back(Buffer->FileName);
   return Files;
 }
 
@@ -164,9 +164,9 @@ bool TIdeModel::AnyUnsaved(const std::vector<std::string> &Files, const std::str
   // one pass over the buffers answers for all of them.
   const std::unordered_set<std::string_view> Asked(Files.begin(), Files.end());
   std::string Names;
-  for (const auto &B : FBuffers)
-    if (B->Modified && Asked.count(B->FileName))
-      Names += (Names.empty() ? "" : ", ") + FileOnly(B->FileName);
+  for (const auto &Buffer : FBuffers)
+    if (Buffer->Modified && Asked.count(Buffer->FileName))
+      Names += (Names.empty() ? "" : ", ") + FileOnly(Buffer->FileName);
   if (Names.empty())
     return false;
   Message(Op + ": " + Names + " has unsaved changes; save or close it first");
@@ -205,16 +205,16 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
     Message("OpenFile: " + (Real.empty() ? Path + ": its symbolic links go round in a circle" : Error));
     return false;
   }
-  auto B = std::make_shared<TBuffer>(Path, std::move(Bytes));
-  B->RealPath = Real;
-  B->Disk = Stamp;
+  auto Buffer = std::make_shared<TBuffer>(Path, std::move(Bytes));
+  Buffer->RealPath = Real;
+  Buffer->Disk = Stamp;
   // A desktop's files are watched together once all of them are open.
   if (!FLoadingDesktop)
-    Watch({B.get()});
-  B->Visible = Show;
-  TBuffer *Raw = B.get();
+    Watch({Buffer.get()});
+  Buffer->Visible = Show;
+  TBuffer *Raw = Buffer.get();
   connect(&Raw->Doc, &TDocument::Changed, this, [this, Raw] { DocumentEdited(*Raw); });
-  FBuffers.push_back(std::move(B));
+  FBuffers.push_back(std::move(Buffer));
   if (Show)
     FFront = Raw;
   // A desktop's files are shown together once all of them are open.
@@ -228,16 +228,16 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
 }
 
 bool TIdeModel::CloseFile(const std::string &Name) {
-  TBuffer *B = FindBuffer(Name);
-  if (!B) {
+  TBuffer *Buffer = FindBuffer(Name);
+  if (!Buffer) {
     Message("CloseFile: " + (Name.empty() ? std::string("no file name given") : Name + " is not open"));
     return false;
   }
-  if (B->Modified) {
-    Message("CloseFile: " + B->FileName + " has unsaved changes; save it first");
+  if (Buffer->Modified) {
+    Message("CloseFile: " + Buffer->FileName + " has unsaved changes; save it first");
     return false;
   }
-  const std::string File = B->FileName;
+  const std::string File = Buffer->FileName;
   FileNotify(ota::fnFileClosing, File);
   if (AnyUnsaved({File}, "CloseFile"))
     return false;
@@ -249,26 +249,26 @@ bool TIdeModel::CloseFile(const std::string &Name) {
 }
 
 bool TIdeModel::ReloadFile(const std::string &Name) {
-  TBuffer *B = FindBuffer(Name);
-  if (!B) {
+  TBuffer *Buffer = FindBuffer(Name);
+  if (!Buffer) {
     Message("ReloadFile: " + (Name.empty() ? std::string("no file name given") : Name + " is not open"));
     return false;
   }
   std::string Text, Error;
   TDiskStamp Stamp;
-  if (!ReadWholeFile(B->RealPath, Text, Error, &Stamp)) {
+  if (!ReadWholeFile(Buffer->RealPath, Text, Error, &Stamp)) {
     Message("ReloadFile: " + Error + "; the buffer is kept");
     return false;
   }
-  if (B->Modified)
-    Message("ReloadFile: " + B->FileName + ": unsaved changes replaced by the file on disk");
-  TakeFromDisk(*B, std::move(Text), Stamp);
+  if (Buffer->Modified)
+    Message("ReloadFile: " + Buffer->FileName + ": unsaved changes replaced by the file on disk");
+  TakeFromDisk(*Buffer, std::move(Text), Stamp);
   return true;
 }
 
 void TIdeModel::DiscardChanges() {
-  for (const auto &B : FBuffers)
-    B->Modified = false;
+  for (const auto &Buffer : FBuffers)
+    Buffer->Modified = false;
   FResources.reset();
   Message("Changes were discarded");
   emit BuffersChanged();

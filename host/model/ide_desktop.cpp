@@ -126,7 +126,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
   TPathResolver Paths;
   std::optional<TPathPass> Pass(std::in_place, *this, Paths);
   const TDesktopScope Scope = DesktopScope(Code);
-  const TDesktop D = ParseDesktop(Text);
+  const TDesktop Desktop = ParseDesktop(Text);
   // The files come back in their tabs; only the front one is brought forward.
   std::string Last;
   const bool Loading = std::exchange(FLoadingDesktop, true);
@@ -138,19 +138,19 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
     std::vector<std::string> First;
   };
   std::map<std::string, TSkipped> Skipped;
-  for (const std::string &Entry : D.Files) {
+  for (const std::string &Entry : Desktop.Files) {
     std::string Why;
     const std::string Path = DesktopPath(Entry, Scope, Why);
     if (Path.empty()) {
-      TSkipped &S = Skipped[Why];
-      if (++S.Count <= Named)
-        S.First.push_back(Entry);
+      TSkipped &Group = Skipped[Why];
+      if (++Group.Count <= Named)
+        Group.First.push_back(Entry);
       continue;
     }
     if (!OpenFile(Path, false))
       continue;
-    if (TBuffer *B = FindBuffer(Path)) {
-      B->Visible = true;
+    if (TBuffer *Buffer = FindBuffer(Path)) {
+      Buffer->Visible = true;
       Last = Path;
     }
   }
@@ -170,7 +170,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
             Some + ", ...)");
   }
   std::string Why;
-  TBuffer *Front = FindBuffer(DesktopPath(D.Front, Scope, Why));
+  TBuffer *Front = FindBuffer(DesktopPath(Desktop.Front, Scope, Why));
   if (!Front)
     Front = FindBuffer(Last);
   Pass.reset();
@@ -186,14 +186,14 @@ bool TIdeModel::SaveDesktop(const std::string &File, ota::TFileNotification Code
   TPathResolver Paths;
   std::optional<TPathPass> Pass(std::in_place, *this, Paths);
   const TDesktopScope Scope = DesktopScope(Code);
-  TDesktop D;
-  for (TBuffer *B : VisibleBuffers())
-    if (std::string Entry = DesktopEntry(B->FileName, Scope); !Entry.empty())
-      D.Files.push_back(std::move(Entry));
+  TDesktop Current;
+  for (TBuffer *Buffer : VisibleBuffers())
+    if (std::string Entry = DesktopEntry(Buffer->FileName, Scope); !Entry.empty())
+      Current.Files.push_back(std::move(Entry));
   if (FFront)
-    D.Front = DesktopEntry(FFront->FileName, Scope);
+    Current.Front = DesktopEntry(FFront->FileName, Scope);
   Pass.reset();
-  const std::string Text = DesktopText(D);
+  const std::string Text = DesktopText(Current);
   // A desktop that says this already stays as it is: leaving then costs no
   // write and no wait for the disk.
   std::string Error, Before;

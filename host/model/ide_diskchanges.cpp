@@ -53,12 +53,12 @@ void TIdeModel::Watch(const std::vector<const TBuffer *> &Buffers, bool WithFold
       New.push_back(Path);
     }
   };
-  for (const TBuffer *B : Buffers) {
-    if (const QString File = QString::fromLocal8Bit(B->RealPath);
-        Watchable(File, B->RealPath) && !Watched.contains(File) && fs::exists(B->RealPath))
+  for (const TBuffer *Buffer : Buffers) {
+    if (const QString File = QString::fromLocal8Bit(Buffer->RealPath);
+        Watchable(File, Buffer->RealPath) && !Watched.contains(File) && fs::exists(Buffer->RealPath))
       Add(File);
     if (WithFolders)
-      Add(FolderOf(B->RealPath));
+      Add(FolderOf(Buffer->RealPath));
   }
   if (!New.isEmpty())
     FWatcher->addPaths(New);
@@ -67,8 +67,8 @@ void TIdeModel::Watch(const std::vector<const TBuffer *> &Buffers, bool WithFold
 std::vector<const TBuffer *> TIdeModel::AllBuffers() const {
   std::vector<const TBuffer *> All;
   All.reserve(FBuffers.size());
-  for (const auto &B : FBuffers)
-    All.push_back(B.get());
+  for (const auto &Buffer : FBuffers)
+    All.push_back(Buffer.get());
   return All;
 }
 
@@ -86,31 +86,31 @@ void TIdeModel::UnwatchClosed() {
   // One pass over the buffers however many closed: a project closes all of
   // its files at once.
   QSet<QString> Needed;
-  for (const auto &B : FBuffers) {
-    Needed.insert(QString::fromLocal8Bit(B->RealPath));
-    Needed.insert(FolderOf(B->RealPath));
+  for (const auto &Buffer : FBuffers) {
+    Needed.insert(QString::fromLocal8Bit(Buffer->RealPath));
+    Needed.insert(FolderOf(Buffer->RealPath));
   }
   QStringList Gone;
   for (const QStringList &Watched : {FWatcher->files(), FWatcher->directories()})
-    for (const QString &W : Watched)
-      if (!Needed.contains(W))
-        Gone.push_back(W);
+    for (const QString &Path : Watched)
+      if (!Needed.contains(Path))
+        Gone.push_back(Path);
   if (!Gone.isEmpty())
     FWatcher->removePaths(Gone);
 }
 
-void TIdeModel::TakeFromDisk(TBuffer &B, std::string Text, const TDiskStamp &Stamp) {
+void TIdeModel::TakeFromDisk(TBuffer &Buffer, std::string Text, const TDiskStamp &Stamp) {
   // The one place a buffer takes its file's bytes anew; what changed goes to
   // the module's watchers as an edit.
   TOwnEdit Own(*this);
-  const bool Changed = B.Doc.ReplaceAll(Text);
-  B.Doc.ForgetHistory();
-  B.Disk = Stamp;
-  B.Modified = false;
+  const bool Changed = Buffer.Doc.ReplaceAll(Text);
+  Buffer.Doc.ForgetHistory();
+  Buffer.Disk = Stamp;
+  Buffer.Modified = false;
   // Changed on disk and read again: for its module, the source (or, for a
   // form file, the form) was modified.
   if (Changed)
-    NotifyFile(B.FileName, ota::ncEditorModified);
+    NotifyFile(Buffer.FileName, ota::ncEditorModified);
   emit BuffersChanged();
 }
 
@@ -126,35 +126,35 @@ void TIdeModel::CheckDiskChanges() {
     FCheckAgain = false;
     // Kept alive through the answers and notifications, which may close them.
     const std::vector<std::shared_ptr<TBuffer>> Open = FBuffers;
-    for (const std::shared_ptr<TBuffer> &B : Open) {
-      if (B->Closed)
+    for (const std::shared_ptr<TBuffer> &Buffer : Open) {
+      if (Buffer->Closed)
         continue;
-      const TDiskStamp Now = StampOf(B->RealPath);
-      if (Now == B->Disk)
+      const TDiskStamp Now = StampOf(Buffer->RealPath);
+      if (Now == Buffer->Disk)
         continue;
-      Watch({B.get()});
+      Watch({Buffer.get()});
       if (!Now.Exists || Now.Folder) {
         // Gone (or between a writer's remove and its rename): the buffer
         // keeps the text, and a save writes it anew.
         continue;
       }
-      if (!B->Modified) {
+      if (!Buffer->Modified) {
         std::string Text, Error;
         TDiskStamp Read;
-        if (!ReadWholeFile(B->RealPath, Text, Error, &Read)) {
+        if (!ReadWholeFile(Buffer->RealPath, Text, Error, &Read)) {
           Message("Reload: " + Error + "; the buffer is kept");
-          B->Disk = Now;
+          Buffer->Disk = Now;
           continue;
         }
-        Message(FileOnly(B->FileName) + " was changed on disk and read again");
-        TakeFromDisk(*B, std::move(Text), Read);
+        Message(FileOnly(Buffer->FileName) + " was changed on disk and read again");
+        TakeFromDisk(*Buffer, std::move(Text), Read);
         continue;
       }
       // Asked once for each change of the file, not at every look.
-      if (Now == B->Asked)
+      if (Now == Buffer->Asked)
         continue;
-      B->Asked = Now;
-      std::vector<TBuffer *> One{B.get()};
+      Buffer->Asked = Now;
+      std::vector<TBuffer *> One{Buffer.get()};
       ConfirmOverwrites("Changed on disk", One, false);
     }
   } while (FCheckAgain);
@@ -163,32 +163,33 @@ void TIdeModel::CheckDiskChanges() {
 
 bool TIdeModel::ConfirmOverwrites(const std::string &Op, std::vector<TBuffer *> &Buffers, bool Saving) {
   std::vector<TBuffer *> Keep;
-  for (TBuffer *B : Buffers) {
-    const TDiskStamp Now = StampOf(B->RealPath);
+  for (TBuffer *Buffer : Buffers) {
+    const TDiskStamp Now = StampOf(Buffer->RealPath);
     // A file that is gone is written anew; only someone else's bytes count.
-    if (Now == B->Disk || !Now.Exists || Now.Folder) {
-      Keep.push_back(B);
+    if (Now == Buffer->Disk || !Now.Exists || Now.Folder) {
+      Keep.push_back(Buffer);
       continue;
     }
-    const TDiskAnswer Answer = AskAboutDiskChange ? AskAboutDiskChange(*B) : TDiskAnswer::Cancel;
+    const TDiskAnswer Answer = AskAboutDiskChange ? AskAboutDiskChange(*Buffer) : TDiskAnswer::Cancel;
     if (Answer == TDiskAnswer::Overwrite) {
       // The user has seen it: this stamp is the one to write over.
-      B->Disk = Now;
-      Message(Op + ": " + B->FileName + " was changed on disk; your changes are kept and will replace it");
-      Keep.push_back(B);
+      Buffer->Disk = Now;
+      Message(Op + ": " + Buffer->FileName +
+              " was changed on disk; your changes are kept and will replace it");
+      Keep.push_back(Buffer);
       continue;
     }
     if (Answer == TDiskAnswer::Reload) {
       std::string Text, Error;
       TDiskStamp Read;
-      if (ReadWholeFile(B->RealPath, Text, Error, &Read)) {
-        Message(Op + ": " + B->FileName + " was changed on disk; read again, your changes replaced");
-        TakeFromDisk(*B, std::move(Text), Read);
+      if (ReadWholeFile(Buffer->RealPath, Text, Error, &Read)) {
+        Message(Op + ": " + Buffer->FileName + " was changed on disk; read again, your changes replaced");
+        TakeFromDisk(*Buffer, std::move(Text), Read);
         continue;
       }
       Message(Op + ": " + Error);
     }
-    Message(Op + ": " + B->FileName +
+    Message(Op + ": " + Buffer->FileName +
             (Saving
                  ? " was changed on disk since it was read; nothing saved (reload it, or save again and "
                    "choose to keep yours)"

@@ -11,13 +11,13 @@ namespace {
 void FindBreaks(std::string_view Bytes, std::size_t Offset, std::vector<std::size_t> &Out) {
   // The library's search looks at many bytes at a time.
   const char *const Begin = Bytes.data(), *const End = Begin + Bytes.size();
-  for (const char *P = Begin; P != End;) {
-    const void *Found = std::memchr(P, '\n', std::size_t(End - P));
+  for (const char *At = Begin; At != End;) {
+    const void *Found = std::memchr(At, '\n', std::size_t(End - At));
     if (!Found)
       break;
     const char *Lf = static_cast<const char *>(Found);
     Out.push_back(Offset + std::size_t(Lf - Begin));
-    P = Lf + 1;
+    At = Lf + 1;
   }
 }
 
@@ -41,11 +41,11 @@ TDocument::~TDocument() = default;
 
 // ---- Reading ---------------------------------------------------------------
 
-std::size_t TDocument::BreaksIn(const TPiece &P, std::size_t From, std::size_t Count) const {
-  const std::vector<std::size_t> &B = StoreBreaks(P);
-  const std::size_t Begin = P.Start + From;
-  return std::size_t(std::lower_bound(B.begin(), B.end(), Begin + Count) -
-                     std::lower_bound(B.begin(), B.end(), Begin));
+std::size_t TDocument::BreaksIn(const TPiece &Piece, std::size_t From, std::size_t Count) const {
+  const std::vector<std::size_t> &Breaks = StoreBreaks(Piece);
+  const std::size_t Begin = Piece.Start + From;
+  return std::size_t(std::lower_bound(Breaks.begin(), Breaks.end(), Begin + Count) -
+                     std::lower_bound(Breaks.begin(), Breaks.end(), Begin));
 }
 
 std::size_t TDocument::PieceAt(std::size_t Pos) const {
@@ -57,9 +57,9 @@ std::size_t TDocument::BreaksBefore(std::size_t Pos) const {
   Pos = std::min(Pos, Size());
   if (Pos == 0)
     return 0;
-  const std::size_t I = PieceAt(Pos - 1);
-  const std::size_t Before = I == 0 ? 0 : FBreaks[I - 1];
-  return Before + BreaksIn(FPieces[I], 0, Pos - PieceStart(I));
+  const std::size_t Index = PieceAt(Pos - 1);
+  const std::size_t Before = Index == 0 ? 0 : FBreaks[Index - 1];
+  return Before + BreaksIn(FPieces[Index], 0, Pos - PieceStart(Index));
 }
 
 std::size_t TDocument::LineOf(std::size_t Pos) const { return BreaksBefore(Pos); }
@@ -69,12 +69,13 @@ std::size_t TDocument::LineStart(std::size_t Line) const {
     return 0;
   Line = std::min(Line, LineCount() - 1);
   // The piece that holds the line feed ending the line before.
-  const std::size_t I = std::size_t(std::lower_bound(FBreaks.begin(), FBreaks.end(), Line) - FBreaks.begin());
-  const std::size_t Nth = Line - 1 - (I == 0 ? 0 : FBreaks[I - 1]);
-  const TPiece &P = FPieces[I];
-  const std::vector<std::size_t> &B = StoreBreaks(P);
-  const std::size_t Lf = *(std::lower_bound(B.begin(), B.end(), P.Start) + std::ptrdiff_t(Nth));
-  return PieceStart(I) + (Lf - P.Start) + 1;
+  const std::size_t Index =
+      std::size_t(std::lower_bound(FBreaks.begin(), FBreaks.end(), Line) - FBreaks.begin());
+  const std::size_t Nth = Line - 1 - (Index == 0 ? 0 : FBreaks[Index - 1]);
+  const TPiece &Piece = FPieces[Index];
+  const std::vector<std::size_t> &Breaks = StoreBreaks(Piece);
+  const std::size_t Lf = *(std::lower_bound(Breaks.begin(), Breaks.end(), Piece.Start) + std::ptrdiff_t(Nth));
+  return PieceStart(Index) + (Lf - Piece.Start) + 1;
 }
 
 std::size_t TDocument::LineEnd(std::size_t Line) const {
@@ -87,9 +88,9 @@ std::size_t TDocument::LineEnd(std::size_t Line) const {
 char TDocument::At(std::size_t Pos) const {
   if (Pos >= Size())
     return 0;
-  const std::size_t I = PieceAt(Pos);
-  const TPiece &P = FPieces[I];
-  return Store(P)[P.Start + (Pos - PieceStart(I))];
+  const std::size_t Index = PieceAt(Pos);
+  const TPiece &Piece = FPieces[Index];
+  return Store(Piece)[Piece.Start + (Pos - PieceStart(Index))];
 }
 
 void TDocument::Copy(std::size_t Start, std::size_t Count, char *Out) const {
@@ -97,13 +98,13 @@ void TDocument::Copy(std::size_t Start, std::size_t Count, char *Out) const {
     return;
   Count = std::min(Count, Size() - Start);
   for (std::size_t I = PieceAt(Start); Count > 0; ++I) {
-    const TPiece &P = FPieces[I];
+    const TPiece &Piece = FPieces[I];
     const std::size_t From = Start - PieceStart(I);
-    const std::size_t N = std::min(Count, P.Length - From);
-    std::memcpy(Out, Store(P).data() + P.Start + From, N);
-    Out += N;
-    Start += N;
-    Count -= N;
+    const std::size_t Taken = std::min(Count, Piece.Length - From);
+    std::memcpy(Out, Store(Piece).data() + Piece.Start + From, Taken);
+    Out += Taken;
+    Start += Taken;
+    Count -= Taken;
   }
 }
 
@@ -118,8 +119,8 @@ std::string TDocument::Bytes(std::size_t Start, std::size_t Count) const {
 std::vector<std::string_view> TDocument::Pieces() const {
   std::vector<std::string_view> Out;
   Out.reserve(FPieces.size());
-  for (const TPiece &P : FPieces)
-    Out.emplace_back(Store(P).data() + P.Start, P.Length);
+  for (const TPiece &Piece : FPieces)
+    Out.emplace_back(Store(Piece).data() + Piece.Start, Piece.Length);
   return Out;
 }
 
@@ -127,10 +128,10 @@ bool TDocument::Equals(std::string_view Text) const {
   if (Text.size() != Size())
     return false;
   std::size_t At = 0;
-  for (const TPiece &P : FPieces) {
-    if (std::memcmp(Store(P).data() + P.Start, Text.data() + At, P.Length) != 0)
+  for (const TPiece &Piece : FPieces) {
+    if (std::memcmp(Store(Piece).data() + Piece.Start, Text.data() + At, Piece.Length) != 0)
       return false;
-    At += P.Length;
+    At += Piece.Length;
   }
   return true;
 }
@@ -140,13 +141,13 @@ std::size_t TDocument::Find(char Byte, std::size_t From, std::size_t To) const {
   if (From >= To)
     return To;
   for (std::size_t I = PieceAt(From); From < To; ++I) {
-    const TPiece &P = FPieces[I];
+    const TPiece &Piece = FPieces[I];
     const std::size_t Offset = From - PieceStart(I);
-    const std::size_t N = std::min(To - From, P.Length - Offset);
-    const char *Begin = Store(P).data() + P.Start + Offset;
-    if (const void *Found = std::memchr(Begin, Byte, N))
+    const std::size_t Taken = std::min(To - From, Piece.Length - Offset);
+    const char *Begin = Store(Piece).data() + Piece.Start + Offset;
+    if (const void *Found = std::memchr(Begin, Byte, Taken))
       return From + std::size_t(static_cast<const char *>(Found) - Begin);
-    From += N;
+    From += Taken;
   }
   return To;
 }
@@ -169,15 +170,15 @@ std::size_t TDocument::LongestLine(std::size_t From, std::size_t To, std::size_t
   // start, until the lines are done.
   for (std::size_t I = Start < Size() ? PieceAt(Start) : FPieces.size(); I < FPieces.size() && Current < To;
        ++I) {
-    const TPiece &P = FPieces[I];
-    const std::vector<std::size_t> &B = StoreBreaks(P);
-    const std::string &S = Store(P);
-    const std::size_t Offset = PieceStart(I) - P.Start;
-    for (auto It =
-             std::lower_bound(B.begin(), B.end(), P.Start + std::max(Start, PieceStart(I)) - PieceStart(I));
-         It != B.end() && *It < P.Start + P.Length && Current < To; ++It) {
+    const TPiece &Piece = FPieces[I];
+    const std::vector<std::size_t> &Breaks = StoreBreaks(Piece);
+    const std::string &Stored = Store(Piece);
+    const std::size_t Offset = PieceStart(I) - Piece.Start;
+    for (auto It = std::lower_bound(Breaks.begin(), Breaks.end(),
+                                    Piece.Start + std::max(Start, PieceStart(I)) - PieceStart(I));
+         It != Breaks.end() && *It < Piece.Start + Piece.Length && Current < To; ++It) {
       const std::size_t Lf = *It + Offset;
-      const bool Cr = Lf > Start && (*It > P.Start ? S[*It - 1] == '\r' : At(Lf - 1) == '\r');
+      const bool Cr = Lf > Start && (*It > Piece.Start ? Stored[*It - 1] == '\r' : At(Lf - 1) == '\r');
       Ends(Cr ? Lf - 1 : Lf);
       Start = Lf + 1;
     }
@@ -192,9 +193,9 @@ std::size_t TDocument::FindLast(char Byte, std::size_t From, std::size_t To) con
   if (From >= To)
     return Missing;
   for (std::size_t I = PieceAt(To - 1);; --I) {
-    const TPiece &P = FPieces[I];
+    const TPiece &Piece = FPieces[I];
     const std::size_t Begin = std::max(PieceStart(I), From);
-    const char *Bytes = Store(P).data() + P.Start;
+    const char *Bytes = Store(Piece).data() + Piece.Start;
     const std::size_t Offset = Begin - PieceStart(I);
     if (const void *Found = memrchr(Bytes + Offset, Byte, To - Begin))
       return PieceStart(I) + std::size_t(static_cast<const char *>(Found) - Bytes);
@@ -211,11 +212,11 @@ bool TDocument::Consistent() const {
     return false;
   std::size_t End = 0, Breaks = 0;
   for (std::size_t I = 0; I < FPieces.size(); ++I) {
-    const TPiece &P = FPieces[I];
-    if (P.Length == 0 || P.Start + P.Length > Store(P).size())
+    const TPiece &Piece = FPieces[I];
+    if (Piece.Length == 0 || Piece.Start + Piece.Length > Store(Piece).size())
       return false;
-    End += P.Length;
-    Breaks += BreaksIn(P, 0, P.Length);
+    End += Piece.Length;
+    Breaks += BreaksIn(Piece, 0, Piece.Length);
     if (FEnds[I] != End || FBreaks[I] != Breaks)
       return false;
   }
@@ -228,18 +229,18 @@ bool TDocument::Consistent() const {
 std::size_t TDocument::SplitAt(std::size_t Pos) {
   if (Pos >= Size())
     return FPieces.size();
-  const std::size_t I = PieceAt(Pos);
-  const std::size_t Offset = Pos - PieceStart(I);
+  const std::size_t Index = PieceAt(Pos);
+  const std::size_t Offset = Pos - PieceStart(Index);
   if (Offset == 0)
-    return I;
-  const TPiece Head{FPieces[I].Added, FPieces[I].Start, Offset};
-  const TPiece Tail{Head.Added, Head.Start + Offset, FPieces[I].Length - Offset};
-  FPieces[I] = Head;
-  FPieces.insert(FPieces.begin() + std::ptrdiff_t(I) + 1, Tail);
-  FEnds.insert(FEnds.begin() + std::ptrdiff_t(I), Pos);
-  FBreaks.insert(FBreaks.begin() + std::ptrdiff_t(I),
-                 (I == 0 ? 0 : FBreaks[I - 1]) + BreaksIn(Head, 0, Offset));
-  return I + 1;
+    return Index;
+  const TPiece Head{FPieces[Index].Added, FPieces[Index].Start, Offset};
+  const TPiece Tail{Head.Added, Head.Start + Offset, FPieces[Index].Length - Offset};
+  FPieces[Index] = Head;
+  FPieces.insert(FPieces.begin() + std::ptrdiff_t(Index) + 1, Tail);
+  FEnds.insert(FEnds.begin() + std::ptrdiff_t(Index), Pos);
+  FBreaks.insert(FBreaks.begin() + std::ptrdiff_t(Index),
+                 (Index == 0 ? 0 : FBreaks[Index - 1]) + BreaksIn(Head, 0, Offset));
+  return Index + 1;
 }
 
 void TDocument::Resum(std::size_t From) {
@@ -350,11 +351,11 @@ bool TDocument::ReplaceAll(std::string_view Text) {
   const std::size_t Old = Size(), Shorter = std::min(Old, Text.size());
   std::size_t Same = 0;
   for (std::size_t I = 0; I < FPieces.size() && Same < Shorter; ++I) {
-    const char *P = Store(FPieces[I]).data() + FPieces[I].Start;
-    const std::size_t N = std::min(FPieces[I].Length, Shorter - Same);
-    const auto Diff = std::mismatch(P, P + N, Text.data() + Same);
-    Same += std::size_t(Diff.first - P);
-    if (Diff.first != P + N)
+    const char *Bytes = Store(FPieces[I]).data() + FPieces[I].Start;
+    const std::size_t Length = std::min(FPieces[I].Length, Shorter - Same);
+    const auto Diff = std::mismatch(Bytes, Bytes + Length, Text.data() + Same);
+    Same += std::size_t(Diff.first - Bytes);
+    if (Diff.first != Bytes + Length)
       break;
   }
   std::size_t SameEnd = 0;
@@ -399,8 +400,8 @@ bool TDocument::Redo() {
     return false;
   TStep Step = std::move(FRedo.back());
   FRedo.pop_back();
-  for (const TEdit &E : Step.Edits)
-    Apply(E.Start, E.Removed.size(), E.Added, nullptr);
+  for (const TEdit &Edit : Step.Edits)
+    Apply(Edit.Start, Edit.Removed.size(), Edit.Added, nullptr);
   FUndo.push_back(std::move(Step));
   FTypingOpen = false;
   return true;
@@ -415,9 +416,9 @@ void TDocument::ForgetHistory() {
 std::size_t TDocument::HistoryBytes() const {
   std::size_t Bytes = 0;
   for (const auto *Steps : {&FUndo, &FRedo})
-    for (const TStep &S : *Steps)
-      for (const TEdit &E : S.Edits)
-        Bytes += E.Removed.size() + E.Added.size();
+    for (const TStep &Step : *Steps)
+      for (const TEdit &Edit : Step.Edits)
+        Bytes += Edit.Removed.size() + Edit.Added.size();
   return Bytes;
 }
 

@@ -112,11 +112,11 @@ private:
     std::vector<TEdit> Edits;
   };
 
-  const std::string &Store(const TPiece &P) const { return P.Added ? FAdd : FOriginal; }
-  const std::vector<std::size_t> &StoreBreaks(const TPiece &P) const {
-    return P.Added ? FAddBreaks : FOriginalBreaks;
+  const std::string &Store(const TPiece &Piece) const { return Piece.Added ? FAdd : FOriginal; }
+  const std::vector<std::size_t> &StoreBreaks(const TPiece &Piece) const {
+    return Piece.Added ? FAddBreaks : FOriginalBreaks;
   }
-  std::size_t BreaksIn(const TPiece &P, std::size_t From, std::size_t Count) const;
+  std::size_t BreaksIn(const TPiece &Piece, std::size_t From, std::size_t Count) const;
   std::size_t PieceStart(std::size_t Index) const { return Index == 0 ? 0 : FEnds[Index - 1]; }
   // The piece holding Pos (Pos < Size()).
   std::size_t PieceAt(std::size_t Pos) const;

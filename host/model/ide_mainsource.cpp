@@ -62,8 +62,8 @@ bool TIdeModel::AddToProject(const std::string &FileName, const std::string &For
     return false;
   }
   const std::string Path = Resolve(FileName);
-  for (const TProjectUnit &U : FProject->Units)
-    if (U.FileName == Path) {
+  for (const TProjectUnit &Unit : FProject->Units)
+    if (Unit.FileName == Path) {
       Message("Add to Project: " + FileOnly(Path) + " is in the project already");
       return false;
     }
@@ -92,7 +92,7 @@ bool TIdeModel::AddToProject(const std::string &FileName, const std::string &For
     return false;
   }
   if (std::none_of(FProject->Units.begin(), FProject->Units.end(),
-                   [&Path](const TProjectUnit &U) { return U.FileName == Path; })) {
+                   [&Path](const TProjectUnit &Unit) { return Unit.FileName == Path; })) {
     Message("Add to Project: the main source does not read back with " + Rel + " in it");
     return false;
   }

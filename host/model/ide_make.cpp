@@ -16,35 +16,35 @@ bool TIdeModel::Make() {
     Message("Make: no project is open");
     Ok = false;
   } else {
-    for (const TProjectUnit &U : FProject->Units) {
-      std::vector<std::string> Needed{U.FileName};
-      if (U.FileName != FProject->MainSource)
-        Needed.push_back(TProject::HeaderFileOf(U));
-      if (!U.FormName.empty())
-        Needed.push_back(TProject::FormFileOf(U));
-      for (const std::string &F : Needed)
-        if (!IsRegularFile(F)) {
-          Message("Make: " + FileOnly(F) + (Exists(F) ? ": not a file" : ": missing"));
+    for (const TProjectUnit &Unit : FProject->Units) {
+      std::vector<std::string> Needed{Unit.FileName};
+      if (Unit.FileName != FProject->MainSource)
+        Needed.push_back(TProject::HeaderFileOf(Unit));
+      if (!Unit.FormName.empty())
+        Needed.push_back(TProject::FormFileOf(Unit));
+      for (const std::string &File : Needed)
+        if (!IsRegularFile(File)) {
+          Message("Make: " + FileOnly(File) + (Exists(File) ? ": not a file" : ": missing"));
           Ok = false;
         }
-      if (U.FormName.empty() || !IsRegularFile(TProject::FormFileOf(U)))
+      if (Unit.FormName.empty() || !IsRegularFile(TProject::FormFileOf(Unit)))
         continue;
       std::string Text, Error;
-      const TBuffer *Open = FindBuffer(TProject::FormFileOf(U));
+      const TBuffer *Open = FindBuffer(TProject::FormFileOf(Unit));
       if (Open)
         Text = Open->Text();
-      else if (!ReadWholeFile(TProject::FormFileOf(U), Text, Error)) {
+      else if (!ReadWholeFile(TProject::FormFileOf(Unit), Text, Error)) {
         Message("Make: " + Error);
         Ok = false;
         continue;
       }
       TDfmObject Root;
       if (!ParseDfmText(Text, Root, Error)) {
-        Message("Make: " + FileOnly(TProject::FormFileOf(U)) + ": " + Error);
+        Message("Make: " + FileOnly(TProject::FormFileOf(Unit)) + ": " + Error);
         Ok = false;
-      } else if (Root.Name != U.FormName) {
-        Message("Make: " + FileOnly(TProject::FormFileOf(U)) + ": the form is " + Root.Name +
-                ", the project says " + U.FormName);
+      } else if (Root.Name != Unit.FormName) {
+        Message("Make: " + FileOnly(TProject::FormFileOf(Unit)) + ": the form is " + Root.Name +
+                ", the project says " + Unit.FormName);
         Ok = false;
       }
     }

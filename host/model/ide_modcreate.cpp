@@ -24,18 +24,19 @@ using TRequest = TIdeModel::TCreateRequest;
 // form for cmNewForm; empty for a unit without a form. FormName becomes the
 // form's name. Nullopt with Why when the form cannot be made.
 // FreshForm is the name the IDE gives a form when its caller gave none.
-std::optional<std::string> FormTextFor(const TRequest &R, const std::string &Stem, std::string &FormName,
-                                       const std::string &FreshForm, std::string &Why) {
-  if (!R.FormResource) {
-    if (!(R.Flags & ota::cmNewForm))
+std::optional<std::string> FormTextFor(const TRequest &Request, const std::string &Stem,
+                                       std::string &FormName, const std::string &FreshForm,
+                                       std::string &Why) {
+  if (!Request.FormResource) {
+    if (!(Request.Flags & ota::cmNewForm))
       return std::string();
     if (FormName.empty())
       FormName = FreshForm;
     return UnitText(TUnitTemplate::Form, {Stem, FormName, {}});
   }
   try {
-    const auto *Bytes = reinterpret_cast<const std::uint8_t *>(R.FormResource->data());
-    vcl::TComponentImage Image = vcl::ReadComponentRes(Bytes, R.FormResource->size());
+    const auto *Bytes = reinterpret_cast<const std::uint8_t *>(Request.FormResource->data());
+    vcl::TComponentImage Image = vcl::ReadComponentRes(Bytes, Request.FormResource->size());
     // The form is named as the caller asked (and cmUnNamed's fresh name is asked for), else by
     // the stream's own name: its class, its component name and a caption that was that name follow.
     if (!FormName.empty() && FormName != Image.Name) {
@@ -53,10 +54,10 @@ std::optional<std::string> FormTextFor(const TRequest &R, const std::string &Ste
       return std::nullopt;
     }
     return vcl::ComponentToText(Image);
-  } catch (const vcl::EComponentError &E) {
-    Why = "the form in the form stream cannot be saved as a form file: " + std::string(E.what());
-  } catch (const vcl::Exception &E) {
-    Why = "the form stream is not a component resource: " + std::string(E.what());
+  } catch (const vcl::EComponentError &Error) {
+    Why = "the form in the form stream cannot be saved as a form file: " + std::string(Error.what());
+  } catch (const vcl::Exception &Error) {
+    Why = "the form stream is not a component resource: " + std::string(Error.what());
   }
   return std::nullopt;
 }
@@ -69,61 +70,62 @@ namespace {
 std::set<std::string> UsedNames(const TProject *Project) {
   std::set<std::string> Used;
   if (Project)
-    for (const TProjectUnit &U : Project->Units) {
-      Used.insert(U.UnitName);
-      Used.insert(U.FormName);
+    for (const TProjectUnit &Unit : Project->Units) {
+      Used.insert(Unit.UnitName);
+      Used.insert(Unit.FormName);
     }
   return Used;
 }
 
 std::string FreshFormName(const std::set<std::string> &Used) {
-  int F = 1;
-  while (Used.count("Form" + std::to_string(F)))
-    ++F;
-  return "Form" + std::to_string(F);
+  int Number = 1;
+  while (Used.count("Form" + std::to_string(Number)))
+    ++Number;
+  return "Form" + std::to_string(Number);
 }
 
 } // namespace
 
 void TIdeModel::FreshUnitNames(std::string &Name, std::string &FormName) const {
   const std::set<std::string> Used = UsedNames(FProject ? &*FProject : nullptr);
-  int N = 1;
-  while (Used.count("Unit" + std::to_string(N)) || Exists(Resolve("Unit" + std::to_string(N) + ".cpp")))
-    ++N;
-  Name = "Unit" + std::to_string(N);
+  int Number = 1;
+  while (Used.count("Unit" + std::to_string(Number)) ||
+         Exists(Resolve("Unit" + std::to_string(Number) + ".cpp")))
+    ++Number;
+  Name = "Unit" + std::to_string(Number);
   if (FormName.empty() || Used.count(FormName))
     FormName = FreshFormName(Used);
 }
 
-bool TIdeModel::WriteNewUnit(const TCreateRequest &R, const std::string &Source, std::string &FormName,
+bool TIdeModel::WriteNewUnit(const TCreateRequest &Request, const std::string &Source, std::string &FormName,
                              std::string &Why) {
   const std::string Stem = fs::path(Source).stem().string();
   const std::string HeaderPath = fs::path(Source).replace_extension(".h").string();
   const std::string FormPath = fs::path(Source).replace_extension(".dfm").string();
-  for (const std::string &F : {Source, HeaderPath, FormPath})
-    if (Exists(F)) {
-      Why = FileOnly(F) + " exists already (cmExisting opens an existing unit)";
+  for (const std::string &File : {Source, HeaderPath, FormPath})
+    if (Exists(File)) {
+      Why = FileOnly(File) + " exists already (cmExisting opens an existing unit)";
       return false;
     }
   const std::optional<std::string> FormText =
-      FormTextFor(R, Stem, FormName, FreshFormName(UsedNames(FProject ? &*FProject : nullptr)), Why);
+      FormTextFor(Request, Stem, FormName, FreshFormName(UsedNames(FProject ? &*FProject : nullptr)), Why);
   if (!FormText)
     return false;
   const bool HasForm = !FormText->empty();
-  const TUnitNames Names{Stem, FormName, R.AncestorClass.empty() ? "TForm" : R.AncestorClass};
+  const TUnitNames Names{Stem, FormName, Request.AncestorClass.empty() ? "TForm" : Request.AncestorClass};
   std::string SourceText, HeaderText;
-  bool HasHeader = R.Header != nullptr;
-  if (R.Source)
-    SourceText = *R.Source;
-  else if (R.Flags & ota::cmNewUnit) {
+  bool HasHeader = Request.Header != nullptr;
+  if (Request.Source)
+    SourceText = *Request.Source;
+  else if (Request.Flags & ota::cmNewUnit) {
     SourceText = UnitText(HasForm ? TUnitTemplate::SourceWithForm : TUnitTemplate::Source, Names);
     HasHeader = true;
   } else {
     Why = "no source stream and no cmNewUnit";
     return false;
   }
-  if (R.Header)
-    HeaderText = *R.Header;
+  if (Request.Header)
+    HeaderText = *Request.Header;
   else if (HasHeader)
     HeaderText = UnitText(HasForm ? TUnitTemplate::HeaderWithForm : TUnitTemplate::Header, Names);
   std::vector<TFileWrite> Writes{{Source, SourceText}};
@@ -133,31 +135,31 @@ bool TIdeModel::WriteNewUnit(const TCreateRequest &R, const std::string &Source,
     Writes.push_back({FormPath, *FormText});
   if (!WriteFilesWhole(Writes, Why))
     return false;
-  Message(std::string(R.Operation) + ": created " + FileOnly(Source) +
+  Message(std::string(Request.Operation) + ": created " + FileOnly(Source) +
           (HasForm ? " with form " + FormName : std::string()));
   if (!HasForm)
     FormName.clear();
   return true;
 }
 
-std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
-  const std::string Op = R.Operation;
+std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &Request) {
+  const std::string Op = Request.Operation;
   auto Refuse = [&](const std::string &Why) -> std::shared_ptr<TModule> {
     Message(Op + ": " + Why + "; nothing created");
     return nullptr;
   };
-  if (!R.FileSystem.empty())
-    return Refuse("file system " + R.FileSystem + " is not offered; only the disk is");
-  if (!FProject && (R.Flags & (ota::cmAddToProject | ota::cmUnNamed)))
+  if (!Request.FileSystem.empty())
+    return Refuse("file system " + Request.FileSystem + " is not offered; only the disk is");
+  if (!FProject && (Request.Flags & (ota::cmAddToProject | ota::cmUnNamed)))
     return Refuse("no project is open");
   // With no project there is no folder that belongs to the user's work: a new unit goes only where
   // its name says in full, never into whatever folder the IDE was started in.
-  if (!FProject && !(R.Flags & ota::cmExisting) && !fs::path(R.ModuleName).is_absolute())
-    return Refuse("no project is open to hold " + R.ModuleName +
+  if (!FProject && !(Request.Flags & ota::cmExisting) && !fs::path(Request.ModuleName).is_absolute())
+    return Refuse("no project is open to hold " + Request.ModuleName +
                   "; a unit outside a project is named by its full path");
-  std::string Name = R.ModuleName;
-  std::string FormName = R.FormName;
-  if (R.Flags & ota::cmUnNamed)
+  std::string Name = Request.ModuleName;
+  std::string FormName = Request.FormName;
+  if (Request.Flags & ota::cmUnNamed)
     FreshUnitNames(Name, FormName);
   if (Name.empty())
     return Refuse("no module name given");
@@ -179,31 +181,31 @@ std::shared_ptr<TModule> TIdeModel::CreateUnit(const TCreateRequest &R) {
   if (!FormName.empty() && !IsIdentifier(FormName))
     return Refuse(FormName + " is not a form name (an identifier)");
 
-  if (R.Flags & ota::cmExisting) {
+  if (Request.Flags & ota::cmExisting) {
     if (!Exists(Source.string()))
       return Refuse(Source.string() + " does not exist");
-    if (!OpenFile(Source.string(), R.Flags & ota::cmShowSource))
+    if (!OpenFile(Source.string(), Request.Flags & ota::cmShowSource))
       return nullptr;
-  } else if (std::string Why; !WriteNewUnit(R, Source.string(), FormName, Why)) {
+  } else if (std::string Why; !WriteNewUnit(Request, Source.string(), FormName, Why)) {
     return Refuse(Why);
   }
-  if (R.Flags & ota::cmAddToProject) {
+  if (Request.Flags & ota::cmAddToProject) {
     if (!AddToProject(Source.string(), FormName))
       Message(Op + ": " + Source.filename().string() + " was created but not added to the project");
-    else if ((R.Flags & ota::cmMainForm) && !FormName.empty())
+    else if ((Request.Flags & ota::cmMainForm) && !FormName.empty())
       MakeMainForm(FormName);
   }
-  if (!OpenFile(Source.string(), R.Flags & ota::cmShowSource))
+  if (!OpenFile(Source.string(), Request.Flags & ota::cmShowSource))
     return nullptr;
   // A notifier may have closed it again while it opened.
-  TBuffer *B = FindBuffer(Source.string());
-  if (B && (R.Flags & ota::cmMarkModified))
-    B->Modified = true;
-  auto M = ModuleFor(Source.string(), Op.c_str());
-  if (M && (R.Flags & ota::cmShowForm) && !FormName.empty())
-    ShowForm(*M);
+  TBuffer *Buffer = FindBuffer(Source.string());
+  if (Buffer && (Request.Flags & ota::cmMarkModified))
+    Buffer->Modified = true;
+  auto Module = ModuleFor(Source.string(), Op.c_str());
+  if (Module && (Request.Flags & ota::cmShowForm) && !FormName.empty())
+    ShowForm(*Module);
   emit BuffersChanged();
-  return M;
+  return Module;
 }
 
 } // namespace ide

@@ -30,13 +30,13 @@ TIdeModel::~TIdeModel() = default;
 std::string TIdeModel::Resolve(const std::string &Name) const {
   if (Name.empty())
     return {};
-  const fs::path P(Name);
-  if (P.is_absolute())
+  const fs::path Path(Name);
+  if (Path.is_absolute())
     return CleanPath(Name);
   if (!FProject)
     return CleanPath(Name);
   // The project's folder wins unless only the current folder has the file.
-  const std::string InProject = CleanPath((fs::path(FProject->Folder) / P).string());
+  const std::string InProject = CleanPath((fs::path(FProject->Folder) / Path).string());
   const std::string InCurrent = CleanPath(Name);
   if (!Exists(InProject) && Exists(InCurrent))
     return InCurrent;
@@ -52,26 +52,27 @@ void TIdeModel::Message(const std::string &Text) {
 
 bool TIdeModel::FileNotify(ota::TFileNotification Code, const std::string &FileName) {
   bool Cancel = false;
-  AddInNotifiers.ForEach([&](ota::TIAddInNotifier *N) { N->FileNotify(Code, FileName, Cancel); });
+  AddInNotifiers.ForEach(
+      [&](ota::TIAddInNotifier *Notifier) { Notifier->FileNotify(Code, FileName, Cancel); });
   return !Cancel;
 }
 
 void TIdeModel::EventNotify(ota::TEventNotification Code, bool Flag) {
-  AddInNotifiers.ForEach([&](ota::TIAddInNotifier *N) {
+  AddInNotifiers.ForEach([&](ota::TIAddInNotifier *Notifier) {
     // Each notifier sees the IDE's own value, whatever an earlier one did.
     bool Value = Flag;
-    N->EventNotify(Code, Value);
+    Notifier->EventNotify(Code, Value);
   });
 }
 
-void TIdeModel::NotifyModule(TModule &M, ota::TNotifyCode Code) {
-  M.Notifiers.ForEach([Code](ota::TIModuleNotifier *N) { N->Notify(Code); });
+void TIdeModel::NotifyModule(TModule &Module, ota::TNotifyCode Code) {
+  Module.Notifiers.ForEach([Code](ota::TIModuleNotifier *Notifier) { Notifier->Notify(Code); });
 }
 
 std::shared_ptr<TModule> TIdeModel::WatcherOf(const std::string &FileName) const {
-  const fs::path P(FileName);
+  const fs::path Path(FileName);
   std::string Source = FileName;
-  if (P.extension() == ".dfm" || P.extension() == ".h")
+  if (Path.extension() == ".dfm" || Path.extension() == ".h")
     Source = fs::path(FileName).replace_extension(".cpp").string();
   if (FProject && FResources && FileName == FResources->Path())
     Source = FProject->MainSource;
@@ -81,11 +82,12 @@ std::shared_ptr<TModule> TIdeModel::WatcherOf(const std::string &FileName) const
 
 void TIdeModel::NotifyFile(const std::string &FileName, ota::TNotifyCode Code) {
   // Kept alive through the calls: a notifier may close it.
-  const std::shared_ptr<TModule> M = WatcherOf(FileName);
-  if (!M)
+  const std::shared_ptr<TModule> Module = WatcherOf(FileName);
+  if (!Module)
     return;
   const bool IsForm = fs::path(FileName).extension() == ".dfm";
-  NotifyModule(*M, IsForm && Code == ota::ncEditorModified ? ota::TNotifyCode(ota::ncFormModified) : Code);
+  NotifyModule(*Module,
+               IsForm && Code == ota::ncEditorModified ? ota::TNotifyCode(ota::ncFormModified) : Code);
 }
 
 TProjectResources *TIdeModel::Resources() {
@@ -106,8 +108,8 @@ TProjectResources *TIdeModel::Resources() {
   }
   FResources->SetChangeListener([this] {
     if (auto It = FModules.find(FProject->MainSource); It != FModules.end()) {
-      std::shared_ptr<TModule> M = It->second;
-      NotifyModule(*M, ota::ncProjResModified);
+      std::shared_ptr<TModule> Module = It->second;
+      NotifyModule(*Module, ota::ncProjResModified);
     }
   });
   return FResources.get();

@@ -71,7 +71,7 @@ public:
   // The buffer in the front editor tab, or null.
   TBuffer *FrontBuffer() const { return FFront; }
   TBuffer *FindBuffer(const std::string &Name) const;
-  std::shared_ptr<TBuffer> SharedBuffer(const TBuffer *B) const;
+  std::shared_ptr<TBuffer> SharedBuffer(const TBuffer *Buffer) const;
   void SetFront(TBuffer *Buffer);
 
   // A name as typed: absolute, else relative to the project's folder when a
@@ -132,20 +132,20 @@ public:
     const std::string *FormResource = nullptr; // a component resource
     std::uint16_t Flags = 0;
   };
-  std::shared_ptr<TModule> CreateUnit(const TCreateRequest &R);
+  std::shared_ptr<TModule> CreateUnit(const TCreateRequest &Request);
 
   // --- modules ---------------------------------------------------------------
   // The module of a project unit's source, its header or form file, or of an
   // open file; null (with a message) for anything else.
   std::shared_ptr<TModule> ModuleFor(const std::string &FileName, const char *Operation);
   std::shared_ptr<TModule> ModuleForForm(const std::string &FormName);
-  const TProjectUnit *UnitOf(const TModule &M) const;
-  bool IsProjectModule(const TModule &M) const;
+  const TProjectUnit *UnitOf(const TModule &Module) const;
+  bool IsProjectModule(const TModule &Module) const;
   // The form file of a module: a project unit's when the project names a form for it; for a
   // module outside the project (created without cmAddToProject, or opened), the .dfm beside its
   // source when there is one, open or on disk. Empty for none.
-  std::string FormFileOf(const TModule &M) const;
-  void NotifyModule(TModule &M, ota::TNotifyCode Code);
+  std::string FormFileOf(const TModule &Module) const;
+  void NotifyModule(TModule &Module, ota::TNotifyCode Code);
   // Notifies the module of a file, if one was handed out: a source or header
   // change goes to its module as an editor change, a form file change as a
   // form change.
@@ -154,11 +154,11 @@ public:
   // form file belong to the unit's module, the project's resources to the
   // project's.
   std::shared_ptr<TModule> WatcherOf(const std::string &FileName) const;
-  bool CloseModule(TModule &M);
-  bool SaveModule(TModule &M, bool Force);
-  bool RenameModule(TModule &M, const std::string &NewName);
-  bool ShowSource(TModule &M);
-  bool ShowForm(TModule &M);
+  bool CloseModule(TModule &Module);
+  bool SaveModule(TModule &Module, bool Force);
+  bool RenameModule(TModule &Module, const std::string &NewName);
+  bool ShowSource(TModule &Module);
+  bool ShowForm(TModule &Module);
   // The project's resources, read when first asked for; null with a message
   // when the file cannot be read.
   TProjectResources *Resources();
@@ -234,13 +234,13 @@ private:
   // True (with a message for Op) when one of these open files (named as
   // their buffers are) is modified.
   bool AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op);
-  void DropBuffer(TBuffer *B);
+  void DropBuffer(TBuffer *Buffer);
   // A change of the document not of the model's own (typing in a view).
-  void DocumentEdited(TBuffer &B);
+  void DocumentEdited(TBuffer &Buffer);
   void DropBuffers(const std::function<bool(const TBuffer &)> &Which);
   // Brings an open buffer to the front tab; the module of a source hears it is
   // selected, whether it was in front already or not.
-  void Select(TBuffer &B);
+  void Select(TBuffer &Buffer);
   void DeleteModule(const std::string &FileName);
   void LoadDesktop(const std::string &File, ota::TFileNotification Code);
   bool SaveDesktop(const std::string &File, ota::TFileNotification Code);
@@ -281,7 +281,7 @@ private:
   void FreshUnitNames(std::string &Name, std::string &FormName) const;
   // Writes a new unit's source, header and form file from the request's
   // streams or the templates; false with Why, nothing written, when it cannot.
-  bool WriteNewUnit(const TCreateRequest &R, const std::string &Source, std::string &FormName,
+  bool WriteNewUnit(const TCreateRequest &Request, const std::string &Source, std::string &FormName,
                     std::string &Why);
   // Writes the files whole and clears the modified mark of the buffers whose
   // files landed (Saved matches the first entries of Writes); Landed gets the
@@ -313,7 +313,7 @@ private:
   // Saving false: only the answer is taken, nothing is cancelled.
   bool ConfirmOverwrites(const std::string &Op, std::vector<TBuffer *> &Buffers, bool Saving = true);
   // The buffer takes the file's bytes as read from the disk.
-  void TakeFromDisk(TBuffer &B, std::string Text, const TDiskStamp &Stamp);
+  void TakeFromDisk(TBuffer &Buffer, std::string Text, const TDiskStamp &Stamp);
   // The buffer of the file named Path (resolved, as buffers are named), or
   // of the file Real (where a name leads, links followed); null for none.
   TBuffer *BufferNamed(const std::string &Path) const;
@@ -339,7 +339,7 @@ private:
   };
   // Where a buffer's copy is kept: with the project's when it is one of the
   // project's files, else with the loose files'; null when nowhere.
-  TRecoveryPlace *RecoveryPlaceOf(const TBuffer &B, TUnitFiles *Units);
+  TRecoveryPlace *RecoveryPlaceOf(const TBuffer &Buffer, TUnitFiles *Units);
   // A change of a buffer: its copy is written once the changes stop.
   void RecoveryChange();
   // The copies of buffers no longer modified go.

@@ -12,39 +12,41 @@ namespace ide {
 
 template <typename Notifier> class TNotifierList {
 public:
-  bool Add(Notifier *N) {
-    if (!N || Contains(N))
+  bool Add(Notifier *Listener) {
+    if (!Listener || Contains(Listener))
       return false;
-    FEntries.push_back({++FNextId, N});
+    FEntries.push_back({++FNextId, Listener});
     return true;
   }
-  bool Remove(Notifier *N) {
-    auto It = std::find_if(FEntries.begin(), FEntries.end(), [N](const TEntry &E) { return E.Ptr == N; });
+  bool Remove(Notifier *Listener) {
+    auto It = std::find_if(FEntries.begin(), FEntries.end(),
+                           [Listener](const TEntry &Entry) { return Entry.Ptr == Listener; });
     if (It == FEntries.end())
       return false;
     FEntries.erase(It);
     return true;
   }
-  bool Contains(Notifier *N) const {
-    return std::any_of(FEntries.begin(), FEntries.end(), [N](const TEntry &E) { return E.Ptr == N; });
+  bool Contains(Notifier *Listener) const {
+    return std::any_of(FEntries.begin(), FEntries.end(),
+                       [Listener](const TEntry &Entry) { return Entry.Ptr == Listener; });
   }
   std::size_t Size() const { return FEntries.size(); }
   std::vector<Notifier *> All() const {
-    std::vector<Notifier *> V;
-    for (const TEntry &E : FEntries)
-      V.push_back(E.Ptr);
-    return V;
+    std::vector<Notifier *> Out;
+    for (const TEntry &Entry : FEntries)
+      Out.push_back(Entry.Ptr);
+    return Out;
   }
 
   // Calls Visit(notifier) for each one registered when the walk began and
   // still registered when its turn comes.
   template <typename F> void ForEach(F &&Visit) const {
     const std::vector<TEntry> Snapshot = FEntries;
-    for (const TEntry &S : Snapshot) {
-      const bool Still =
-          std::any_of(FEntries.begin(), FEntries.end(), [&S](const TEntry &E) { return E.Id == S.Id; });
+    for (const TEntry &Kept : Snapshot) {
+      const bool Still = std::any_of(FEntries.begin(), FEntries.end(),
+                                     [&Kept](const TEntry &Entry) { return Entry.Id == Kept.Id; });
       if (Still)
-        Visit(S.Ptr);
+        Visit(Kept.Ptr);
     }
   }
 

@@ -18,10 +18,10 @@ std::shared_ptr<TModule> TIdeModel::ModuleFor(const std::string &FileName, const
   const std::string Path = Resolve(FileName);
   std::string Source;
   if (FProject)
-    for (const TProjectUnit &U : FProject->Units)
-      if (U.FileName == Path || TProject::IsHeaderFileOf(U, Path) ||
-          (!U.FormName.empty() && TProject::IsFormFileOf(U, Path)))
-        Source = U.FileName;
+    for (const TProjectUnit &Unit : FProject->Units)
+      if (Unit.FileName == Path || TProject::IsHeaderFileOf(Unit, Path) ||
+          (!Unit.FormName.empty() && TProject::IsFormFileOf(Unit, Path)))
+        Source = Unit.FileName;
   if (Source.empty() && FindBuffer(Path))
     Source = Path;
   if (Source.empty()) {
@@ -40,32 +40,32 @@ std::shared_ptr<TModule> TIdeModel::ModuleFor(const std::string &FileName, const
 
 std::shared_ptr<TModule> TIdeModel::ModuleForForm(const std::string &FormName) {
   if (FProject && !FormName.empty())
-    for (const TProjectUnit &U : FProject->Units)
-      if (U.FormName == FormName)
-        return ModuleFor(U.FileName, "GetFormModuleInterface");
+    for (const TProjectUnit &Unit : FProject->Units)
+      if (Unit.FormName == FormName)
+        return ModuleFor(Unit.FileName, "GetFormModuleInterface");
   Message("GetFormModuleInterface: " +
           (FormName.empty() ? std::string("no form name given") : "no form " + FormName + " in the project"));
   return nullptr;
 }
 
-const TProjectUnit *TIdeModel::UnitOf(const TModule &M) const {
+const TProjectUnit *TIdeModel::UnitOf(const TModule &Module) const {
   if (FProject)
-    for (const TProjectUnit &U : FProject->Units)
-      if (U.FileName == M.FileName)
-        return &U;
+    for (const TProjectUnit &Unit : FProject->Units)
+      if (Unit.FileName == Module.FileName)
+        return &Unit;
   return nullptr;
 }
 
-bool TIdeModel::IsProjectModule(const TModule &M) const {
-  return FProject && M.FileName == FProject->MainSource;
+bool TIdeModel::IsProjectModule(const TModule &Module) const {
+  return FProject && Module.FileName == FProject->MainSource;
 }
 
-std::string TIdeModel::FormFileOf(const TModule &M) const {
-  if (const TProjectUnit *U = UnitOf(M))
-    return U->FormName.empty() ? std::string() : TProject::FormFileOf(*U);
-  if (IsProjectModule(M))
+std::string TIdeModel::FormFileOf(const TModule &Module) const {
+  if (const TProjectUnit *Unit = UnitOf(Module))
+    return Unit->FormName.empty() ? std::string() : TProject::FormFileOf(*Unit);
+  if (IsProjectModule(Module))
     return {};
-  const std::string Beside = fs::path(M.FileName).replace_extension(".dfm").string();
+  const std::string Beside = fs::path(Module.FileName).replace_extension(".dfm").string();
   return FindBuffer(Beside) || Exists(Beside) ? Beside : std::string();
 }
 
@@ -73,53 +73,53 @@ void TIdeModel::DeleteModule(const std::string &FileName) {
   auto It = FModules.find(FileName);
   if (It == FModules.end())
     return;
-  std::shared_ptr<TModule> M = It->second;
+  std::shared_ptr<TModule> Module = It->second;
   FModules.erase(It);
-  M->Deleted = true;
-  NotifyModule(*M, ota::ncModuleDeleted);
+  Module->Deleted = true;
+  NotifyModule(*Module, ota::ncModuleDeleted);
 }
 
-bool TIdeModel::CloseModule(TModule &M) {
-  if (IsProjectModule(M))
+bool TIdeModel::CloseModule(TModule &Module) {
+  if (IsProjectModule(Module))
     return CloseProject();
-  const std::string File = M.FileName;
+  const std::string File = Module.FileName;
   const std::vector<std::string> Own{File, fs::path(File).replace_extension(".h").string(),
                                      fs::path(File).replace_extension(".dfm").string()};
   auto Open = [&] {
     return OpenFilesOf(
-        [&Own](const std::string &F) { return std::find(Own.begin(), Own.end(), F) != Own.end(); });
+        [&Own](const std::string &Path) { return std::find(Own.begin(), Own.end(), Path) != Own.end(); });
   };
   if (AnyUnsaved(Open(), "Close"))
     return false;
-  for (const std::string &F : Open())
-    FileNotify(ota::fnFileClosing, F);
+  for (const std::string &Path : Open())
+    FileNotify(ota::fnFileClosing, Path);
   // A notifier may have changed one of them meanwhile.
   if (AnyUnsaved(Open(), "Close"))
     return false;
   DeleteModule(File);
-  for (const std::string &F : Open())
-    if (TBuffer *B = FindBuffer(F))
-      DropBuffer(B);
+  for (const std::string &Path : Open())
+    if (TBuffer *Buffer = FindBuffer(Path))
+      DropBuffer(Buffer);
   emit BuffersChanged();
   return true;
 }
 
-bool TIdeModel::ShowSource(TModule &M) {
+bool TIdeModel::ShowSource(TModule &Module) {
   // Opening it in front tells the module it is selected.
-  return OpenFile(M.FileName, true) && FindBuffer(M.FileName);
+  return OpenFile(Module.FileName, true) && FindBuffer(Module.FileName);
 }
 
-bool TIdeModel::ShowForm(TModule &M) {
-  const std::string Form = FormFileOf(M);
+bool TIdeModel::ShowForm(TModule &Module) {
+  const std::string Form = FormFileOf(Module);
   if (Form.empty()) {
-    Message("ShowForm: " + FileOnly(M.FileName) + " has no form");
+    Message("ShowForm: " + FileOnly(Module.FileName) + " has no form");
     return false;
   }
   if (!FindBuffer(Form) && !OpenFile(Form, false))
     return false;
   FShownForm = Form;
   emit FormShown();
-  NotifyModule(M, ota::ncFormSelected);
+  NotifyModule(Module, ota::ncFormSelected);
   return true;
 }
 

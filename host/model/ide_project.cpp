@@ -48,8 +48,10 @@ public:
   }
 
 private:
-  static bool IsSpace(char C) { return C == ' ' || (C >= '\t' && C <= '\r'); }
-  static bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+  static bool IsSpace(char Char) { return Char == ' ' || (Char >= '\t' && Char <= '\r'); }
+  static bool IsLetter(char Char) {
+    return (Char >= 'A' && Char <= 'Z') || (Char >= 'a' && Char <= 'z') || Char == '_';
+  }
   std::string_view L;
   std::size_t P = 0;
 };
@@ -64,39 +66,39 @@ struct TUseLineView {
 // A line that starts (after white space) with USEUNIT("file"), USEFORM("file",
 // Form) or USERES("file"); whatever follows the closing parenthesis is free.
 std::optional<TUseLineView> ParseUseLine(std::string_view Line) {
-  TLineScanner S(Line);
-  S.Spaces();
-  TUseLineView U{};
-  if (S.Take("USEUNIT"))
-    U.Kind = TUseLine::Unit;
-  else if (S.Take("USEFORM"))
-    U.Kind = TUseLine::Form;
-  else if (S.Take("USERES"))
-    U.Kind = TUseLine::Res;
+  TLineScanner Scanner(Line);
+  Scanner.Spaces();
+  TUseLineView Use{};
+  if (Scanner.Take("USEUNIT"))
+    Use.Kind = TUseLine::Unit;
+  else if (Scanner.Take("USEFORM"))
+    Use.Kind = TUseLine::Form;
+  else if (Scanner.Take("USERES"))
+    Use.Kind = TUseLine::Res;
   else
     return std::nullopt;
-  S.Spaces();
-  if (!S.Take("("))
+  Scanner.Spaces();
+  if (!Scanner.Take("("))
     return std::nullopt;
-  S.Spaces();
-  const std::optional<std::string_view> File = S.Quoted();
+  Scanner.Spaces();
+  const std::optional<std::string_view> File = Scanner.Quoted();
   if (!File)
     return std::nullopt;
-  U.File = *File;
-  S.Spaces();
-  if (S.Take(",")) {
-    S.Spaces();
-    U.FormName = S.Identifier();
-    if (U.FormName.empty())
+  Use.File = *File;
+  Scanner.Spaces();
+  if (Scanner.Take(",")) {
+    Scanner.Spaces();
+    Use.FormName = Scanner.Identifier();
+    if (Use.FormName.empty())
       return std::nullopt;
-    S.Spaces();
+    Scanner.Spaces();
   }
-  if (!S.Take(")"))
+  if (!Scanner.Take(")"))
     return std::nullopt;
   // A USEFORM line without a form name is not a form.
-  if (U.Kind == TUseLine::Form && U.FormName.empty())
-    U.Kind = TUseLine::Unit;
-  return U;
+  if (Use.Kind == TUseLine::Form && Use.FormName.empty())
+    Use.Kind = TUseLine::Unit;
+  return Use;
 }
 
 // A line ends at a line feed, a carriage return or both: a file from an old
@@ -110,7 +112,7 @@ template <class TEach> void ForEachUseLine(std::string_view Text, TEach &&Each) 
     std::size_t End = Text.find_first_of(LineBreaks, Start);
     if (End == std::string_view::npos)
       End = Text.size();
-    if (std::optional<TUseLineView> U = ParseUseLine(Text.substr(Start, End - Start)); U && !Each(*U))
+    if (std::optional<TUseLineView> Use = ParseUseLine(Text.substr(Start, End - Start)); Use && !Each(*Use))
       return;
     Start = End + 1;
   }
@@ -164,8 +166,8 @@ bool FileHasUseLine(const std::string &Path, std::string &Error) {
 
 std::vector<TUseLine> ParseUseLines(const std::string &Text) {
   std::vector<TUseLine> Lines;
-  ForEachUseLine(Text, [&Lines](const TUseLineView &U) {
-    Lines.push_back({U.Kind, std::string(U.File), std::string(U.FormName)});
+  ForEachUseLine(Text, [&Lines](const TUseLineView &Use) {
+    Lines.push_back({Use.Kind, std::string(Use.File), std::string(Use.FormName)});
     return true;
   });
   return Lines;
@@ -181,9 +183,9 @@ std::string TProject::FindMainSource(const std::string &Folder, const TFolderLis
   // the main source is most often the first by name: they are taken from a
   // heap smallest first, not sorted all.
   std::vector<std::string_view> Candidates;
-  for (const TFolderEntry &E : Listing.Entries())
-    if (E.Name.size() > 4 && E.Name.ends_with(".cpp") && E.Kind != TFolderEntry::Other)
-      Candidates.push_back(E.Name);
+  for (const TFolderEntry &Entry : Listing.Entries())
+    if (Entry.Name.size() > 4 && Entry.Name.ends_with(".cpp") && Entry.Kind != TFolderEntry::Other)
+      Candidates.push_back(Entry.Name);
   const auto Later = std::greater<std::string_view>();
   std::make_heap(Candidates.begin(), Candidates.end(), Later);
   const std::string Prefix = Folder.ends_with('/') ? Folder : Folder + "/";
@@ -262,60 +264,60 @@ std::optional<TProject> TProject::Load(const std::string &Path, std::string &Err
     if (!ReadWholeFile(Main, Text, Error))
       return std::nullopt;
   }
-  TProject P;
-  P.MainSource = Main;
-  P.Folder = fs::path(Main).parent_path().string();
-  P.Name = fs::path(Main).stem().string();
+  TProject Project;
+  Project.MainSource = Main;
+  Project.Folder = fs::path(Main).parent_path().string();
+  Project.Name = fs::path(Main).stem().string();
   if (Listing && !GivenFolder)
-    *Listing = TFolderListing::Read(P.Folder);
+    *Listing = TFolderListing::Read(Project.Folder);
   // The lines first, as views of the text: the units are then made in place,
   // each with the one string of its full name.
   std::vector<TUseLineView> Uses;
-  ForEachUseLine(Text, [&Uses](const TUseLineView &U) {
-    Uses.push_back(U);
+  ForEachUseLine(Text, [&Uses](const TUseLineView &Use) {
+    Uses.push_back(Use);
     return true;
   });
-  P.Units.reserve(Uses.size() + 1);
-  P.Units.push_back({Main, P.Name, ""});
-  const std::string Prefix = P.Folder.ends_with('/') ? P.Folder : P.Folder + "/";
-  for (const TUseLineView &U : Uses) {
+  Project.Units.reserve(Uses.size() + 1);
+  Project.Units.push_back({Main, Project.Name, ""});
+  const std::string Prefix = Project.Folder.ends_with('/') ? Project.Folder : Project.Folder + "/";
+  for (const TUseLineView &Use : Uses) {
     std::string File;
-    if (PlainRelative(U.File)) {
-      File.reserve(Prefix.size() + U.File.size());
-      File.append(Prefix).append(U.File);
+    if (PlainRelative(Use.File)) {
+      File.reserve(Prefix.size() + Use.File.size());
+      File.append(Prefix).append(Use.File);
     } else {
-      File = CleanPath((fs::path(P.Folder) / U.File).string());
+      File = CleanPath((fs::path(Project.Folder) / Use.File).string());
     }
-    if (U.Kind == TUseLine::Res) {
-      P.ResourceFile = std::move(File);
+    if (Use.Kind == TUseLine::Res) {
+      Project.ResourceFile = std::move(File);
       continue;
     }
     std::string Unit = Stem(File);
-    P.Units.push_back({std::move(File), std::move(Unit), std::string(U.FormName)});
+    Project.Units.push_back({std::move(File), std::move(Unit), std::string(Use.FormName)});
   }
-  return P;
+  return Project;
 }
 
 TProjectRead ReadProject(const std::string &Path) {
-  TProjectRead R;
-  R.Path = Path;
+  TProjectRead Read;
+  Read.Path = Path;
   // Run on a thread of its own at the start: what escapes it would end the host.
   try {
-    R.Project = TProject::Load(Path, R.Error, &R.Listing);
+    Read.Project = TProject::Load(Path, Read.Error, &Read.Listing);
   } catch (const std::bad_alloc &) {
-    R.Project.reset();
-    R.Listing = {};
-    R.Error = Path + ": not enough memory to read the project";
+    Read.Project.reset();
+    Read.Listing = {};
+    Read.Error = Path + ": not enough memory to read the project";
   }
-  return R;
+  return Read;
 }
 
 std::vector<const TProjectUnit *> TProject::Forms() const {
-  std::vector<const TProjectUnit *> F;
-  for (const TProjectUnit &U : Units)
-    if (!U.FormName.empty())
-      F.push_back(&U);
-  return F;
+  std::vector<const TProjectUnit *> Found;
+  for (const TProjectUnit &Unit : Units)
+    if (!Unit.FormName.empty())
+      Found.push_back(&Unit);
+  return Found;
 }
 
 namespace {
@@ -358,9 +360,9 @@ bool TProject::IsHeaderFileOf(const TProjectUnit &Unit, std::string_view File) {
 bool TUnitFiles::Has(std::string_view File) {
   if (!FIndexed) {
     FIndexed = true;
-    for (const TProjectUnit &U : FProject.Units) {
-      FSources.push_back(U.FileName);
-      FStems.push_back(WithoutExtension(U.FileName));
+    for (const TProjectUnit &Unit : FProject.Units) {
+      FSources.push_back(Unit.FileName);
+      FStems.push_back(WithoutExtension(Unit.FileName));
     }
     std::sort(FSources.begin(), FSources.end());
     std::sort(FStems.begin(), FStems.end());

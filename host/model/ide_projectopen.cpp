@@ -17,20 +17,20 @@ bool TIdeModel::OpenProject(const std::string &Name, bool OpenFiles, TProjectRea
   const char *Op = OpenFiles ? "OpenProject" : "OpenProjectInfo";
   const std::string Path = Resolve(Name);
   TProjectRead Read = ReadAhead && ReadAhead->Path == Path ? std::move(*ReadAhead) : ReadProject(Path);
-  std::optional<TProject> &P = Read.Project;
-  if (!P) {
+  std::optional<TProject> &Project = Read.Project;
+  if (!Project) {
     Message(std::string(Op) + ": " + Read.Error);
     return false;
   }
-  if (!FileNotify(ota::fnProjectOpening, P->MainSource)) {
-    Message(std::string(Op) + ": opening " + P->MainSource + " was cancelled");
+  if (!FileNotify(ota::fnProjectOpening, Project->MainSource)) {
+    Message(std::string(Op) + ": opening " + Project->MainSource + " was cancelled");
     return false;
   }
   if (FProject && !CloseProject()) {
     Message(std::string(Op) + ": " + FProject->Name + " stays open");
     return false;
   }
-  FProject = std::move(P);
+  FProject = std::move(Project);
   emit ProjectChanged();
   Message(std::string(Op) + ": opened " + FProject->MainSource);
   RemoveLeftovers(Op, Read.Listing);
@@ -53,14 +53,14 @@ void TIdeModel::RemoveLeftovers(const std::string &Op, const TFolderListing &Lis
   const std::string &Folder = FProject->Folder;
   std::vector<std::string> Removed = RemoveSaveLeftovers(Folder, Listing);
   std::map<std::string, std::vector<std::string>> Elsewhere;
-  const auto Follow = [&](const std::string &F) {
-    const fs::path Target = ResolvedPath(F);
-    if (!F.empty() && !Target.empty() && Target.parent_path() != fs::path(Folder))
+  const auto Follow = [&](const std::string &File) {
+    const fs::path Target = ResolvedPath(File);
+    if (!File.empty() && !Target.empty() && Target.parent_path() != fs::path(Folder))
       Elsewhere[Target.parent_path().string()].push_back(Target.filename().string());
   };
   const std::string Prefix = Folder.ends_with('/') ? Folder : Folder + "/";
-  const auto Here = [&Prefix](const std::string &F) {
-    return F.starts_with(Prefix) && F.find('/', Prefix.size()) == std::string::npos;
+  const auto Here = [&Prefix](const std::string &File) {
+    return File.starts_with(Prefix) && File.find('/', Prefix.size()) == std::string::npos;
   };
   const std::string Desktop = ProjectDesktopFile();
   // Only links lead elsewhere. Where the listing says which entries are
@@ -69,28 +69,29 @@ void TIdeModel::RemoveLeftovers(const std::string &Op, const TFolderListing &Lis
   const bool KnowsLinks = Listing.KnowsKinds();
   TUnitFiles Units(*FProject);
   if (KnowsLinks)
-    for (const TFolderEntry &E : Listing.Entries()) {
-      if (E.Kind != TFolderEntry::Link)
+    for (const TFolderEntry &Entry : Listing.Entries()) {
+      if (Entry.Kind != TFolderEntry::Link)
         continue;
-      const std::string F = Prefix + std::string(E.Name);
-      if (F == FProject->ResourceFile || F == Desktop || Units.Has(F))
-        Follow(F);
+      const std::string File = Prefix + std::string(Entry.Name);
+      if (File == FProject->ResourceFile || File == Desktop || Units.Has(File))
+        Follow(File);
     }
-  const auto Outside = [&](const std::string &F) {
-    if (!KnowsLinks || !Here(F))
-      Follow(F);
+  const auto Outside = [&](const std::string &File) {
+    if (!KnowsLinks || !Here(File))
+      Follow(File);
   };
   Outside(FProject->ResourceFile);
   Outside(Desktop);
-  for (const TProjectUnit &U : FProject->Units)
-    if (!KnowsLinks || !Here(U.FileName))
-      for (const std::string &F : {U.FileName, TProject::HeaderFileOf(U), TProject::FormFileOf(U)})
-        Follow(F);
+  for (const TProjectUnit &Unit : FProject->Units)
+    if (!KnowsLinks || !Here(Unit.FileName))
+      for (const std::string &File :
+           {Unit.FileName, TProject::HeaderFileOf(Unit), TProject::FormFileOf(Unit)})
+        Follow(File);
   for (const auto &[Where, Names] : Elsewhere)
-    for (std::string &R : RemoveSaveLeftovers(Where, TFolderListing::Read(Where), &Names))
-      Removed.push_back(std::move(R));
-  for (const std::string &R : Removed)
-    Message(Op + ": removed " + R + ", left by a save that did not finish");
+    for (std::string &Gone : RemoveSaveLeftovers(Where, TFolderListing::Read(Where), &Names))
+      Removed.push_back(std::move(Gone));
+  for (const std::string &Gone : Removed)
+    Message(Op + ": removed " + Gone + ", left by a save that did not finish");
 }
 
 bool TIdeModel::BelongsToProject(const std::string &File, TUnitFiles &Units) const {
@@ -105,7 +106,7 @@ bool TIdeModel::CloseProject() {
   // Asked anew each time: a notifier may change the units in between.
   auto Mine = [this] {
     TUnitFiles Units(*FProject);
-    return OpenFilesOf([&](const std::string &F) { return BelongsToProject(F, Units); });
+    return OpenFilesOf([&](const std::string &File) { return BelongsToProject(File, Units); });
   };
   // A modified file or resource keeps the project open rather than lose the change.
   auto Unsaved = [&] {
@@ -122,8 +123,8 @@ bool TIdeModel::CloseProject() {
   const std::string Main = FProject->MainSource;
   SaveDesktop(ProjectDesktopFile(), ota::fnProjectDesktopSave);
   FileNotify(ota::fnProjectClosing, Main);
-  for (const std::string &F : Mine())
-    FileNotify(ota::fnFileClosing, F);
+  for (const std::string &File : Mine())
+    FileNotify(ota::fnFileClosing, File);
   // A notifier may have changed files meanwhile (or closed the project).
   if (!FProject || Unsaved())
     return false;
@@ -132,10 +133,10 @@ bool TIdeModel::CloseProject() {
   for (const auto &[File, M] : FModules)
     if (BelongsToProject(File, Units))
       Modules.push_back(File);
-  for (const std::string &F : Modules)
-    DeleteModule(F);
+  for (const std::string &File : Modules)
+    DeleteModule(File);
   TUnitFiles Left(*FProject);
-  DropBuffers([&](const TBuffer &B) { return BelongsToProject(B.FileName, Left); });
+  DropBuffers([&](const TBuffer &Buffer) { return BelongsToProject(Buffer.FileName, Left); });
   FResources.reset();
   // Closed with nothing unsaved: nothing of the project's is left to
   // recover, once a modified file that stays open (one in a subfolder) has

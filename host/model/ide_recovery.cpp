@@ -143,10 +143,10 @@ TRecoveryCopies::TLeft TRecoveryCopies::FindLeft() {
     if (!Lock.Held())
       continue;
     const TFolderListing Copies = TFolderListing::Read(Folder);
-    for (const TFolderEntry &E : Copies.Entries()) {
-      if (!IsCopyName(E.Name))
+    for (const TFolderEntry &Entry : Copies.Entries()) {
+      if (!IsCopyName(Entry.Name))
         continue;
-      const std::string Path = Folder + "/" + std::string(E.Name);
+      const std::string Path = Folder + "/" + std::string(Entry.Name);
       std::string Bytes, Error;
       struct stat St {};
       if (::lstat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) {
@@ -191,8 +191,8 @@ void TRecoveryCopies::Forget(const TLeftCopy &Copy) {
 }
 
 void TRecoveryCopies::RemoveLeft() {
-  for (TFound &F : FFound)
-    ClearOwnFolder(F.Folder);
+  for (TFound &Found : FFound)
+    ClearOwnFolder(Found.Folder);
   FFound.clear();
   ::rmdir(FRoot.c_str());
 }

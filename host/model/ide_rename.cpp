@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsWordByte(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+bool IsWordByte(char Char) { return std::isalnum(static_cast<unsigned char>(Char)) || Char == '_'; }
 
 // Old becomes New where it stands as a whole: not inside a longer word
 // (a guard UnitH, never UnitHeight).
@@ -32,16 +32,16 @@ void ReplaceWhole(std::string &Text, const std::string &Old, const std::string &
 
 } // namespace
 
-bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
+bool TIdeModel::RenameModule(TModule &Module, const std::string &NewName) {
   if (NewName.empty()) {
     Message("Rename: no new name given");
     return false;
   }
-  if (IsProjectModule(M)) {
+  if (IsProjectModule(Module)) {
     Message("Rename: the project's own module keeps its name");
     return false;
   }
-  const fs::path Old(M.FileName);
+  const fs::path Old(Module.FileName);
   // A unit is renamed where it stands; it does not move to another folder.
   if (fs::path(NewName).has_parent_path()) {
     Message("Rename: " + NewName + " names a folder; give the unit's new name only");
@@ -75,8 +75,8 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
       return false;
     }
     std::string Text, Error;
-    if (const TBuffer *B = FindBuffer(From))
-      Text = B->Text();
+    if (const TBuffer *Buffer = FindBuffer(From))
+      Text = Buffer->Text();
     else if (!ReadWholeFile(From, Text, Error)) {
       Message("Rename: " + Error);
       return false;
@@ -95,7 +95,7 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
     Message("Rename: nothing renamed: " + Error);
     return false;
   }
-  const bool InProject = UnitOf(M) != nullptr;
+  const bool InProject = UnitOf(Module) != nullptr;
   if (InProject) {
     std::string Main;
     bool Ok = ReadWholeFile(FProject->MainSource, Main, Error);
@@ -127,27 +127,28 @@ bool TIdeModel::RenameModule(TModule &M, const std::string &NewName) {
   for (const TMove &Mv : Moves) {
     std::error_code EC;
     fs::remove(Mv.From, EC);
-    if (TBuffer *B = FindBuffer(Mv.From)) {
-      B->FileName = Mv.To;
-      B->RealPath = ResolvedPath(Mv.To);
-      B->Disk = StampOf(B->RealPath);
+    if (TBuffer *Buffer = FindBuffer(Mv.From)) {
+      Buffer->FileName = Mv.To;
+      Buffer->RealPath = ResolvedPath(Mv.To);
+      Buffer->Disk = StampOf(Buffer->RealPath);
       TOwnEdit Own(*this);
-      B->Doc.ReplaceAll(Mv.Text);
-      B->Modified = false;
+      Buffer->Doc.ReplaceAll(Mv.Text);
+      Buffer->Modified = false;
     }
     if (FShownForm == Mv.From)
       FShownForm = Mv.To;
   }
-  const std::string OldName = M.FileName;
+  const std::string OldName = Module.FileName;
   auto Node = FModules.extract(OldName);
-  M.FileName = New.string();
+  Module.FileName = New.string();
   if (!Node.empty()) {
-    Node.key() = M.FileName;
+    Node.key() = Module.FileName;
     FModules.insert(std::move(Node));
   }
   Message("Rename: " + Old.filename().string() + " is now " + New.filename().string());
-  M.Notifiers.ForEach([&](ota::TIModuleNotifier *N) { N->NameChanged(0, OldName, M.FileName); });
-  NotifyModule(M, ota::ncModuleRenamed);
+  Module.Notifiers.ForEach(
+      [&](ota::TIModuleNotifier *Notifier) { Notifier->NameChanged(0, OldName, Module.FileName); });
+  NotifyModule(Module, ota::ncModuleRenamed);
   emit BuffersChanged();
   return true;
 }

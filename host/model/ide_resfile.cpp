@@ -38,8 +38,8 @@ bool TProjectResources::Save(std::string &Error) {
   std::string Headers;
   try {
     FCore->Pieces(Headers, Files[0].Pieces);
-  } catch (const vcl::Exception &E) {
-    Error = FCore->Path + ": " + E.what();
+  } catch (const vcl::Exception &Failure) {
+    Error = FCore->Path + ": " + Failure.what();
     return false;
   } catch (const std::bad_alloc &) {
     Error = FCore->Path + ": not enough memory to save it";

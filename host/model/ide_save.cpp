@@ -26,42 +26,43 @@ bool Among(const std::vector<std::string> &Files, const std::string &File) {
 
 std::vector<TFileWrite> TIdeModel::WritesOf(const std::vector<TBuffer *> &Buffers) {
   std::vector<TFileWrite> Writes;
-  for (TBuffer *B : Buffers)
-    Writes.push_back({B->FileName, {}, B->Doc.Pieces(), &B->Disk, false, B->RealPath});
+  for (TBuffer *Buffer : Buffers)
+    Writes.push_back({Buffer->FileName, {}, Buffer->Doc.Pieces(), &Buffer->Disk, false, Buffer->RealPath});
   return Writes;
 }
 
 std::vector<TIdeModel::TSaving> TIdeModel::WatchersOf(const std::vector<std::string> &Files) const {
   std::vector<TSaving> Watchers;
-  for (const std::string &F : Files) {
-    std::shared_ptr<TModule> M = WatcherOf(F);
-    if (!M)
+  for (const std::string &File : Files) {
+    std::shared_ptr<TModule> Module = WatcherOf(File);
+    if (!Module)
       continue;
-    auto It =
-        std::find_if(Watchers.begin(), Watchers.end(), [&M](const TSaving &S) { return S.Module == M; });
+    auto It = std::find_if(Watchers.begin(), Watchers.end(),
+                           [&Module](const TSaving &Saving) { return Saving.Module == Module; });
     if (It == Watchers.end())
-      It = Watchers.insert(Watchers.end(), TSaving{M, {}});
-    It->Files.push_back(F);
+      It = Watchers.insert(Watchers.end(), TSaving{Module, {}});
+    It->Files.push_back(File);
   }
   return Watchers;
 }
 
 void TIdeModel::NotifyBeforeSave(const std::vector<TSaving> &Watchers) {
-  for (const TSaving &S : Watchers) {
-    if (S.Module->Deleted)
+  for (const TSaving &Saving : Watchers) {
+    if (Saving.Module->Deleted)
       continue;
-    NotifyModule(*S.Module, ota::ncBeforeSave);
-    if (std::any_of(S.Files.begin(), S.Files.end(), IsFormFile))
-      NotifyModule(*S.Module, ota::ncFormSaving);
+    NotifyModule(*Saving.Module, ota::ncBeforeSave);
+    if (std::any_of(Saving.Files.begin(), Saving.Files.end(), IsFormFile))
+      NotifyModule(*Saving.Module, ota::ncFormSaving);
   }
 }
 
 void TIdeModel::NotifyAfterSave(const std::vector<TSaving> &Watchers,
                                 const std::vector<std::string> &Landed) {
-  for (const TSaving &S : Watchers)
-    if (!S.Module->Deleted && std::all_of(S.Files.begin(), S.Files.end(),
-                                          [&Landed](const std::string &F) { return Among(Landed, F); }))
-      NotifyModule(*S.Module, ota::ncAfterSave);
+  for (const TSaving &Saving : Watchers)
+    if (!Saving.Module->Deleted &&
+        std::all_of(Saving.Files.begin(), Saving.Files.end(),
+                    [&Landed](const std::string &File) { return Among(Landed, File); }))
+      NotifyModule(*Saving.Module, ota::ncAfterSave);
 }
 
 bool TIdeModel::WriteBuffers(const char *Op, const std::vector<TFileWrite> &Writes,
@@ -105,18 +106,18 @@ bool TIdeModel::SaveModified() { return FProject ? SaveProject() : SaveModifiedA
 
 bool TIdeModel::SaveModifiedAs(const std::string &Op) {
   std::vector<std::string> Files;
-  for (const auto &B : FBuffers)
-    if (B->Modified)
-      Files.push_back(B->FileName);
+  for (const auto &Buffer : FBuffers)
+    if (Buffer->Modified)
+      Files.push_back(Buffer->FileName);
   if (ResourcesWillBeWritten())
     Files.push_back(FResources->Path());
   const std::vector<TSaving> Watchers = WatchersOf(Files);
   NotifyBeforeSave(Watchers);
   // A notifier may have changed, saved or closed files meanwhile.
   std::vector<TBuffer *> Saved;
-  for (const auto &B : FBuffers)
-    if (B->Modified)
-      Saved.push_back(B.get());
+  for (const auto &Buffer : FBuffers)
+    if (Buffer->Modified)
+      Saved.push_back(Buffer.get());
   if (!ConfirmOverwrites(Op, Saved)) {
     emit BuffersChanged();
     return false;
@@ -151,12 +152,12 @@ bool TIdeModel::SaveFile(TBuffer &Buffer) {
   const std::vector<TSaving> Watchers = WatchersOf({File});
   NotifyBeforeSave(Watchers);
   // A notifier may have closed it meanwhile.
-  TBuffer *B = FindBuffer(File);
-  if (!B) {
+  TBuffer *StillOpen = FindBuffer(File);
+  if (!StillOpen) {
     Message("Save: " + File + " was closed before it was saved; nothing saved");
     return false;
   }
-  std::vector<TBuffer *> Saved{B};
+  std::vector<TBuffer *> Saved{StillOpen};
   if (!ConfirmOverwrites("Save", Saved))
     return false;
   // Read again instead: there is nothing of the user's left to write.
@@ -169,56 +170,56 @@ bool TIdeModel::SaveFile(TBuffer &Buffer) {
     return false;
   }
   NoteWritten(Saved, Stamps);
-  B->Modified = false;
+  StillOpen->Modified = false;
   Message("Save: " + File + " saved");
   emit BuffersChanged();
   NotifyAfterSave(Watchers, {File});
   return true;
 }
 
-bool TIdeModel::SaveModule(TModule &M, bool Force) {
+bool TIdeModel::SaveModule(TModule &Module, bool Force) {
   std::vector<TFileWrite> Writes;
   std::vector<TBuffer *> Saved;
-  std::vector<std::string> Files{M.FileName};
-  if (!IsProjectModule(M))
-    Files.push_back(fs::path(M.FileName).replace_extension(".h").string());
-  const std::string Form = FormFileOf(M);
+  std::vector<std::string> Files{Module.FileName};
+  if (!IsProjectModule(Module))
+    Files.push_back(fs::path(Module.FileName).replace_extension(".h").string());
+  const std::string Form = FormFileOf(Module);
   if (!Form.empty())
     Files.push_back(Form);
-  NotifyModule(M, ota::ncBeforeSave);
+  NotifyModule(Module, ota::ncBeforeSave);
   if (!Form.empty())
-    NotifyModule(M, ota::ncFormSaving);
-  for (const std::string &F : Files)
-    if (TBuffer *B = FindBuffer(F); B && (B->Modified || Force))
-      Saved.push_back(B);
+    NotifyModule(Module, ota::ncFormSaving);
+  for (const std::string &File : Files)
+    if (TBuffer *Buffer = FindBuffer(File); Buffer && (Buffer->Modified || Force))
+      Saved.push_back(Buffer);
   if (!ConfirmOverwrites("Save", Saved))
     return false;
   Writes = WritesOf(Saved);
-  for (const std::string &F : Files) {
+  for (const std::string &File : Files) {
     // Forced, a file that is not open is written again as it stands on disk; one the module does
     // not have (a unit without a header) is no file of it.
-    if (!Force || FindBuffer(F) || (F != M.FileName && !Exists(F)))
+    if (!Force || FindBuffer(File) || (File != Module.FileName && !Exists(File)))
       continue;
     std::string Text, Error;
-    if (!ReadWholeFile(F, Text, Error)) {
+    if (!ReadWholeFile(File, Text, Error)) {
       // Nothing of it can be written: a save that leaves out a file did not happen.
       Message("Save: " + Error);
       return false;
     }
-    Writes.push_back({F, Text});
+    Writes.push_back({File, Text});
   }
   std::vector<std::string> Landed;
   if (!WriteBuffers("Save", Writes, Saved, Landed))
     return false;
   std::string Error;
-  const bool WritesResources = IsProjectModule(M) && ResourcesWillBeWritten();
-  if (IsProjectModule(M) && FResources && !FResources->Save(Error)) {
+  const bool WritesResources = IsProjectModule(Module) && ResourcesWillBeWritten();
+  if (IsProjectModule(Module) && FResources && !FResources->Save(Error)) {
     Message("Save: the resources were not saved: " + Error);
     return false;
   }
-  Message("Save: " + FileOnly(M.FileName) + ": " + std::to_string(Writes.size() + (WritesResources ? 1 : 0)) +
-          " file(s) written");
-  NotifyModule(M, ota::ncAfterSave);
+  Message("Save: " + FileOnly(Module.FileName) + ": " +
+          std::to_string(Writes.size() + (WritesResources ? 1 : 0)) + " file(s) written");
+  NotifyModule(Module, ota::ncAfterSave);
   emit BuffersChanged();
   return true;
 }

@@ -21,18 +21,18 @@ namespace {
 
 std::string Listed(const std::vector<std::string> &Names) {
   std::string All;
-  for (const std::string &N : Names)
-    All += (All.empty() ? "" : ", ") + N;
+  for (const std::string &Name : Names)
+    All += (All.empty() ? "" : ", ") + Name;
   return All;
 }
 
 } // namespace
 
-TIdeModel::TRecoveryPlace *TIdeModel::RecoveryPlaceOf(const TBuffer &B, TUnitFiles *Units) {
-  if (B.Closed || B.RealPath.empty())
+TIdeModel::TRecoveryPlace *TIdeModel::RecoveryPlaceOf(const TBuffer &Buffer, TUnitFiles *Units) {
+  if (Buffer.Closed || Buffer.RealPath.empty())
     return nullptr;
   const bool Projects =
-      FProject && Units && (Units->Has(B.FileName) || LiesInside(B.RealPath, FProject->Folder));
+      FProject && Units && (Units->Has(Buffer.FileName) || LiesInside(Buffer.RealPath, FProject->Folder));
   TRecoveryPlace &Place = Projects ? FRecovery : FLooseRecovery;
   return Place.Copies ? &Place : nullptr;
 }
@@ -52,8 +52,8 @@ void TIdeModel::DropStaleRecoveryCopies() {
     if (!Place->Copies)
       continue;
     for (const std::string &RealPath : Place->Copies->Kept()) {
-      const bool StillModified = std::any_of(FBuffers.begin(), FBuffers.end(), [&](const auto &B) {
-        return B->Modified && !B->Closed && B->RealPath == RealPath;
+      const bool StillModified = std::any_of(FBuffers.begin(), FBuffers.end(), [&](const auto &Buffer) {
+        return Buffer->Modified && !Buffer->Closed && Buffer->RealPath == RealPath;
       });
       if (!StillModified)
         Place->Copies->Drop(RealPath);
@@ -65,23 +65,23 @@ void TIdeModel::KeepRecoveryCopies() {
   std::optional<TUnitFiles> Units;
   if (FProject)
     Units.emplace(*FProject);
-  for (const auto &B : FBuffers) {
-    if (!B->Modified)
+  for (const auto &Buffer : FBuffers) {
+    if (!Buffer->Modified)
       continue;
-    TRecoveryPlace *Place = RecoveryPlaceOf(*B, Units ? &*Units : nullptr);
+    TRecoveryPlace *Place = RecoveryPlaceOf(*Buffer, Units ? &*Units : nullptr);
     if (!Place)
       continue;
-    if (!Place->Copies->Current(B->RealPath, B->Doc.Version())) {
+    if (!Place->Copies->Current(Buffer->RealPath, Buffer->Doc.Version())) {
       // Named relative to the project's folder where it lies in it, so that
       // a project moved with its copies restores into its own files.
-      std::string Entry = B->FileName;
+      std::string Entry = Buffer->FileName;
       if (Place == &FRecovery) {
-        const std::string Relative = fs::path(B->FileName).lexically_relative(FProject->Folder).string();
+        const std::string Relative = fs::path(Buffer->FileName).lexically_relative(FProject->Folder).string();
         if (!Relative.empty() && !Relative.starts_with(".."))
           Entry = Relative;
       }
-      const TRecoveryCopy Copy{Entry, B->RealPath, B->Disk, {}};
-      const TResult<void> Kept = Place->Copies->Keep(Copy, B->Doc.Pieces(), B->Doc.Version());
+      const TRecoveryCopy Copy{Entry, Buffer->RealPath, Buffer->Disk, {}};
+      const TResult<void> Kept = Place->Copies->Keep(Copy, Buffer->Doc.Pieces(), Buffer->Doc.Version());
       if (!Kept && !Place->Failing)
         Message("Recovery copies cannot be kept, so a crash would lose unsaved changes: " + Kept.Error());
       Place->Failing = !Kept;
@@ -92,7 +92,7 @@ void TIdeModel::KeepRecoveryCopies() {
     // place: the old one goes once the new one is written.
     for (TRecoveryPlace *Other : {&FRecovery, &FLooseRecovery})
       if (Other != Place && Other->Copies)
-        Other->Copies->Drop(B->RealPath);
+        Other->Copies->Drop(Buffer->RealPath);
   }
   DropStaleRecoveryCopies();
 }
@@ -120,8 +120,8 @@ void TIdeModel::OfferRecovery(const std::string &Op, TRecoveryPlace &Place, TRec
     return;
   }
   std::vector<std::string> Names;
-  for (const TRecoveryCopies::TLeftCopy &L : Left.Copies)
-    Names.push_back(L.Copy.Entry);
+  for (const TRecoveryCopies::TLeftCopy &Copy : Left.Copies)
+    Names.push_back(Copy.Copy.Entry);
   const TRecoveryAnswer Answer = AskAboutRecovery ? AskAboutRecovery(Names, Whose) : TRecoveryAnswer::Keep;
   if (Answer == TRecoveryAnswer::Keep) {
     Message(Op + ": unsaved changes of " + Listed(Names) +
@@ -136,12 +136,12 @@ void TIdeModel::OfferRecovery(const std::string &Op, TRecoveryPlace &Place, TRec
     return;
   }
   bool All = Left.Unreadable.empty();
-  for (const TRecoveryCopies::TLeftCopy &L : Left.Copies) {
-    if (!RestoreCopy(Op, L.Copy, Whose)) {
+  for (const TRecoveryCopies::TLeftCopy &Copy : Left.Copies) {
+    if (!RestoreCopy(Op, Copy.Copy, Whose)) {
       All = false;
       continue;
     }
-    TRecoveryCopies::Forget(L);
+    TRecoveryCopies::Forget(Copy);
   }
   // The restored text has a copy of this host's before the other host's go.
   KeepRecoveryCopies();
@@ -172,21 +172,21 @@ bool TIdeModel::RestoreCopy(const std::string &Op, const TRecoveryCopy &Copy, TR
   }
   if (!OpenFile(File))
     return NotRestored("it cannot be opened");
-  TBuffer *B = FindBuffer(File);
-  if (!B)
+  TBuffer *Buffer = FindBuffer(File);
+  if (!Buffer)
     return NotRestored("it was closed as it opened");
   {
     TOwnEdit Own(*this);
     // One change, which Undo takes back to the file as it stands.
-    if (!B->Doc.ReplaceAll(Copy.Text)) {
+    if (!Buffer->Doc.ReplaceAll(Copy.Text)) {
       Message(Op + ": " + Copy.Entry + ": its recovery copy holds what the file holds");
       return true;
     }
     // The file as the killed host knew it: a change made since is asked
     // about before a save writes over it.
     if (Copy.Disk.Exists)
-      B->Disk = Copy.Disk;
-    BufferEdited(*B);
+      Buffer->Disk = Copy.Disk;
+    BufferEdited(*Buffer);
   }
   Message(Op + ": " + Copy.Entry + ": unsaved changes restored from its recovery copy (not saved)");
   return true;
