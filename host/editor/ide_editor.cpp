@@ -30,7 +30,7 @@ constexpr int LongestColouredLine = 100000;
 
 const QColor CurrentLineColour(0xFF, 0xF8, 0xD8);
 
-bool IsWordChar(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
+bool IsWordChar(QChar Char) { return Char.isLetterOrNumber() || Char == u'_'; }
 
 // What a key does to the cursor, with Shift or without.
 struct TMoveKey {
@@ -222,9 +222,9 @@ bool TCodeEditor::GoToLine(int Line) {
 std::optional<TCppToken> TCodeEditor::TokenAt(int Line, int Column) {
   if (Line < 0 || Line >= FText.LineCount())
     return std::nullopt;
-  for (const TCppRun &R : FColouring.RunsOf(FText, Line))
-    if (Column >= R.Start && Column < R.Start + R.Length)
-      return R.Kind;
+  for (const TCppRun &Run : FColouring.RunsOf(FText, Line))
+    if (Column >= Run.Start && Column < Run.Start + Run.Length)
+      return Run.Kind;
   return std::nullopt;
 }
 
@@ -267,10 +267,10 @@ int TCodeEditor::Search(const TFindOptions &Options, int From) const {
   const int First = FText.LineOf(From);
   if (!Options.Backwards) {
     for (int Line = First; Line < FText.LineCount(); ++Line) {
-      const QString L = FText.LineView(Line);
+      const QString LineText = FText.LineView(Line);
       const int Start = FText.LineStart(Line);
-      for (int At = Line == First ? From - Start : 0; At <= L.size(); ++At) {
-        At = int(L.indexOf(Options.Text, At, Case));
+      for (int At = Line == First ? From - Start : 0; At <= LineText.size(); ++At) {
+        At = int(LineText.indexOf(Options.Text, At, Case));
         if (At < 0)
           break;
         if (!Options.WholeWords || IsWholeWord(Start + At, Length))
@@ -281,11 +281,12 @@ int TCodeEditor::Search(const TFindOptions &Options, int From) const {
   }
   // Backwards: the match ends at From or before it.
   for (int Line = First; Line >= 0; --Line) {
-    const QString L = FText.LineView(Line);
+    const QString LineText = FText.LineView(Line);
     const int Start = FText.LineStart(Line);
-    for (int At = (Line == First ? std::min(From - Start, int(L.size())) : int(L.size())) - Length; At >= 0;
-         --At) {
-      At = int(L.lastIndexOf(Options.Text, At, Case));
+    for (int At =
+             (Line == First ? std::min(From - Start, int(LineText.size())) : int(LineText.size())) - Length;
+         At >= 0; --At) {
+      At = int(LineText.lastIndexOf(Options.Text, At, Case));
       if (At < 0)
         break;
       if (!Options.WholeWords || IsWholeWord(Start + At, Length))
@@ -350,13 +351,13 @@ int TCodeEditor::ReplaceAll(const TFindOptions &Options, const QString &With) {
   const int Grown = int(Matches.size()) * (int(FText.BytesOf(With).size()) - Length);
   const int Cursor = FCursor <= First ? FCursor : FCursor >= Done ? FCursor + Grown : Done + Grown;
   // One step of undo; the last first, so that each match stays where it was found.
-  TDocument &D = FText.Doc();
-  D.BeginStep();
+  TDocument &Document = FText.Doc();
+  Document.BeginStep();
   FOwnEdit = true;
   for (auto It = Matches.rbegin(); It != Matches.rend(); ++It)
     FText.Replace(*It, *It + Length, With);
   FOwnEdit = false;
-  D.EndStep();
+  Document.EndStep();
   FCursor = FAnchor = FText.Place(Cursor);
   EnsureCursorVisible();
   Changed();
@@ -383,24 +384,24 @@ int TCodeEditor::Moved(TMove Move, int From) {
     // to the end of the line before, and never further.
     if (From == LineStart)
       return Line > 0 ? FText.LineEnd(Line - 1) : 0;
-    const QString L = FText.LineView(Line);
+    const QString LineText = FText.LineView(Line);
     int At = From - LineStart;
-    while (At > 0 && L[At - 1].isSpace())
+    while (At > 0 && LineText[At - 1].isSpace())
       --At;
-    const bool Word = At > 0 && IsWordChar(L[At - 1]);
-    while (At > 0 && !L[At - 1].isSpace() && IsWordChar(L[At - 1]) == Word)
+    const bool Word = At > 0 && IsWordChar(LineText[At - 1]);
+    while (At > 0 && !LineText[At - 1].isSpace() && IsWordChar(LineText[At - 1]) == Word)
       --At;
     return LineStart + At;
   }
   case TMove::WordRight: {
     if (From == LineEnd)
       return Moved(TMove::Right, From);
-    const QString L = FText.LineView(Line);
+    const QString LineText = FText.LineView(Line);
     int At = From - LineStart;
-    const bool Word = IsWordChar(L[At]);
-    while (At < L.size() && !L[At].isSpace() && IsWordChar(L[At]) == Word)
+    const bool Word = IsWordChar(LineText[At]);
+    while (At < LineText.size() && !LineText[At].isSpace() && IsWordChar(LineText[At]) == Word)
       ++At;
-    while (At < L.size() && L[At].isSpace())
+    while (At < LineText.size() && LineText[At].isSpace())
       ++At;
     return LineStart + At;
   }
@@ -469,8 +470,8 @@ bool TCodeEditor::IsEditingKey(QKeyEvent *Event) const {
                                                    QKeySequence::Cut,
                                                    QKeySequence::Paste,
                                                    QKeySequence::SelectAll};
-  for (QKeySequence::StandardKey K : Keys)
-    if (Event->matches(K))
+  for (QKeySequence::StandardKey Key : Keys)
+    if (Event->matches(Key))
       return true;
   if (Event->key() == Qt::Key_Backspace)
     return true;
@@ -522,11 +523,11 @@ bool TCodeEditor::HandleKey(QKeyEvent *Event) {
       {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, int(TMove::Top)},
       {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, int(TMove::Bottom)},
   };
-  for (const TMoveKey &K : Moves) {
-    const bool Select = Event->matches(K.Select);
-    if (!Select && !Event->matches(K.Move))
+  for (const TMoveKey &MoveKey : Moves) {
+    const bool Select = Event->matches(MoveKey.Select);
+    if (!Select && !Event->matches(MoveKey.Move))
       continue;
-    const TMove Move = TMove(K.What);
+    const TMove Move = TMove(MoveKey.What);
     const bool Vertical =
         Move == TMove::Up || Move == TMove::Down || Move == TMove::PageUp || Move == TMove::PageDown;
     // Without Shift, left and right first drop a selection at its edge.
@@ -673,13 +674,13 @@ void TCodeEditor::mouseDoubleClickEvent(QMouseEvent *Event) {
     return;
   const int Pos = PosAt(Event->position().toPoint());
   const int Line = FText.LineOf(Pos), LineStart = FText.LineStart(Line);
-  const QString L = FText.LineView(Line);
+  const QString LineText = FText.LineView(Line);
   int Start = Pos - LineStart, End = Start;
-  while (Start > 0 && IsWordChar(L[Start - 1]))
+  while (Start > 0 && IsWordChar(LineText[Start - 1]))
     --Start;
-  while (End < L.size() && IsWordChar(L[End]))
+  while (End < LineText.size() && IsWordChar(LineText[End]))
     ++End;
-  if (Start == End && End < L.size())
+  if (Start == End && End < LineText.size())
     ++End;
   Start += LineStart;
   End += LineStart;
@@ -718,11 +719,11 @@ void TCodeEditor::RestartBlink() {
 // ---- Geometry --------------------------------------------------------------
 
 void TCodeEditor::MeasureFont() {
-  const QFontMetricsF M(font());
+  const QFontMetricsF Metrics(font());
   // A fixed-width face: every character takes a cell.
-  FCharWidth = std::max(float(M.horizontalAdvance(QLatin1Char(' '))), 1.0f);
-  FLineHeight = std::max(int(std::ceil(M.height())), 1);
-  FAscent = int(std::ceil(M.ascent()));
+  FCharWidth = std::max(float(Metrics.horizontalAdvance(QLatin1Char(' '))), 1.0f);
+  FLineHeight = std::max(int(std::ceil(Metrics.height())), 1);
+  FAscent = int(std::ceil(Metrics.ascent()));
   FBold = FItalic = FBoldItalic = font();
   FBold.setBold(true);
   FItalic.setItalic(true);
@@ -736,36 +737,36 @@ constexpr int TabCells = 4;
 
 // The cell after Cells cells and Bytes, tabs to their stops.
 int CellsAfter(int Cells, std::string_view Bytes) {
-  for (const char C : Bytes)
-    Cells = C == '\t' ? (Cells / TabCells + 1) * TabCells : Cells + 1;
+  for (const char Byte : Bytes)
+    Cells = Byte == '\t' ? (Cells / TabCells + 1) * TabCells : Cells + 1;
   return Cells;
 }
 
 } // namespace
 
 int TCodeEditor::Cells(int Line, int Column) const {
-  const TDocument &D = FText.Doc();
+  const TDocument &Document = FText.Doc();
   const std::size_t Start = std::size_t(FText.LineStart(Line));
   Column = std::clamp(Column, 0, FText.LineLength(Line));
   // Most lines hold no tab: a column is its cell.
-  if (D.Find('\t', Start, Start + std::size_t(Column)) == Start + std::size_t(Column))
+  if (Document.Find('\t', Start, Start + std::size_t(Column)) == Start + std::size_t(Column))
     return Column;
-  return CellsAfter(0, D.Bytes(Start, std::size_t(Column)));
+  return CellsAfter(0, Document.Bytes(Start, std::size_t(Column)));
 }
 
 float TCodeEditor::XOf(int Line, int Column) const { return float(Cells(Line, Column)) * FCharWidth; }
 
-int TCodeEditor::ColumnAt(int Line, float X) const {
-  const TDocument &D = FText.Doc();
+int TCodeEditor::ColumnAt(int Line, float PixelX) const {
+  const TDocument &Document = FText.Doc();
   const int Length = FText.LineLength(Line);
   const std::size_t Start = std::size_t(FText.LineStart(Line));
-  if (D.Find('\t', Start, Start + std::size_t(Length)) == Start + std::size_t(Length))
-    return std::clamp(int(std::floor(X / FCharWidth + 0.5f)), 0, Length);
-  const std::string Bytes = D.Bytes(Start, std::size_t(Length));
+  if (Document.Find('\t', Start, Start + std::size_t(Length)) == Start + std::size_t(Length))
+    return std::clamp(int(std::floor(PixelX / FCharWidth + 0.5f)), 0, Length);
+  const std::string Bytes = Document.Bytes(Start, std::size_t(Length));
   int Cell = 0;
   for (int I = 0; I < Length; ++I) {
     const int Next = CellsAfter(Cell, std::string_view(&Bytes[std::size_t(I)], 1));
-    if (X < (float(Cell) + float(Next - Cell) / 2) * FCharWidth)
+    if (PixelX < (float(Cell) + float(Next - Cell) / 2) * FCharWidth)
       return I;
     Cell = Next;
   }
@@ -784,8 +785,8 @@ int TCodeEditor::PosAt(QPoint Point) const {
 
 QRect TCodeEditor::CursorRect() const {
   const int Line = FText.LineOf(FCursor);
-  const int X = TextLeft() + int(XOf(Line, FCursor - FText.LineStart(Line)));
-  return {X, Margin + (Line - FirstVisibleLine()) * FLineHeight, 2, FLineHeight};
+  const int CursorX = TextLeft() + int(XOf(Line, FCursor - FText.LineStart(Line)));
+  return {CursorX, Margin + (Line - FirstVisibleLine()) * FLineHeight, 2, FLineHeight};
 }
 
 int TCodeEditor::GutterWidth() const {
@@ -797,17 +798,18 @@ int TCodeEditor::GutterWidth() const {
 }
 
 void TCodeEditor::MeasureLongest(int From, int To) {
-  const TDocument &D = FText.Doc();
+  const TDocument &Document = FText.Doc();
   To = std::min(To, FText.LineCount());
   if (From >= To)
     return;
   // Most sources hold no tab: every line's width is its length, and one
   // search over the lines says so.
-  const bool Tabs = D.Find('\t', std::size_t(FText.LineStart(From)), std::size_t(FText.LineEnd(To - 1))) !=
-                    std::size_t(FText.LineEnd(To - 1));
+  const bool Tabs = Document.Find('\t', std::size_t(FText.LineStart(From)),
+                                  std::size_t(FText.LineEnd(To - 1))) != std::size_t(FText.LineEnd(To - 1));
   if (!Tabs) {
     std::size_t Line = 0;
-    if (const int Width = int(D.LongestLine(std::size_t(From), std::size_t(To), Line)); Width > FLongest) {
+    if (const int Width = int(Document.LongestLine(std::size_t(From), std::size_t(To), Line));
+        Width > FLongest) {
       FLongest = Width;
       FLongestLine = int(Line);
     }
@@ -841,13 +843,13 @@ void TCodeEditor::EnsureCursorVisible() {
     verticalScrollBar()->setValue(Line);
   else if (Line >= Top + Rows)
     verticalScrollBar()->setValue(Line - Rows + 1);
-  const int X = int(XOf(Line, FCursor - FText.LineStart(Line)));
+  const int CursorX = int(XOf(Line, FCursor - FText.LineStart(Line)));
   const int Left = horizontalScrollBar()->value();
   const int Room = viewport()->width() - 2 * Margin - int(FCharWidth);
-  if (X < Left)
-    horizontalScrollBar()->setValue(X);
-  else if (X > Left + Room)
-    horizontalScrollBar()->setValue(X - Room);
+  if (CursorX < Left)
+    horizontalScrollBar()->setValue(CursorX);
+  else if (CursorX > Left + Room)
+    horizontalScrollBar()->setValue(CursorX - Room);
 }
 
 void TCodeEditor::CentreCursor() { verticalScrollBar()->setValue(FText.LineOf(FCursor) - VisibleRows() / 2); }
@@ -855,8 +857,8 @@ void TCodeEditor::CentreCursor() { verticalScrollBar()->setValue(FText.LineOf(FC
 void TCodeEditor::resizeEvent(QResizeEvent *Event) {
   QAbstractScrollArea::resizeEvent(Event);
   // Beside the text only: the horizontal scroll bar runs under both.
-  const QRect R = contentsRect();
-  FGutter->setGeometry(QRect(R.left(), viewport()->y(), GutterWidth(), viewport()->height()));
+  const QRect Area = contentsRect();
+  FGutter->setGeometry(QRect(Area.left(), viewport()->y(), GutterWidth(), viewport()->height()));
   UpdateScrollBars();
 }
 
@@ -877,49 +879,49 @@ void TCodeEditor::scrollContentsBy(int, int) {
 // ---- Painting --------------------------------------------------------------
 
 void TCodeEditor::paintEvent(QPaintEvent *Event) {
-  QPainter P(viewport());
-  P.fillRect(Event->rect(), palette().color(QPalette::Base));
+  QPainter Painter(viewport());
+  Painter.fillRect(Event->rect(), palette().color(QPalette::Base));
   const int Top = FirstVisibleLine();
   const int Last = std::min(FText.LineCount() - 1, Top + VisibleRows() + 1);
   for (int Line = Top; Line <= Last; ++Line) {
-    const int Y = Margin + (Line - Top) * FLineHeight;
-    if (Y > Event->rect().bottom())
+    const int LineTop = Margin + (Line - Top) * FLineHeight;
+    if (LineTop > Event->rect().bottom())
       break;
-    if (Y + FLineHeight >= Event->rect().top())
-      PaintLine(P, Line, Y);
+    if (LineTop + FLineHeight >= Event->rect().top())
+      PaintLine(Painter, Line, LineTop);
   }
   if (!FPreedit.isEmpty())
-    PaintPreedit(P);
+    PaintPreedit(Painter);
   else if (hasFocus() && !FReadOnly && FCaretShown)
-    P.fillRect(CursorRect(), palette().color(QPalette::Text));
+    Painter.fillRect(CursorRect(), palette().color(QPalette::Text));
 }
 
-void TCodeEditor::PaintPreedit(QPainter &P) {
+void TCodeEditor::PaintPreedit(QPainter &Painter) {
   const QRect At = CursorRect();
   QFont Underlined = font();
   Underlined.setUnderline(true);
   const QFontMetrics Metrics(Underlined);
   const QRect Box(At.left(), At.top(), Metrics.horizontalAdvance(FPreedit) + 2, FLineHeight);
-  P.fillRect(Box, palette().color(QPalette::Base));
-  P.setFont(Underlined);
-  P.setPen(palette().color(QPalette::Text));
-  P.drawText(QPoint(Box.left() + 1, Box.top() + FAscent), FPreedit);
+  Painter.fillRect(Box, palette().color(QPalette::Base));
+  Painter.setFont(Underlined);
+  Painter.setPen(palette().color(QPalette::Text));
+  Painter.drawText(QPoint(Box.left() + 1, Box.top() + FAscent), FPreedit);
 }
 
-void TCodeEditor::PaintLine(QPainter &P, int Line, int Y) {
+void TCodeEditor::PaintLine(QPainter &Painter, int Line, int LineTop) {
   const int Width = viewport()->width();
   const int Start = FText.LineStart(Line);
   const int Length = FText.LineLength(Line);
   if (Line == FText.LineOf(FCursor))
-    P.fillRect(0, Y, Width, FLineHeight, CurrentLineColour);
+    Painter.fillRect(0, LineTop, Width, FLineHeight, CurrentLineColour);
   const int Left = TextLeft();
   const int Selected0 = std::clamp(SelectionStart() - Start, 0, Length + 1);
   const int Selected1 = std::clamp(SelectionEnd() - Start, 0, Length + 1);
   // A selection that goes on past the line's end shows its line break.
   if (Selected1 > Length && Selected0 <= Length) {
     const float EndX = XOf(Line, Length), FromX = XOf(Line, Selected0);
-    P.fillRect(QRectF(Left + FromX, Y, EndX - FromX + FCharWidth, FLineHeight),
-               palette().color(QPalette::Highlight));
+    Painter.fillRect(QRectF(Left + FromX, LineTop, EndX - FromX + FCharWidth, FLineHeight),
+                     palette().color(QPalette::Highlight));
   }
   // Only the part of the line in view is taken from the document: a line of
   // fifty megabytes costs what a short one does.
@@ -927,41 +929,45 @@ void TCodeEditor::PaintLine(QPainter &P, int Line, int Y) {
   const int Past = std::min(ColumnAt(Line, float(Width - Left)) + 1, Length);
   if (First >= Past)
     return;
-  const QString L = FText.LineSlice(Line, First, Past - First);
+  const QString LineText = FText.LineSlice(Line, First, Past - First);
   // Each character's kind: 0 plain, else the run's token plus one. A line
   // too long to read whole is drawn plain.
-  std::vector<unsigned char> Kind(std::size_t(L.size()), 0);
+  std::vector<unsigned char> Kind(std::size_t(LineText.size()), 0);
   if (Length <= LongestColouredLine)
-    for (const TCppRun &R : FColouring.RunsOf(FText, Line)) {
-      const int From = std::max(R.Start - First, 0), To = std::min(R.Start + R.Length - First, int(L.size()));
+    for (const TCppRun &Run : FColouring.RunsOf(FText, Line)) {
+      const int From = std::max(Run.Start - First, 0),
+                To = std::min(Run.Start + Run.Length - First, int(LineText.size()));
       if (From < To)
-        std::fill(Kind.begin() + From, Kind.begin() + To, (unsigned char)(int(R.Kind) + 1));
+        std::fill(Kind.begin() + From, Kind.begin() + To, (unsigned char)(int(Run.Kind) + 1));
     }
   int Cell = Cells(Line, First);
-  for (int I = 0; I < L.size();) {
+  for (int I = 0; I < LineText.size();) {
     // A piece of one kind, all selected or none, with no tab in it.
     const int Column = First + I;
     const bool InSelection = Column >= Selected0 && Column < Selected1;
     int End = I + 1;
-    if (L[I] != u'\t')
-      while (End < L.size() && L[End] != u'\t' && Kind[std::size_t(End)] == Kind[std::size_t(I)] &&
+    if (LineText[I] != u'\t')
+      while (End < LineText.size() && LineText[End] != u'\t' &&
+             Kind[std::size_t(End)] == Kind[std::size_t(I)] &&
              (First + End >= Selected0 && First + End < Selected1) == InSelection)
         ++End;
-    const int PieceCells = L[I] == u'\t' ? (Cell / TabCells + 1) * TabCells - Cell : End - I;
-    const float X = float(Cell) * FCharWidth, PieceWidth = float(PieceCells) * FCharWidth;
-    if (Left + X > Width)
+    const int PieceCells = LineText[I] == u'\t' ? (Cell / TabCells + 1) * TabCells - Cell : End - I;
+    const float PieceLeft = float(Cell) * FCharWidth, PieceWidth = float(PieceCells) * FCharWidth;
+    if (Left + PieceLeft > Width)
       break;
     if (InSelection)
-      P.fillRect(QRectF(Left + X, Y, PieceWidth, FLineHeight), palette().color(QPalette::Highlight));
-    if (L[I] != u'\t') {
-      const unsigned char K = Kind[std::size_t(I)];
-      const QTextCharFormat *F = K ? &FColouring.FormatOf(TCppToken(K - 1)) : nullptr;
-      const bool Bold = F && F->fontWeight() >= QFont::Bold, Italic = F && F->fontItalic();
-      P.setFont(Bold && Italic ? FBoldItalic : Bold ? FBold : Italic ? FItalic : font());
-      P.setPen(InSelection ? palette().color(QPalette::HighlightedText)
-               : F         ? F->foreground().color()
-                           : palette().color(QPalette::Text));
-      P.drawText(QPointF(Left + X, Y + FAscent), L.mid(I, End - I));
+      Painter.fillRect(QRectF(Left + PieceLeft, LineTop, PieceWidth, FLineHeight),
+                       palette().color(QPalette::Highlight));
+    if (LineText[I] != u'\t') {
+      const unsigned char Token = Kind[std::size_t(I)];
+      const QTextCharFormat *Format = Token ? &FColouring.FormatOf(TCppToken(Token - 1)) : nullptr;
+      const bool Bold = Format && Format->fontWeight() >= QFont::Bold,
+                 Italic = Format && Format->fontItalic();
+      Painter.setFont(Bold && Italic ? FBoldItalic : Bold ? FBold : Italic ? FItalic : font());
+      Painter.setPen(InSelection ? palette().color(QPalette::HighlightedText)
+                     : Format    ? Format->foreground().color()
+                                 : palette().color(QPalette::Text));
+      Painter.drawText(QPointF(Left + PieceLeft, LineTop + FAscent), LineText.mid(I, End - I));
     }
     Cell += PieceCells;
     I = End;
@@ -969,18 +975,18 @@ void TCodeEditor::PaintLine(QPainter &P, int Line, int Y) {
 }
 
 void TCodeEditor::PaintGutter(QPaintEvent *Event) {
-  QPainter P(FGutter);
-  P.fillRect(Event->rect(), palette().color(QPalette::Window));
-  P.setFont(font());
+  QPainter Painter(FGutter);
+  Painter.fillRect(Event->rect(), palette().color(QPalette::Window));
+  Painter.setFont(font());
   const int Current = FText.LineOf(FCursor);
   const int Top = FirstVisibleLine();
   const int Last = std::min(FText.LineCount() - 1, Top + VisibleRows() + 1);
   for (int Line = Top; Line <= Last; ++Line) {
-    const int Y = Margin + (Line - Top) * FLineHeight;
-    P.setPen(Line == Current ? palette().color(QPalette::WindowText)
-                             : palette().color(QPalette::PlaceholderText));
-    P.drawText(0, Y, FGutter->width() - 5, FLineHeight, Qt::AlignRight | Qt::AlignVCenter,
-               QString::number(Line + 1));
+    const int LineTop = Margin + (Line - Top) * FLineHeight;
+    Painter.setPen(Line == Current ? palette().color(QPalette::WindowText)
+                                   : palette().color(QPalette::PlaceholderText));
+    Painter.drawText(0, LineTop, FGutter->width() - 5, FLineHeight, Qt::AlignRight | Qt::AlignVCenter,
+                     QString::number(Line + 1));
   }
 }
 

@@ -134,7 +134,7 @@ private:
   enum class TMove { Left, Right, WordLeft, WordRight, Up, Down, PageUp, PageDown, Home, End, Top, Bottom };
 
   void PaintGutter(QPaintEvent *Event);
-  void PaintLine(class QPainter &P, int Line, int Y);
+  void PaintLine(class QPainter &Painter, int Line, int LineTop);
   // Every change of the user's: [Start, End) becomes With and the cursor
   // goes to its end. Typing joins the typing before it as one undo step.
   void Edit(int Start, int End, const QString &With, TDocument::TKind Kind = TDocument::TKind::Typing);
@@ -145,7 +145,7 @@ private:
   void ShowAfresh();
   // Repaints and tells those watching that the text and the cursor changed.
   void Changed();
-  void PaintPreedit(class QPainter &P);
+  void PaintPreedit(class QPainter &Painter);
   void SetCursor(int Pos, bool KeepAnchor, bool KeepWantedX = false);
   int Moved(TMove Move, int From);
   bool HandleKey(QKeyEvent *Event);
@@ -160,7 +160,7 @@ private:
   int Cells(int Line, int Column) const;
   // X of Column of Line from the start of the text area, before scrolling.
   float XOf(int Line, int Column) const;
-  int ColumnAt(int Line, float X) const;
+  int ColumnAt(int Line, float PixelX) const;
   int PosAt(QPoint Point) const;
   int TextLeft() const;
   int VisibleRows() const;

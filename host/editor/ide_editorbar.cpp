@@ -11,8 +11,8 @@ TEditorBar::TEditorBar(std::function<TCodeEditor *()> Front, QWidget *Parent)
 
 void TEditorBar::Dismiss() {
   hide();
-  if (TCodeEditor *E = Front())
-    E->setFocus();
+  if (TCodeEditor *Editor = Front())
+    Editor->setFocus();
 }
 
 void TEditorBar::keyPressEvent(QKeyEvent *Event) {

@@ -45,9 +45,9 @@ QChar TEditorText::At(int Pos) const {
   const char Byte = Doc().At(std::size_t(Pos));
   if (Byte == '\n' || (Byte == '\r' && Doc().At(std::size_t(Pos) + 1) == '\n'))
     return u'\n';
-  QChar C;
-  vcl::FromAnsi(&Byte, 1, &C);
-  return C;
+  QChar Char;
+  vcl::FromAnsi(&Byte, 1, &Char);
+  return Char;
 }
 
 std::string TEditorText::BytesOf(const QString &Text) const {
@@ -57,11 +57,11 @@ std::string TEditorText::BytesOf(const QString &Text) const {
     return Bytes;
   std::string Out;
   Out.reserve(Bytes.size() + Bytes.size() / 16);
-  for (const char C : Bytes)
-    if (C == '\n')
+  for (const char Byte : Bytes)
+    if (Byte == '\n')
       Out += Break;
     else
-      Out += C;
+      Out += Byte;
   return Out;
 }
 

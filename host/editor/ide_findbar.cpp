@@ -21,11 +21,11 @@ TFindBar::TFindBar(std::function<TCodeEditor *()> Front, QWidget *Parent)
   FBackwards->setObjectName("FindBackwards");
   FResult->setObjectName("FindResult");
   auto Button = [this](const char *Name, const QString &Caption, void (TFindBar::*Click)()) {
-    auto *B = new QPushButton(Caption);
-    B->setObjectName(Name);
-    B->setAutoDefault(false);
-    connect(B, &QPushButton::clicked, this, Click);
-    return B;
+    auto *PushButton = new QPushButton(Caption);
+    PushButton->setObjectName(Name);
+    PushButton->setAutoDefault(false);
+    connect(PushButton, &QPushButton::clicked, this, Click);
+    return PushButton;
   };
   auto *Close = new QPushButton("Close");
   Close->setObjectName("FindClose");
@@ -52,10 +52,10 @@ TFindBar::TFindBar(std::function<TCodeEditor *()> Front, QWidget *Parent)
   ReplaceRow->addWidget(Button("ReplaceButton", "&Replace", &TFindBar::ReplaceClick));
   ReplaceRow->addWidget(Button("ReplaceAllButton", "Replace &All", &TFindBar::ReplaceAllClick));
   ReplaceRow->addStretch();
-  auto *L = new QVBoxLayout(this);
-  L->setContentsMargins(4, 2, 4, 2);
-  L->addLayout(FindRow);
-  L->addWidget(FReplaceRow);
+  auto *Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 2, 4, 2);
+  Layout->addLayout(FindRow);
+  Layout->addWidget(FReplaceRow);
   connect(FFind, &QLineEdit::returnPressed, this, &TFindBar::FindNextClick);
   connect(FReplace, &QLineEdit::returnPressed, this, &TFindBar::ReplaceClick);
   hide();
@@ -70,8 +70,8 @@ QString TFindBar::Result() const { return FResult->text(); }
 void TFindBar::Say(const QString &Text) { FResult->setText(Text); }
 
 void TFindBar::Open(bool Replace) {
-  if (TCodeEditor *E = Front()) {
-    const QString Selected = E->SelectedText();
+  if (TCodeEditor *Editor = Front()) {
+    const QString Selected = Editor->SelectedText();
     // A selection within one line is what the user means to find.
     if (!Selected.isEmpty() && !Selected.contains(u'\n'))
       FFind->setText(Selected);
@@ -88,34 +88,34 @@ void TFindBar::FindNextClick() {
     Open(FReplaceRow->isVisible() && isVisible());
     return;
   }
-  TCodeEditor *E = Front();
-  if (!E) {
+  TCodeEditor *Editor = Front();
+  if (!Editor) {
     Say("No file is open");
     return;
   }
-  Say(E->FindNext(Options()) ? QString() : "\"" + FFind->text() + "\" not found");
+  Say(Editor->FindNext(Options()) ? QString() : "\"" + FFind->text() + "\" not found");
 }
 
 void TFindBar::ReplaceClick() {
-  TCodeEditor *E = Front();
-  if (!E || FFind->text().isEmpty()) {
-    Say(E ? "Nothing to find" : "No file is open");
+  TCodeEditor *Editor = Front();
+  if (!Editor || FFind->text().isEmpty()) {
+    Say(Editor ? "Nothing to find" : "No file is open");
     return;
   }
-  const QString Before = E->toPlainText();
-  const bool Any = E->ReplaceNext(Options(), FReplace->text());
-  if (E->toPlainText() != Before)
+  const QString Before = Editor->toPlainText();
+  const bool Any = Editor->ReplaceNext(Options(), FReplace->text());
+  if (Editor->toPlainText() != Before)
     emit Edited();
   Say(Any ? QString() : "\"" + FFind->text() + "\" not found");
 }
 
 void TFindBar::ReplaceAllClick() {
-  TCodeEditor *E = Front();
-  if (!E || FFind->text().isEmpty()) {
-    Say(E ? "Nothing to find" : "No file is open");
+  TCodeEditor *Editor = Front();
+  if (!Editor || FFind->text().isEmpty()) {
+    Say(Editor ? "Nothing to find" : "No file is open");
     return;
   }
-  const int Count = E->ReplaceAll(Options(), FReplace->text());
+  const int Count = Editor->ReplaceAll(Options(), FReplace->text());
   if (Count > 0)
     emit Edited();
   Say(QString("%1 replaced").arg(Count));

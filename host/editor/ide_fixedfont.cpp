@@ -12,8 +12,8 @@ namespace {
 
 bool EveryCharacterAdvances(const QFont &Font, qreal Width) {
   const QFontMetricsF Metrics(Font);
-  for (char C = ' '; C <= '~'; ++C)
-    if (Metrics.horizontalAdvance(QLatin1Char(C)) != Width)
+  for (char Char = ' '; Char <= '~'; ++Char)
+    if (Metrics.horizontalAdvance(QLatin1Char(Char)) != Width)
       return false;
   return true;
 }

@@ -20,15 +20,15 @@ TGoToLineBar::TGoToLineBar(std::function<TCodeEditor *()> Front, QWidget *Parent
   Go->setAutoDefault(false);
   auto *Close = new QPushButton("Close");
   Close->setObjectName("GoToLineClose");
-  auto *L = new QHBoxLayout(this);
-  L->setContentsMargins(4, 2, 4, 2);
+  auto *Layout = new QHBoxLayout(this);
+  Layout->setContentsMargins(4, 2, 4, 2);
   auto *LineLabel = new QLabel("Go to line:");
   LineLabel->setBuddy(FLine);
-  L->addWidget(LineLabel);
-  L->addWidget(FLine);
-  L->addWidget(Go);
-  L->addWidget(FResult, 1);
-  L->addWidget(Close);
+  Layout->addWidget(LineLabel);
+  Layout->addWidget(FLine);
+  Layout->addWidget(Go);
+  Layout->addWidget(FResult, 1);
+  Layout->addWidget(Close);
   connect(Go, &QPushButton::clicked, this, &TGoToLineBar::GoClick);
   connect(FLine, &QLineEdit::returnPressed, this, &TGoToLineBar::GoClick);
   connect(Close, &QPushButton::clicked, this, &TGoToLineBar::Dismiss);
@@ -38,8 +38,8 @@ TGoToLineBar::TGoToLineBar(std::function<TCodeEditor *()> Front, QWidget *Parent
 QString TGoToLineBar::Result() const { return FResult->text(); }
 
 void TGoToLineBar::Open() {
-  if (TCodeEditor *E = Front())
-    FLine->setText(QString::number(E->CursorLine()));
+  if (TCodeEditor *Editor = Front())
+    FLine->setText(QString::number(Editor->CursorLine()));
   FResult->clear();
   show();
   FLine->setFocus();
@@ -47,15 +47,15 @@ void TGoToLineBar::Open() {
 }
 
 bool TGoToLineBar::GoClick() {
-  TCodeEditor *E = Front();
-  if (!E) {
+  TCodeEditor *Editor = Front();
+  if (!Editor) {
     FResult->setText("No file is open");
     return false;
   }
   bool Number = false;
   const QString Typed = FLine->text().trimmed();
-  if (const int Line = Typed.toInt(&Number); !Number || !E->GoToLine(Line)) {
-    const int Lines = E->LineCount();
+  if (const int Line = Typed.toInt(&Number); !Number || !Editor->GoToLine(Line)) {
+    const int Lines = Editor->LineCount();
     FResult->setText(
         QString("No line %1: the file has %2 line%3").arg(Typed).arg(Lines).arg(Lines == 1 ? "" : "s"));
     return false;

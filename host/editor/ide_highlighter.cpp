@@ -7,8 +7,8 @@ namespace ide {
 
 namespace {
 
-bool IsIdentStart(QChar C) { return C.isLetter() || C == u'_'; }
-bool IsIdentChar(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
+bool IsIdentStart(QChar Char) { return Char.isLetter() || Char == u'_'; }
+bool IsIdentChar(QChar Char) { return Char.isLetterOrNumber() || Char == u'_'; }
 
 const QSet<QString> &Keywords() {
   // The language's keywords and the platform compiler's extensions that units
@@ -112,14 +112,14 @@ const QSet<QString> &Keywords() {
 // Scans a quoted literal from its opening quote; answers the index past its
 // closing quote, or the line's end when it is not closed.
 int QuotedEnd(const QString &Line, int From, QChar Quote) {
-  int I = From + 1;
-  while (I < Line.size()) {
-    if (Line[I] == u'\\') {
-      I += 2;
+  int At = From + 1;
+  while (At < Line.size()) {
+    if (Line[At] == u'\\') {
+      At += 2;
       continue;
     }
-    if (Line[I++] == Quote)
-      return I;
+    if (Line[At++] == Quote)
+      return At;
   }
   return int(Line.size());
 }
@@ -135,26 +135,27 @@ int RawStringEnd(const QString &Line, int From) {
 }
 
 int NumberEnd(const QString &Line, int From) {
-  int I = From;
-  while (I < Line.size()) {
-    const QChar C = Line[I];
-    const bool Exponent = (C == u'+' || C == u'-') && I > From && QString("eEpP").contains(Line[I - 1]) &&
+  int At = From;
+  while (At < Line.size()) {
+    const QChar Char = Line[At];
+    const bool Exponent = (Char == u'+' || Char == u'-') && At > From &&
+                          QString("eEpP").contains(Line[At - 1]) &&
                           !Line.mid(From, 2).startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
     // A digit separator only between digits.
-    const bool Separator = C == u'\'' && I + 1 < Line.size() && Line[I + 1].isLetterOrNumber();
-    if (!(IsIdentChar(C) || C == u'.' || Exponent || Separator))
+    const bool Separator = Char == u'\'' && At + 1 < Line.size() && Line[At + 1].isLetterOrNumber();
+    if (!(IsIdentChar(Char) || Char == u'.' || Exponent || Separator))
       break;
-    ++I;
+    ++At;
   }
-  return I;
+  return At;
 }
 
 } // namespace
 
 std::vector<TCppRun> ScanCppLine(const QString &Line, bool &InComment) {
   std::vector<TCppRun> Runs;
-  const int N = int(Line.size());
-  int I = 0;
+  const int Length = int(Line.size());
+  int At = 0;
   auto Add = [&Runs](int Start, int End, TCppToken Kind) {
     if (End > Start)
       Runs.push_back({Start, End - Start, Kind});
@@ -162,104 +163,104 @@ std::vector<TCppRun> ScanCppLine(const QString &Line, bool &InComment) {
   if (InComment) {
     const int End = int(Line.indexOf(QLatin1String("*/")));
     if (End < 0) {
-      Add(0, N, TCppToken::Comment);
+      Add(0, Length, TCppToken::Comment);
       return Runs;
     }
     Add(0, End + 2, TCppToken::Comment);
     InComment = false;
-    I = End + 2;
+    At = End + 2;
   }
   // A directive: the hash and its name; the rest of the line reads as code.
   bool LineStart = true;
-  for (int J = 0; J < I; ++J)
+  for (int J = 0; J < At; ++J)
     LineStart = LineStart && Line[J].isSpace();
-  while (I < N) {
-    const QChar C = Line[I];
-    if (C.isSpace()) {
-      ++I;
+  while (At < Length) {
+    const QChar Char = Line[At];
+    if (Char.isSpace()) {
+      ++At;
       continue;
     }
-    if (C == u'#' && LineStart) {
-      int End = I + 1;
-      while (End < N && Line[End].isSpace())
+    if (Char == u'#' && LineStart) {
+      int End = At + 1;
+      while (End < Length && Line[End].isSpace())
         ++End;
-      while (End < N && IsIdentChar(Line[End]))
+      while (End < Length && IsIdentChar(Line[End]))
         ++End;
-      Add(I, End, TCppToken::Preprocessor);
-      I = End;
+      Add(At, End, TCppToken::Preprocessor);
+      At = End;
       // #include <file>: the file name reads as a string.
       if (Line.mid(Runs.back().Start, Runs.back().Length).endsWith(QLatin1String("include"))) {
-        int Open = I;
-        while (Open < N && Line[Open].isSpace())
+        int Open = At;
+        while (Open < Length && Line[Open].isSpace())
           ++Open;
-        if (Open < N && Line[Open] == u'<') {
+        if (Open < Length && Line[Open] == u'<') {
           const int Close = int(Line.indexOf(u'>', Open));
-          I = Close < 0 ? N : Close + 1;
-          Add(Open, I, TCppToken::String);
+          At = Close < 0 ? Length : Close + 1;
+          Add(Open, At, TCppToken::String);
         }
       }
       LineStart = false;
       continue;
     }
     LineStart = false;
-    if (C == u'/' && I + 1 < N && Line[I + 1] == u'/') {
-      Add(I, N, TCppToken::Comment);
+    if (Char == u'/' && At + 1 < Length && Line[At + 1] == u'/') {
+      Add(At, Length, TCppToken::Comment);
       break;
     }
-    if (C == u'/' && I + 1 < N && Line[I + 1] == u'*') {
-      const int End = int(Line.indexOf(QLatin1String("*/"), I + 2));
+    if (Char == u'/' && At + 1 < Length && Line[At + 1] == u'*') {
+      const int End = int(Line.indexOf(QLatin1String("*/"), At + 2));
       if (End < 0) {
-        Add(I, N, TCppToken::Comment);
+        Add(At, Length, TCppToken::Comment);
         InComment = true;
         break;
       }
-      Add(I, End + 2, TCppToken::Comment);
-      I = End + 2;
+      Add(At, End + 2, TCppToken::Comment);
+      At = End + 2;
       continue;
     }
-    if (C == u'"' || C == u'\'') {
-      const int End = QuotedEnd(Line, I, C);
-      Add(I, End, C == u'"' ? TCppToken::String : TCppToken::Char);
-      I = End;
+    if (Char == u'"' || Char == u'\'') {
+      const int End = QuotedEnd(Line, At, Char);
+      Add(At, End, Char == u'"' ? TCppToken::String : TCppToken::Char);
+      At = End;
       continue;
     }
-    if (C.isDigit() || (C == u'.' && I + 1 < N && Line[I + 1].isDigit())) {
-      const int End = NumberEnd(Line, I);
-      Add(I, End, TCppToken::Number);
-      I = End;
+    if (Char.isDigit() || (Char == u'.' && At + 1 < Length && Line[At + 1].isDigit())) {
+      const int End = NumberEnd(Line, At);
+      Add(At, End, TCppToken::Number);
+      At = End;
       continue;
     }
-    if (IsIdentStart(C)) {
-      int End = I + 1;
-      while (End < N && IsIdentChar(Line[End]))
+    if (IsIdentStart(Char)) {
+      int End = At + 1;
+      while (End < Length && IsIdentChar(Line[End]))
         ++End;
-      const QString Word = Line.mid(I, End - I);
+      const QString Word = Line.mid(At, End - At);
       // A prefixed literal: u8"...", L'x', R"(...)".
-      if (End < N && (Line[End] == u'"' || Line[End] == u'\'') &&
+      if (End < Length && (Line[End] == u'"' || Line[End] == u'\'') &&
           QStringList({"L", "u", "U", "u8", "R", "LR", "uR", "UR", "u8R"}).contains(Word)) {
         const int LitEnd = Word.endsWith(u'R') && Line[End] == u'"' ? RawStringEnd(Line, End - 1)
                                                                     : QuotedEnd(Line, End, Line[End]);
-        Add(I, LitEnd, Line[End] == u'"' ? TCppToken::String : TCppToken::Char);
-        I = LitEnd;
+        Add(At, LitEnd, Line[End] == u'"' ? TCppToken::String : TCppToken::Char);
+        At = LitEnd;
         continue;
       }
       if (Keywords().contains(Word))
-        Add(I, End, TCppToken::Keyword);
-      I = End;
+        Add(At, End, TCppToken::Keyword);
+      At = End;
       continue;
     }
-    ++I;
+    ++At;
   }
   return Runs;
 }
 
 TCppColouring::TCppColouring() {
   auto Set = [this](TCppToken Kind, const QColor &Colour, bool Bold = false, bool Italic = false) {
-    QTextCharFormat &F = FFormats[int(Kind)];
-    F.setForeground(Colour);
+    QTextCharFormat &Format = FFormats[int(Kind)];
+    Format.setForeground(Colour);
     if (Bold)
-      F.setFontWeight(QFont::Bold);
-    F.setFontItalic(Italic);
+      Format.setFontWeight(QFont::Bold);
+    Format.setFontItalic(Italic);
   };
   Set(TCppToken::Keyword, QColor(0x00, 0x00, 0x80), true);
   Set(TCppToken::Preprocessor, QColor(0x00, 0x80, 0x80));
@@ -277,13 +278,13 @@ std::vector<TCppRun> TCppColouring::RunsOf(const TEditorText &Text, int Line) {
 }
 
 TCppColouring::TMark TCppColouring::LastMark(const TEditorText &Text, int Pos, int &Star) {
-  const TDocument &D = Text.Doc();
+  const TDocument &Document = Text.Doc();
   for (std::size_t At = std::size_t(Pos); At > 0;) {
-    const std::size_t Found = D.FindLast('*', 0, At);
+    const std::size_t Found = Document.FindLast('*', 0, At);
     if (Found == At)
       return TMark::None;
-    const bool Opens = Found > 0 && D.At(Found - 1) == '/';
-    const bool Closes = Found + 1 < std::size_t(Pos) && D.At(Found + 1) == '/';
+    const bool Opens = Found > 0 && Document.At(Found - 1) == '/';
+    const bool Closes = Found + 1 < std::size_t(Pos) && Document.At(Found + 1) == '/';
     Star = int(Found);
     if (Opens)
       return TMark::Open;
