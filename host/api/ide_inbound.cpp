@@ -12,8 +12,8 @@ namespace ide {
 std::string WhatEscaped() {
   try {
     throw;
-  } catch (const std::exception &E) {
-    return E.what();
+  } catch (const std::exception &Error) {
+    return Error.what();
   } catch (...) {
     return "an exception that is not a std::exception";
   }

@@ -37,16 +37,16 @@ QString WithoutAccelerator(const QString &Caption) {
   return Out;
 }
 
-QWidget *BuildControl(const TControlDesign &C, QWidget *Parent);
+QWidget *BuildControl(const TControlDesign &Control, QWidget *Parent);
 
-void BuildChildren(const TControlDesign &C, QWidget *Parent) {
-  for (const TControlDesign &Child : C.Children)
+void BuildChildren(const TControlDesign &Control, QWidget *Parent) {
+  for (const TControlDesign &Child : Control.Children)
     BuildControl(Child, Parent);
 }
 
-QWidget *BuildPageControl(const TControlDesign &C, QWidget *Parent) {
+QWidget *BuildPageControl(const TControlDesign &Control, QWidget *Parent) {
   auto *Tabs = new QTabWidget(Parent);
-  for (const TControlDesign &Child : C.Children) {
+  for (const TControlDesign &Child : Control.Children) {
     if (Child.Kind != TControlKind::TabSheet) {
       BuildControl(Child, Tabs);
       continue;
@@ -55,131 +55,131 @@ QWidget *BuildPageControl(const TControlDesign &C, QWidget *Parent) {
     Sheet->setObjectName(QString::fromStdString(Child.Name));
     BuildChildren(Child, Sheet);
     Tabs->addTab(Sheet, Child.Caption);
-    if (Child.Name == C.ActivePage)
+    if (Child.Name == Control.ActivePage)
       Tabs->setCurrentWidget(Sheet);
   }
   return Tabs;
 }
 
-QWidget *BuildRadioGroup(const TControlDesign &C, QWidget *Parent) {
-  auto *Box = new QGroupBox(C.Caption, Parent);
+QWidget *BuildRadioGroup(const TControlDesign &Control, QWidget *Parent) {
+  auto *Box = new QGroupBox(Control.Caption, Parent);
   // The items share the box's height below its caption, one column.
-  const int Count = std::max<int>(1, int(C.Lines.size()));
-  const int Step = std::max(1, (C.Bounds.height() - 20) / Count);
-  for (int I = 0; I < C.Lines.size(); ++I) {
-    auto *Item = new QRadioButton(C.Lines[I], Box);
-    Item->setObjectName(QString::fromStdString(C.Name) + "_Item" + QString::number(I));
-    Item->setGeometry(8, 16 + I * Step, std::max(0, C.Bounds.width() - 16), std::min(Step, 17));
-    Item->setChecked(I == C.ItemIndex);
+  const int Count = std::max<int>(1, int(Control.Lines.size()));
+  const int Step = std::max(1, (Control.Bounds.height() - 20) / Count);
+  for (int I = 0; I < Control.Lines.size(); ++I) {
+    auto *Item = new QRadioButton(Control.Lines[I], Box);
+    Item->setObjectName(QString::fromStdString(Control.Name) + "_Item" + QString::number(I));
+    Item->setGeometry(8, 16 + I * Step, std::max(0, Control.Bounds.width() - 16), std::min(Step, 17));
+    Item->setChecked(I == Control.ItemIndex);
   }
-  BuildChildren(C, Box);
+  BuildChildren(Control, Box);
   return Box;
 }
 
-QWidget *BuildPanel(const TControlDesign &C, QWidget *Parent) {
-  auto *Panel = new QLabel(WithoutAccelerator(C.Caption), Parent);
+QWidget *BuildPanel(const TControlDesign &Control, QWidget *Parent) {
+  auto *Panel = new QLabel(WithoutAccelerator(Control.Caption), Parent);
   Panel->setAlignment(Qt::AlignCenter);
   Panel->setAutoFillBackground(true);
-  Panel->setFrameShape(C.Bevel == TControlDesign::None ? QFrame::NoFrame : QFrame::Panel);
-  Panel->setFrameShadow(C.Bevel == TControlDesign::Lowered ? QFrame::Sunken : QFrame::Raised);
-  BuildChildren(C, Panel);
+  Panel->setFrameShape(Control.Bevel == TControlDesign::None ? QFrame::NoFrame : QFrame::Panel);
+  Panel->setFrameShadow(Control.Bevel == TControlDesign::Lowered ? QFrame::Sunken : QFrame::Raised);
+  BuildChildren(Control, Panel);
   return Panel;
 }
 
 // A control of a class the view does not draw: a box with its name and class.
-QWidget *BuildPlaceholder(const TControlDesign &C, QWidget *Parent) {
-  const bool Small = C.Kind == TControlKind::NonVisual;
-  auto *Box = new QLabel(Small ? QString::fromStdString(C.ClassName).mid(1, 3)
-                               : QString::fromStdString(C.Name + ": " + C.ClassName),
+QWidget *BuildPlaceholder(const TControlDesign &Control, QWidget *Parent) {
+  const bool Small = Control.Kind == TControlKind::NonVisual;
+  auto *Box = new QLabel(Small ? QString::fromStdString(Control.ClassName).mid(1, 3)
+                               : QString::fromStdString(Control.Name + ": " + Control.ClassName),
                          Parent);
   Box->setAlignment(Qt::AlignCenter);
   Box->setWordWrap(!Small);
   Box->setFrameShape(Small ? QFrame::Panel : QFrame::Box);
   Box->setFrameShadow(QFrame::Raised);
-  Box->setToolTip(QString::fromStdString(C.Name + ": " + C.ClassName));
-  QPalette P = Box->palette();
-  P.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
-  Box->setPalette(P);
+  Box->setToolTip(QString::fromStdString(Control.Name + ": " + Control.ClassName));
+  QPalette Palette = Box->palette();
+  Palette.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+  Box->setPalette(Palette);
   if (!Small)
-    BuildChildren(C, Box);
+    BuildChildren(Control, Box);
   return Box;
 }
 
-QWidget *BuildWidget(const TControlDesign &C, QWidget *Parent) {
-  switch (C.Kind) {
+QWidget *BuildWidget(const TControlDesign &Control, QWidget *Parent) {
+  switch (Control.Kind) {
   case TControlKind::Button:
-    return new QPushButton(C.Caption, Parent);
+    return new QPushButton(Control.Caption, Parent);
   case TControlKind::Label: {
-    auto *L = new QLabel(WithoutAccelerator(C.Caption), Parent);
-    L->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return L;
+    auto *Label = new QLabel(WithoutAccelerator(Control.Caption), Parent);
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return Label;
   }
   case TControlKind::Edit: {
-    auto *E = new QLineEdit(C.Caption, Parent);
-    E->setReadOnly(true);
-    E->setCursorPosition(0);
-    return E;
+    auto *Edit = new QLineEdit(Control.Caption, Parent);
+    Edit->setReadOnly(true);
+    Edit->setCursorPosition(0);
+    return Edit;
   }
   case TControlKind::Memo: {
-    auto *M = new QPlainTextEdit(C.Lines.join('\n'), Parent);
-    M->setReadOnly(true);
-    return M;
+    auto *Memo = new QPlainTextEdit(Control.Lines.join('\n'), Parent);
+    Memo->setReadOnly(true);
+    return Memo;
   }
   case TControlKind::CheckBox: {
-    auto *B = new QCheckBox(C.Caption, Parent);
-    B->setChecked(C.Checked);
-    return B;
+    auto *CheckBox = new QCheckBox(Control.Caption, Parent);
+    CheckBox->setChecked(Control.Checked);
+    return CheckBox;
   }
   case TControlKind::RadioButton: {
-    auto *B = new QRadioButton(C.Caption, Parent);
+    auto *Radio = new QRadioButton(Control.Caption, Parent);
     // Each is drawn as the file says, not as its neighbours would make it.
-    B->setAutoExclusive(false);
-    B->setChecked(C.Checked);
-    return B;
+    Radio->setAutoExclusive(false);
+    Radio->setChecked(Control.Checked);
+    return Radio;
   }
   case TControlKind::ComboBox: {
-    auto *B = new QComboBox(Parent);
-    B->addItems(C.Lines);
-    B->setEditable(true);
-    B->lineEdit()->setReadOnly(true);
-    const bool Picked = C.ItemIndex >= 0 && C.ItemIndex < C.Lines.size();
-    B->setCurrentIndex(Picked ? C.ItemIndex : -1);
-    B->setEditText(Picked ? C.Lines[C.ItemIndex] : C.Caption);
-    return B;
+    auto *Combo = new QComboBox(Parent);
+    Combo->addItems(Control.Lines);
+    Combo->setEditable(true);
+    Combo->lineEdit()->setReadOnly(true);
+    const bool Picked = Control.ItemIndex >= 0 && Control.ItemIndex < Control.Lines.size();
+    Combo->setCurrentIndex(Picked ? Control.ItemIndex : -1);
+    Combo->setEditText(Picked ? Control.Lines[Control.ItemIndex] : Control.Caption);
+    return Combo;
   }
   case TControlKind::ListBox: {
-    auto *L = new QListWidget(Parent);
-    L->addItems(C.Lines);
-    if (C.ItemIndex >= 0 && C.ItemIndex < C.Lines.size())
-      L->setCurrentRow(C.ItemIndex);
-    return L;
+    auto *List = new QListWidget(Parent);
+    List->addItems(Control.Lines);
+    if (Control.ItemIndex >= 0 && Control.ItemIndex < Control.Lines.size())
+      List->setCurrentRow(Control.ItemIndex);
+    return List;
   }
   case TControlKind::Panel:
-    return BuildPanel(C, Parent);
+    return BuildPanel(Control, Parent);
   case TControlKind::GroupBox: {
-    auto *G = new QGroupBox(C.Caption, Parent);
-    BuildChildren(C, G);
-    return G;
+    auto *Group = new QGroupBox(Control.Caption, Parent);
+    BuildChildren(Control, Group);
+    return Group;
   }
   case TControlKind::RadioGroup:
-    return BuildRadioGroup(C, Parent);
+    return BuildRadioGroup(Control, Parent);
   case TControlKind::PageControl:
-    return BuildPageControl(C, Parent);
+    return BuildPageControl(Control, Parent);
   case TControlKind::Form:
   case TControlKind::TabSheet:
   case TControlKind::Other:
   case TControlKind::NonVisual:
     break;
   }
-  return BuildPlaceholder(C, Parent);
+  return BuildPlaceholder(Control, Parent);
 }
 
-QWidget *BuildControl(const TControlDesign &C, QWidget *Parent) {
-  QWidget *W = BuildWidget(C, Parent);
-  W->setObjectName(QString::fromStdString(C.Name));
-  W->setProperty("dfmClass", QString::fromStdString(C.ClassName));
-  W->setGeometry(C.Bounds);
-  return W;
+QWidget *BuildControl(const TControlDesign &Control, QWidget *Parent) {
+  QWidget *Widget = BuildWidget(Control, Parent);
+  Widget->setObjectName(QString::fromStdString(Control.Name));
+  Widget->setProperty("dfmClass", QString::fromStdString(Control.ClassName));
+  Widget->setGeometry(Control.Bounds);
+  return Widget;
 }
 
 } // namespace
@@ -218,8 +218,8 @@ std::unique_ptr<QWidget> BuildFormSurface(const TControlDesign &Form) {
   Client->setAutoFillBackground(true);
   BuildChildren(Form, Client);
   // Drawn, not used: no control takes the focus or the keyboard.
-  for (QWidget *W : Frame->findChildren<QWidget *>())
-    W->setFocusPolicy(Qt::NoFocus);
+  for (QWidget *Child : Frame->findChildren<QWidget *>())
+    Child->setFocusPolicy(Qt::NoFocus);
   Frame->setAttribute(Qt::WA_TransparentForMouseEvents);
   return Frame;
 }
@@ -237,10 +237,10 @@ TFormView::TFormView(QWidget *Parent)
   FAsText->setText("Text");
   FAsText->setToolTip("Show the form file's text");
   auto *Group = new QButtonGroup(this);
-  for (QToolButton *B : {FAsForm, FAsText}) {
-    B->setCheckable(true);
-    B->setAutoRaise(true);
-    Group->addButton(B);
+  for (QToolButton *Button : {FAsForm, FAsText}) {
+    Button->setCheckable(true);
+    Button->setAutoRaise(true);
+    Group->addButton(Button);
   }
   connect(FAsForm, &QToolButton::clicked, this, [this] { ShowText(false); });
   connect(FAsText, &QToolButton::clicked, this, [this] { ShowText(true); });
@@ -261,11 +261,11 @@ TFormView::TFormView(QWidget *Parent)
   Header->addWidget(FTitle, 1);
   Header->addWidget(FAsForm);
   Header->addWidget(FAsText);
-  auto *L = new QVBoxLayout(this);
-  L->setContentsMargins(0, 0, 0, 0);
-  L->setSpacing(0);
-  L->addLayout(Header);
-  L->addWidget(FPages, 1);
+  auto *Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+  Layout->addLayout(Header);
+  Layout->addWidget(FPages, 1);
   Clear();
 }
 

@@ -130,9 +130,9 @@ TMainWindow::~TMainWindow() {
 }
 
 QMenu *TMainWindow::Menu(const QString &Caption) const {
-  for (QMenu *M : FMenus)
-    if (M->title() == Caption)
-      return M;
+  for (QMenu *Menu : FMenus)
+    if (Menu->title() == Caption)
+      return Menu;
   return nullptr;
 }
 
@@ -181,8 +181,8 @@ std::vector<TMenuSpec> TMainWindow::MenuTable() {
             .HelpContext = 150,
             .Run =
                 [this] {
-                  if (TBuffer *B = FModel.FrontBuffer())
-                    FModel.SaveFile(*B);
+                  if (TBuffer *Buffer = FModel.FrontBuffer())
+                    FModel.SaveFile(*Buffer);
                   else
                     FModel.Message("Save: no file is open");
                 }},
@@ -197,8 +197,8 @@ std::vector<TMenuSpec> TMainWindow::MenuTable() {
             .HelpContext = 170,
             .Run =
                 [this] {
-                  if (TBuffer *B = FModel.FrontBuffer())
-                    FModel.CloseFile(B->FileName);
+                  if (TBuffer *Buffer = FModel.FrontBuffer())
+                    FModel.CloseFile(Buffer->FileName);
                 }},
            {.Id = "FileCloseAllItem",
             .Caption = "Close All",
@@ -222,7 +222,7 @@ std::vector<TMenuSpec> TMainWindow::MenuTable() {
             .HelpContext = 200,
             .Run =
                 [this] {
-                  if (TBuffer *B = FModel.FrontBuffer(); !B || !FModel.Undo(*B))
+                  if (TBuffer *Buffer = FModel.FrontBuffer(); !Buffer || !FModel.Undo(*Buffer))
                     FModel.Message("Undo: nothing to undo");
                 }},
            {.Id = "EditRedoItem",
@@ -232,7 +232,7 @@ std::vector<TMenuSpec> TMainWindow::MenuTable() {
             .HelpContext = 210,
             .Run =
                 [this] {
-                  if (TBuffer *B = FModel.FrontBuffer(); !B || !FModel.Redo(*B))
+                  if (TBuffer *Buffer = FModel.FrontBuffer(); !Buffer || !FModel.Redo(*Buffer))
                     FModel.Message("Redo: nothing to redo");
                 }},
            Separator("EditN1"),
@@ -322,8 +322,8 @@ std::vector<TMenuSpec> TMainWindow::MenuTable() {
             .HelpContext = 320,
             .Run =
                 [this] {
-                  if (TTraceWindow *W = TraceWindow())
-                    W->show();
+                  if (TTraceWindow *Window = TraceWindow())
+                    Window->show();
                 }},
            {.Id = "ViewLedgerItem",
             .Caption = "Live &Interfaces",
@@ -331,9 +331,9 @@ std::vector<TMenuSpec> TMainWindow::MenuTable() {
             .HelpContext = 330,
             .Run =
                 [this] {
-                  if (TLedgerWindow *W = LedgerWindow()) {
-                    W->Refresh();
-                    W->show();
+                  if (TLedgerWindow *Window = LedgerWindow()) {
+                    Window->Refresh();
+                    Window->show();
                   }
                 }},
            Separator("ViewN2"),
@@ -427,9 +427,9 @@ std::vector<TMenuSpec> TMainWindow::MenuTable() {
             .HelpContext = 460,
             .Run =
                 [this] {
-                  if (TFaultWindow *W = FaultWindow()) {
-                    W->Refresh();
-                    W->show();
+                  if (TFaultWindow *Window = FaultWindow()) {
+                    Window->Refresh();
+                    Window->show();
                   }
                 }},
            {.Id = "ToolsRecordItem",
@@ -467,39 +467,40 @@ void TMainWindow::BuildMenus() {
 QAction *TMainWindow::AddExpertItem(ota::TIExpert *Expert) {
   QMenu *Help = Menu("&Help");
   QAction *Before = nullptr;
-  for (QAction *A : Help->actions())
-    if (A->objectName() == "HelpAboutItem")
-      Before = A;
+  for (QAction *Action : Help->actions())
+    if (Action->objectName() == "HelpAboutItem")
+      Before = Action;
   // Asked for in the order the expert has always been asked.
   const QString Caption = vcl::FromAnsi(Expert->GetMenuText());
   const QString Id = vcl::FromAnsi(Expert->GetIDString()).replace('.', '_') + "Item";
   const QString Hint = vcl::FromAnsi(Expert->GetComment());
   const ota::TExpertState State = Expert->GetState();
-  auto *A = new TCommandAction({.Id = Id,
-                                .Caption = Caption,
-                                .Hint = Hint,
-                                .Checkable = bool(State & ota::esChecked),
-                                .Checked = bool(State & ota::esChecked),
-                                .HelpContext = FNextHelpContext,
-                                .Run =
-                                    [this, Expert] {
-                                      // An expert that lets an exception out must not take the IDE down.
-                                      try {
-                                        Expert->Execute();
-                                      } catch (const std::exception &E) {
-                                        FModel.Message(Expert->GetName() + ": Execute failed: " + E.what());
-                                      } catch (...) {
-                                        FModel.Message(Expert->GetName() + ": Execute failed");
-                                      }
-                                    }},
-                               Help);
-  A->setEnabled(State & ota::esEnabled);
+  auto *Action =
+      new TCommandAction({.Id = Id,
+                          .Caption = Caption,
+                          .Hint = Hint,
+                          .Checkable = bool(State & ota::esChecked),
+                          .Checked = bool(State & ota::esChecked),
+                          .HelpContext = FNextHelpContext,
+                          .Run =
+                              [this, Expert] {
+                                // An expert that lets an exception out must not take the IDE down.
+                                try {
+                                  Expert->Execute();
+                                } catch (const std::exception &Error) {
+                                  FModel.Message(Expert->GetName() + ": Execute failed: " + Error.what());
+                                } catch (...) {
+                                  FModel.Message(Expert->GetName() + ": Execute failed");
+                                }
+                              }},
+                         Help);
+  Action->setEnabled(State & ota::esEnabled);
   if (const QImage *Glyph = vcl::IconImage(Expert->GetGlyph()))
-    A->setIcon(QPixmap::fromImage(*Glyph));
+    Action->setIcon(QPixmap::fromImage(*Glyph));
   FNextHelpContext += 10;
-  Help->insertAction(Before, A);
-  FExpertItems.emplace_back(Expert, A);
-  return A;
+  Help->insertAction(Before, Action);
+  FExpertItems.emplace_back(Expert, Action);
+  return Action;
 }
 
 TTraceWindow *TMainWindow::TraceWindow() {
@@ -531,13 +532,13 @@ void TMainWindow::RemoveExpertItems(const std::vector<ota::TIExpert *> &Experts)
 
 std::optional<std::string> TMainWindow::AskFile(const std::string &Title, const std::string &Filter,
                                                 bool Save) {
-  vcl::TOpenDialogRequest R;
-  R.Title = Title;
-  R.Filter = Filter;
-  R.Save = Save;
-  if (const TProject *P = FModel.Project())
-    R.InitialDir = P->Folder;
-  return vcl::Application->OpenFile(R);
+  vcl::TOpenDialogRequest Request;
+  Request.Title = Title;
+  Request.Filter = Filter;
+  Request.Save = Save;
+  if (const TProject *Project = FModel.Project())
+    Request.InitialDir = Project->Folder;
+  return vcl::Application->OpenFile(Request);
 }
 
 void TMainWindow::RecordClick() {
@@ -568,13 +569,13 @@ bool TMainWindow::StartRecording(const QString &FileName, QString &Error, bool S
   Recorder->IgnoreAction(FRecordItem);
   if (LoadedPackages) {
     QStringList Packages;
-    for (const std::string &P : LoadedPackages())
-      Packages << QString::fromStdString(P);
+    for (const std::string &Package : LoadedPackages())
+      Packages << QString::fromStdString(Package);
     Recorder->SetPackages(Packages);
   }
-  const TProject *P = FModel.Project();
-  Recorder->SetProjectFolder(P ? QString::fromStdString(P->Folder) : QString());
-  if (!Recorder->Start(P ? QString::fromStdString(P->MainSource) : QString("no project"), Error))
+  const TProject *Project = FModel.Project();
+  Recorder->SetProjectFolder(Project ? QString::fromStdString(Project->Folder) : QString());
+  if (!Recorder->Start(Project ? QString::fromStdString(Project->MainSource) : QString("no project"), Error))
     return false;
   // A reader of the stream that went away ends the recording, not the session.
   connect(
@@ -591,8 +592,8 @@ bool TMainWindow::StartRecording(const QString &FileName, QString &Error, bool S
   FRecorder = std::move(Recorder);
   // Files chosen in another project's folder are named relative to that one.
   connect(&FModel, &TIdeModel::ProjectChanged, FRecordLabel, [this] {
-    if (const TProject *P = FModel.Project(); P && FRecorder)
-      FRecorder->SetProjectFolder(QString::fromStdString(P->Folder));
+    if (const TProject *Project = FModel.Project(); Project && FRecorder)
+      FRecorder->SetProjectFolder(QString::fromStdString(Project->Folder));
   });
   ShowRecording();
   return true;
@@ -642,16 +643,16 @@ void TMainWindow::InstallPackageClick(bool Install) {
     return;
   // A recording names every package the session had, so that its replay has them.
   if (Install && FRecorder && LoadedPackages)
-    for (const std::string &P : LoadedPackages())
-      FRecorder->AddPackage(QString::fromStdString(P));
+    for (const std::string &Package : LoadedPackages())
+      FRecorder->AddPackage(QString::fromStdString(Package));
   FModel.FileNotify(Install ? ota::fnPackageInstalled : ota::fnPackageUninstalled, *Name);
 }
 
 void TMainWindow::ShowFormText() {
   const std::string &File = FModel.ShownForm();
-  const TBuffer *B = File.empty() ? nullptr : FModel.FindBuffer(File);
-  if (B)
-    FForm->ShowFormFile(B->FileName, B->Text());
+  const TBuffer *Buffer = File.empty() ? nullptr : FModel.FindBuffer(File);
+  if (Buffer)
+    FForm->ShowFormFile(Buffer->FileName, Buffer->Text());
   else
     FForm->Clear();
 }
@@ -659,8 +660,8 @@ void TMainWindow::ShowFormText() {
 void TMainWindow::ProjectItemActivated(const std::string &File, int Kind) {
   switch (Kind) {
   case TProjectPane::Form:
-    if (std::shared_ptr<TModule> M = FModel.ModuleFor(File, "Show Form"))
-      FModel.ShowForm(*M);
+    if (std::shared_ptr<TModule> Module = FModel.ModuleFor(File, "Show Form"))
+      FModel.ShowForm(*Module);
     return;
   case TProjectPane::Resources:
     // Binary: not for the text editor. Packages change it through the API.
@@ -675,29 +676,30 @@ void TMainWindow::ProjectItemActivated(const std::string &File, int Kind) {
 TCodeEditor *TMainWindow::FrontEditor() const { return qobject_cast<TCodeEditor *>(FTabs->currentWidget()); }
 
 void TMainWindow::OnFrontEditor(const char *Op, void (TCodeEditor::*Act)()) {
-  TCodeEditor *E = FrontEditor();
-  if (!E) {
+  TCodeEditor *Editor = FrontEditor();
+  if (!Editor) {
     FModel.Message(std::string(Op) + ": no file is open");
     return;
   }
-  (E->*Act)();
-  E->setFocus();
+  (Editor->*Act)();
+  Editor->setFocus();
 }
 
 void TMainWindow::UpdateStatus() {
-  TCodeEditor *E = FrontEditor();
-  const TBuffer *B = E ? FModel.FindBuffer(E->property("file").toByteArray().toStdString()) : nullptr;
-  if (!B) {
+  TCodeEditor *Editor = FrontEditor();
+  const TBuffer *Buffer =
+      Editor ? FModel.FindBuffer(Editor->property("file").toByteArray().toStdString()) : nullptr;
+  if (!Buffer) {
     FStatusPosition->clear();
     FStatusModified->clear();
     return;
   }
-  const bool Modified = B->Modified;
-  FStatusPosition->setText(QString("Line %1, Col %2").arg(E->CursorLine()).arg(E->CursorColumn()));
+  const bool Modified = Buffer->Modified;
+  FStatusPosition->setText(QString("Line %1, Col %2").arg(Editor->CursorLine()).arg(Editor->CursorColumn()));
   FStatusModified->setText(Modified ? "Modified" : "");
   // A label set anew, even to itself, lays the whole bar out again.
   const int Index = FTabs->currentIndex();
-  const QString Name = E->property("tabName").toString();
+  const QString Name = Editor->property("tabName").toString();
   if (const QString Label = Modified ? Name + " *" : Name; FTabs->tabText(Index) != Label)
     FTabs->setTabText(Index, Label);
 }
@@ -724,9 +726,9 @@ void TMainWindow::AcceptClose(QCloseEvent *Event) {
 
 void TMainWindow::closeEvent(QCloseEvent *Event) {
   std::string Names;
-  for (const auto &B : FModel.Buffers())
-    if (B->Modified)
-      Names += (Names.empty() ? "" : ", ") + std::filesystem::path(B->FileName).filename().string();
+  for (const auto &Buffer : FModel.Buffers())
+    if (Buffer->Modified)
+      Names += (Names.empty() ? "" : ", ") + std::filesystem::path(Buffer->FileName).filename().string();
   if (FModel.ResourcesModified())
     Names += (Names.empty() ? "" : ", ") + std::string("the project's resources");
   if (Names.empty()) {
@@ -762,9 +764,9 @@ void TMainWindow::SyncTabs() {
   std::unordered_set<const TDocument *> Wanted;
   std::vector<QString> Files, Names;
   std::unordered_map<QString, int> Count;
-  for (const TBuffer *B : Shown) {
-    Wanted.insert(&B->Doc);
-    Files.push_back(QString::fromLocal8Bit(B->FileName));
+  for (const TBuffer *Buffer : Shown) {
+    Wanted.insert(&Buffer->Doc);
+    Files.push_back(QString::fromLocal8Bit(Buffer->FileName));
     Names.push_back(Files.back().mid(Files.back().lastIndexOf('/') + 1));
     ++Count[Names.back()];
   }
@@ -779,10 +781,10 @@ void TMainWindow::SyncTabs() {
     FTabs->RemoveTabs(std::move(Gone));
     for (int I = 0; I < int(Shown.size()); ++I) {
       const std::size_t At = std::size_t(I);
-      TBuffer &B = *Shown[At];
-      QWidget *Page = I < FTabs->count() && DocumentAt(I) == &B.Doc ? FTabs->widget(I) : nullptr;
+      TBuffer &Buffer = *Shown[At];
+      QWidget *Page = I < FTabs->count() && DocumentAt(I) == &Buffer.Doc ? FTabs->widget(I) : nullptr;
       for (int J = I + 1; !Page && J < FTabs->count(); ++J)
-        if (DocumentAt(J) == &B.Doc) {
+        if (DocumentAt(J) == &Buffer.Doc) {
           FTabs->tabBar()->moveTab(J, I);
           Page = FTabs->widget(I);
         }
@@ -790,16 +792,16 @@ void TMainWindow::SyncTabs() {
       QString Name = Names[At];
       if (Count[Name] > 1)
         Name += " (" + QFileInfo(Files[At]).dir().dirName() + ")";
-      const QString Label = B.Modified ? Name + " *" : Name;
+      const QString Label = Buffer.Modified ? Name + " *" : Name;
       if (!Page) {
-        Page = new TUnshownTab(B.Doc);
+        Page = new TUnshownTab(Buffer.Doc);
         FTabs->insertTab(I, Page, Label);
       } else if (FTabs->tabText(I) != Label) {
         FTabs->setTabText(I, Label);
       }
       // The file's own bytes, never a text made of them: two names that show
       // alike are still two files.
-      if (const QByteArray Bytes = QByteArray::fromStdString(B.FileName);
+      if (const QByteArray Bytes = QByteArray::fromStdString(Buffer.FileName);
           Page->property("file").toByteArray() != Bytes) {
         Page->setProperty("file", Bytes);
         FTabs->setTabToolTip(I, Files[At]);
@@ -844,8 +846,9 @@ void TMainWindow::ShowTab(int Index) {
   if (!Page)
     return;
   const std::vector<TBuffer *> Shown = FModel.VisibleBuffers();
-  const auto Found = std::find_if(Shown.begin(), Shown.end(),
-                                  [Page](const TBuffer *B) { return &B->Doc == &Page->Document(); });
+  const auto Found = std::find_if(Shown.begin(), Shown.end(), [Page](const TBuffer *Buffer) {
+    return &Buffer->Doc == &Page->Document();
+  });
   assert(Found != Shown.end() && "every tab is of a shown buffer");
   if (Found == Shown.end())
     return;
@@ -874,25 +877,25 @@ void TMainWindow::ShowTab(int Index) {
 }
 
 void TMainWindow::UpdateTitle() {
-  const TProject *P = FModel.Project();
-  setWindowTitle(P ? QString("IDE - %1").arg(QString::fromStdString(P->Name)) : QString("IDE"));
+  const TProject *Project = FModel.Project();
+  setWindowTitle(Project ? QString("IDE - %1").arg(QString::fromStdString(Project->Name)) : QString("IDE"));
 }
 
 void TMainWindow::FileOpenClick() {
-  vcl::TOpenDialogRequest R;
-  R.Title = "Open";
-  R.Filter = "C++ files (*.cpp;*.h)|*.cpp;*.h|Form files (*.dfm)|*.dfm|Any file (*)|*";
-  if (const TProject *P = FModel.Project())
-    R.InitialDir = P->Folder;
-  if (auto Name = vcl::Application->OpenFile(R))
+  vcl::TOpenDialogRequest Request;
+  Request.Title = "Open";
+  Request.Filter = "C++ files (*.cpp;*.h)|*.cpp;*.h|Form files (*.dfm)|*.dfm|Any file (*)|*";
+  if (const TProject *Project = FModel.Project())
+    Request.InitialDir = Project->Folder;
+  if (auto Name = vcl::Application->OpenFile(Request))
     FModel.OpenFile(*Name);
 }
 
 void TMainWindow::ProjectOpenClick() {
-  vcl::TOpenDialogRequest R;
-  R.Title = "Open Project";
-  R.Filter = "Project sources (*.cpp)|*.cpp";
-  if (auto Name = vcl::Application->OpenFile(R))
+  vcl::TOpenDialogRequest Request;
+  Request.Title = "Open Project";
+  Request.Filter = "Project sources (*.cpp)|*.cpp";
+  if (auto Name = vcl::Application->OpenFile(Request))
     FModel.OpenProject(*Name, true);
 }
 

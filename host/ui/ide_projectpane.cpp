@@ -112,7 +112,9 @@ void TProjectPane::resizeEvent(QResizeEvent *Event) {
 
 QModelIndex TProjectPane::AnchorItem() const {
   const QRect View = viewport()->rect();
-  const auto InView = [&](const QModelIndex &I) { return I.isValid() && View.intersects(visualRect(I)); };
+  const auto InView = [&](const QModelIndex &Index) {
+    return Index.isValid() && View.intersects(visualRect(Index));
+  };
   // The current item, else what was at the top (scrolled down a little),
   // else the end of the list when that is what is shown.
   if (InView(currentIndex()))

@@ -38,16 +38,17 @@ TProjectTreeModel::TProjectTreeModel(const TIdeModel &Model, QObject *Parent)
 }
 
 int TProjectTreeModel::UnitCount() const {
-  const TProject *P = FModel.Project();
-  return P && P->Units.size() > 1 ? int(P->Units.size() - 1) : 0;
+  const TProject *Opened = FModel.Project();
+  return Opened && Opened->Units.size() > 1 ? int(Opened->Units.size() - 1) : 0;
 }
 
 QModelIndex TProjectTreeModel::ProjectIndex() const {
   return FModel.Project() ? createIndex(0, 0, TopId) : QModelIndex();
 }
 
-QModelIndex TProjectTreeModel::UnitIndex(int I) const {
-  return I >= 0 && I < UnitCount() ? createIndex(I + 1, 0, ProjectChildId) : QModelIndex();
+QModelIndex TProjectTreeModel::UnitIndex(int UnitNumber) const {
+  return UnitNumber >= 0 && UnitNumber < UnitCount() ? createIndex(UnitNumber + 1, 0, ProjectChildId)
+                                                     : QModelIndex();
 }
 
 const TProjectUnit *TProjectTreeModel::UnitAt(int UnitRow) const {
@@ -55,8 +56,8 @@ const TProjectUnit *TProjectTreeModel::UnitAt(int UnitRow) const {
 }
 
 std::optional<TProjectTreeModel::TNode> TProjectTreeModel::NodeOf(const QModelIndex &Index) const {
-  const TProject *P = FModel.Project();
-  if (!P || !Index.isValid() || Index.model() != this || Index.column() != 0)
+  const TProject *Opened = FModel.Project();
+  if (!Opened || !Index.isValid() || Index.model() != this || Index.column() != 0)
     return std::nullopt;
   const int Row = Index.row();
   const quintptr Id = Index.internalId();
@@ -65,17 +66,17 @@ std::optional<TProjectTreeModel::TNode> TProjectTreeModel::NodeOf(const QModelIn
   if (Id == ProjectChildId) {
     if (Row == 0)
       return TNode{Source, nullptr};
-    if (const TProjectUnit *U = UnitAt(Row))
-      return TNode{Unit, U};
-    if (Row == UnitCount() + 1 && !P->ResourceFile.empty())
+    if (const TProjectUnit *ThisUnit = UnitAt(Row))
+      return TNode{Unit, ThisUnit};
+    if (Row == UnitCount() + 1 && !Opened->ResourceFile.empty())
       return TNode{Resources, nullptr};
     return std::nullopt;
   }
-  const TProjectUnit *U = UnitAt(int(Id - 1));
-  if (!U || Row > 2 || (Row == 2 && U->FormName.empty()))
+  const TProjectUnit *ThisUnit = UnitAt(int(Id - 1));
+  if (!ThisUnit || Row > 2 || (Row == 2 && ThisUnit->FormName.empty()))
     return std::nullopt;
   static constexpr TItemKind KindAt[] = {Source, Header, Form};
-  return TNode{KindAt[Row], U};
+  return TNode{KindAt[Row], ThisUnit};
 }
 
 QModelIndex TProjectTreeModel::index(int Row, int Column, const QModelIndex &Parent) const {
@@ -97,18 +98,18 @@ QModelIndex TProjectTreeModel::parent(const QModelIndex &Child) const {
 }
 
 int TProjectTreeModel::rowCount(const QModelIndex &Parent) const {
-  const TProject *P = FModel.Project();
-  if (!P)
+  const TProject *Opened = FModel.Project();
+  if (!Opened)
     return 0;
   if (!Parent.isValid())
     return 1;
-  const std::optional<TNode> N = NodeOf(Parent);
-  if (!N)
+  const std::optional<TNode> Node = NodeOf(Parent);
+  if (!Node)
     return 0;
-  if (N->Kind == Project)
-    return 1 + UnitCount() + (P->ResourceFile.empty() ? 0 : 1);
-  if (N->Kind == Unit)
-    return N->Unit->FormName.empty() ? 2 : 3;
+  if (Node->Kind == Project)
+    return 1 + UnitCount() + (Opened->ResourceFile.empty() ? 0 : 1);
+  if (Node->Kind == Unit)
+    return Node->Unit->FormName.empty() ? 2 : 3;
   return 0;
 }
 
@@ -117,61 +118,61 @@ int TProjectTreeModel::columnCount(const QModelIndex &) const { return 1; }
 bool TProjectTreeModel::hasChildren(const QModelIndex &Parent) const { return rowCount(Parent) > 0; }
 
 TProjectTreeModel::TItemKind TProjectTreeModel::KindOf(const QModelIndex &Index) const {
-  const std::optional<TNode> N = NodeOf(Index);
-  return N ? N->Kind : Project;
+  const std::optional<TNode> Node = NodeOf(Index);
+  return Node ? Node->Kind : Project;
 }
 
-std::string TProjectTreeModel::FileOf(const TNode &N) const {
-  const TProject &P = *FModel.Project();
-  switch (N.Kind) {
+std::string TProjectTreeModel::FileOf(const TNode &Node) const {
+  const TProject &Opened = *FModel.Project();
+  switch (Node.Kind) {
   case Project:
-    return P.MainSource;
+    return Opened.MainSource;
   case Resources:
-    return P.ResourceFile;
+    return Opened.ResourceFile;
   case Header:
-    return TProject::HeaderFileOf(*N.Unit);
+    return TProject::HeaderFileOf(*Node.Unit);
   case Form:
-    return TProject::FormFileOf(*N.Unit);
+    return TProject::FormFileOf(*Node.Unit);
   default:
-    return N.Unit ? N.Unit->FileName : P.MainSource;
+    return Node.Unit ? Node.Unit->FileName : Opened.MainSource;
   }
 }
 
 std::string TProjectTreeModel::FileOf(const QModelIndex &Index) const {
-  const std::optional<TNode> N = NodeOf(Index);
-  return N ? FileOf(*N) : std::string();
+  const std::optional<TNode> Node = NodeOf(Index);
+  return Node ? FileOf(*Node) : std::string();
 }
 
-QString TProjectTreeModel::Caption(const TNode &N, const std::string &File) const {
-  switch (N.Kind) {
+QString TProjectTreeModel::Caption(const TNode &Node, const std::string &File) const {
+  switch (Node.Kind) {
   case Project:
     return QString::fromStdString(FModel.Project()->Name);
   case Unit:
-    return QString::fromStdString(N.Unit->UnitName);
+    return QString::fromStdString(Node.Unit->UnitName);
   case Form:
-    return QString::fromStdString(N.Unit->FormName) + " (" + NameOf(File) + ")";
+    return QString::fromStdString(Node.Unit->FormName) + " (" + NameOf(File) + ")";
   default:
     return NameOf(File);
   }
 }
 
 QVariant TProjectTreeModel::data(const QModelIndex &Index, int Role) const {
-  const std::optional<TNode> N = NodeOf(Index);
-  if (!N)
+  const std::optional<TNode> Node = NodeOf(Index);
+  if (!Node)
     return QVariant();
   if (Role == KindRole)
-    return int(N->Kind);
+    return int(Node->Kind);
   if (Role != Qt::DisplayRole && Role != Qt::FontRole && Role != Qt::ToolTipRole && Role != FileRole)
     return QVariant();
-  const std::string File = FileOf(*N);
+  const std::string File = FileOf(*Node);
   if (Role == FileRole)
     return QString::fromStdString(File);
   if (Role == Qt::ToolTipRole)
-    return N->Kind == Resources ? QString::fromStdString(File) +
-                                      "\nThe project's resources, edited through the API's resource file"
-                                : QString::fromStdString(File);
+    return Node->Kind == Resources ? QString::fromStdString(File) +
+                                         "\nThe project's resources, edited through the API's resource file"
+                                   : QString::fromStdString(File);
   // Open files are bold; a modified one carries the mark its tab does.
-  const auto Mark = IsMarkable(N->Kind) ? FMarked.find(File) : FMarked.end();
+  const auto Mark = IsMarkable(Node->Kind) ? FMarked.find(File) : FMarked.end();
   const bool Open = Mark != FMarked.end();
   if (Role == Qt::FontRole) {
     if (!Open)
@@ -180,7 +181,7 @@ QVariant TProjectTreeModel::data(const QModelIndex &Index, int Role) const {
     Bold.setBold(true);
     return Bold;
   }
-  return Open && Mark->second ? Caption(*N, File) + " *" : Caption(*N, File);
+  return Open && Mark->second ? Caption(*Node, File) + " *" : Caption(*Node, File);
 }
 
 std::vector<TProjectTreeModel::TItem> TProjectTreeModel::ItemsOf(const std::string &File) const {
@@ -190,11 +191,11 @@ std::vector<TProjectTreeModel::TItem> TProjectTreeModel::ItemsOf(const std::stri
 std::vector<TProjectTreeModel::TItem>
 TProjectTreeModel::ItemsOf(const std::unordered_set<std::string> &Files) const {
   std::vector<TItem> Items;
-  const TProject *P = FModel.Project();
-  if (!P || Files.empty())
+  const TProject *Opened = FModel.Project();
+  if (!Opened || Files.empty())
     return Items;
   const QModelIndex Root = ProjectIndex();
-  if (Files.count(P->MainSource)) {
+  if (Files.count(Opened->MainSource)) {
     Items.push_back({Project, Root});
     Items.push_back({Source, index(0, 0, Root)});
   }
@@ -205,20 +206,20 @@ TProjectTreeModel::ItemsOf(const std::unordered_set<std::string> &Files) const {
   for (const std::string &File : Files)
     Stems.insert(StemOf(File));
   for (int Row = 1; Row <= UnitCount(); ++Row) {
-    const TProjectUnit &U = P->Units[std::size_t(Row)];
+    const TProjectUnit &ThisUnit = Opened->Units[std::size_t(Row)];
     const QModelIndex UnitItem = createIndex(Row, 0, ProjectChildId);
-    if (Files.count(U.FileName)) {
+    if (Files.count(ThisUnit.FileName)) {
       Items.push_back({Unit, UnitItem});
       Items.push_back({Source, createIndex(0, 0, UnitChildId(Row))});
     }
-    if (!Stems.count(StemOf(U.FileName)))
+    if (!Stems.count(StemOf(ThisUnit.FileName)))
       continue;
-    if (Files.count(TProject::HeaderFileOf(U)))
+    if (Files.count(TProject::HeaderFileOf(ThisUnit)))
       Items.push_back({Header, createIndex(1, 0, UnitChildId(Row))});
-    if (!U.FormName.empty() && Files.count(TProject::FormFileOf(U)))
+    if (!ThisUnit.FormName.empty() && Files.count(TProject::FormFileOf(ThisUnit)))
       Items.push_back({Form, createIndex(2, 0, UnitChildId(Row))});
   }
-  if (!P->ResourceFile.empty() && Files.count(P->ResourceFile))
+  if (!Opened->ResourceFile.empty() && Files.count(Opened->ResourceFile))
     Items.push_back({Resources, createIndex(UnitCount() + 1, 0, ProjectChildId)});
   return Items;
 }
@@ -232,9 +233,9 @@ QModelIndex TProjectTreeModel::Find(const std::string &File, TItemKind Kind) con
 
 std::unordered_map<std::string, bool> TProjectTreeModel::OpenFiles() const {
   std::unordered_map<std::string, bool> Open;
-  for (const auto &B : FModel.Buffers())
-    if (!B->Closed)
-      Open[B->FileName] = B->Modified;
+  for (const auto &Buffer : FModel.Buffers())
+    if (!Buffer->Closed)
+      Open[Buffer->FileName] = Buffer->Modified;
   return Open;
 }
 

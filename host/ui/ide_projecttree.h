@@ -46,7 +46,7 @@ public:
   // The items that hold others: the project's, and its units' (I from 0).
   QModelIndex ProjectIndex() const;
   int UnitCount() const;
-  QModelIndex UnitIndex(int I) const;
+  QModelIndex UnitIndex(int UnitNumber) const;
 
 private:
   // What an index stands for: its kind, and the unit it is or belongs to.
@@ -62,8 +62,8 @@ private:
   // project that has just changed).
   const TProjectUnit *UnitAt(int UnitRow) const;
   std::optional<TNode> NodeOf(const QModelIndex &Index) const;
-  std::string FileOf(const TNode &N) const;
-  QString Caption(const TNode &N, const std::string &File) const;
+  std::string FileOf(const TNode &Node) const;
+  QString Caption(const TNode &Node, const std::string &File) const;
   static bool IsMarkable(TItemKind Kind) { return Kind == Source || Kind == Header || Kind == Form; }
   // Every item whose file is File, in the tree's order.
   std::vector<TItem> ItemsOf(const std::string &File) const;

@@ -48,9 +48,9 @@ TTraceWindow::TTraceWindow(TApiLayer &Layer, QWidget *Parent)
   Top->addWidget(FilterLabel);
   Top->addWidget(FFilter);
   Top->addWidget(Clear);
-  auto *L = new QVBoxLayout(this);
-  L->addLayout(Top);
-  L->addWidget(FText);
+  auto *Layout = new QVBoxLayout(this);
+  Layout->addLayout(Top);
+  Layout->addWidget(FText);
   connect(FFilter, &QLineEdit::textChanged, this, &TTraceWindow::Rebuild);
   connect(Clear, &QPushButton::clicked, this, [this] {
     FLayer.Tracer.Clear();
@@ -103,23 +103,24 @@ void TTraceWindow::ShowWholeTrace() {
 }
 
 void TTraceWindow::ShowFilteredTrace() {
-  const TTracer &T = FLayer.Tracer;
-  if (T.Generation() == FShownGeneration)
+  const TTracer &Tracer = FLayer.Tracer;
+  if (Tracer.Generation() == FShownGeneration)
     return;
   // The trace only grows, unless it was cleared or lines not shown yet went.
-  const std::uint64_t First = T.First(), End = T.End();
-  if (FShownLines < First || FShownLines > End || T.Generation() - FShownGeneration != End - FShownLines) {
+  const std::uint64_t First = Tracer.First(), End = Tracer.End();
+  if (FShownLines < First || FShownLines > End ||
+      Tracer.Generation() - FShownGeneration != End - FShownLines) {
     FText->Clear();
     FShownLines = First;
   }
   const QString Filter = FFilter->text();
   for (std::uint64_t N = FShownLines; N < End; ++N) {
-    const std::string Line = T.Line(N);
+    const std::string Line = Tracer.Line(N);
     if (QString::fromStdString(Line).contains(Filter, Qt::CaseInsensitive))
       FText->Add(Line);
   }
   FShownLines = End;
-  FShownGeneration = T.Generation();
+  FShownGeneration = Tracer.Generation();
 }
 
 TLedgerWindow::TLedgerWindow(QWidget *Parent)
@@ -139,10 +140,10 @@ TLedgerWindow::TLedgerWindow(QWidget *Parent)
   FFaults->setMaximumHeight(90);
   FFaults->setPlaceholderText("No release past zero so far");
   auto *Refresh = new QPushButton("Refresh");
-  auto *L = new QVBoxLayout(this);
-  L->addWidget(FTable);
-  L->addWidget(FFaults);
-  L->addWidget(Refresh, 0, Qt::AlignRight);
+  auto *Layout = new QVBoxLayout(this);
+  Layout->addWidget(FTable);
+  Layout->addWidget(FFaults);
+  Layout->addWidget(Refresh, 0, Qt::AlignRight);
   connect(Refresh, &QPushButton::clicked, this, &TLedgerWindow::Refresh);
   auto *Timer = new QTimer(this);
   connect(Timer, &QTimer::timeout, this, [this] {
@@ -155,20 +156,20 @@ TLedgerWindow::TLedgerWindow(QWidget *Parent)
 void TLedgerWindow::Refresh() {
   const auto Live = TLedger::Instance().Live();
   FTable->setRowCount(int(Live.size()));
-  for (int R = 0; R < int(Live.size()); ++R) {
-    const auto &E = Live[std::size_t(R)];
+  for (int Row = 0; Row < int(Live.size()); ++Row) {
+    const auto &Entry = Live[std::size_t(Row)];
     // The package by its file's name, its whole path on the cell's tip.
     const QString Holder =
-        E.Owner.empty() ? QString() : QFileInfo(QString::fromStdString(E.Owner)).fileName();
-    const QStringList Cells = {"#" + QString::number(E.Id), QString::fromStdString(E.Kind),
-                               QString::number(E.Count), Holder, QString::fromStdString(E.Origin)};
-    for (int C = 0; C < int(Cells.size()); ++C)
-      FTable->setItem(R, C, new QTableWidgetItem(Cells[C]));
-    FTable->item(R, 3)->setToolTip(QString::fromStdString(E.Owner));
+        Entry.Owner.empty() ? QString() : QFileInfo(QString::fromStdString(Entry.Owner)).fileName();
+    const QStringList Cells = {"#" + QString::number(Entry.Id), QString::fromStdString(Entry.Kind),
+                               QString::number(Entry.Count), Holder, QString::fromStdString(Entry.Origin)};
+    for (int Column = 0; Column < int(Cells.size()); ++Column)
+      FTable->setItem(Row, Column, new QTableWidgetItem(Cells[Column]));
+    FTable->item(Row, 3)->setToolTip(QString::fromStdString(Entry.Owner));
   }
   QStringList Faults;
-  for (const std::string &F : TLedger::Instance().Faults())
-    Faults << QString::fromStdString(F);
+  for (const std::string &Fault : TLedger::Instance().Faults())
+    Faults << QString::fromStdString(Fault);
   FFaults->setPlainText(Faults.join('\n'));
 }
 
@@ -178,11 +179,11 @@ TFaultWindow::TFaultWindow(TFaults &Faults, QWidget *Parent)
   setWindowTitle("Fault Injection");
   resize(320, 480);
   FList->setObjectName("FaultList");
-  auto *L = new QVBoxLayout(this);
+  auto *Layout = new QVBoxLayout(this);
   auto *ListLabel = new QLabel("Ticked operations answer false, zero or no interface:");
   ListLabel->setBuddy(FList);
-  L->addWidget(ListLabel);
-  L->addWidget(FList);
+  Layout->addWidget(ListLabel);
+  Layout->addWidget(FList);
   connect(FList, &QListWidget::itemChanged, this, [this](QListWidgetItem *Item) {
     if (!FFilling)
       FFaults.Set(Item->text().toStdString(), Item->checkState() == Qt::Checked);
