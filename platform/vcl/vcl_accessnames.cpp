@@ -17,8 +17,8 @@ namespace {
 
 QString LabelNaming(const QWidget *Control, const QWidget *Window) {
   QString Name;
-  ForEachControl(Window, [&](QWidget *W) {
-    auto *Label = qobject_cast<QLabel *>(W);
+  ForEachControl(Window, [&](QWidget *Widget) {
+    auto *Label = qobject_cast<QLabel *>(Widget);
     if (Name.isEmpty() && Label && Label->buddy() == Control)
       Name = SpokenCaption(Label->text());
   });
@@ -32,9 +32,9 @@ QString LabelNaming(const QWidget *Control, const QWidget *Window) {
 const QAbstractButton *OperationButton(const QString &Rest, const QWidget *Window) {
   for (const char *Verb : {"", "Set", "Get"})
     for (const char *Prefix : {"", "btn"})
-      if (auto *B =
+      if (auto *Button =
               qobject_cast<const QAbstractButton *>(FindControlIn(Window, QString(Prefix) + Verb + Rest)))
-        return B;
+        return Button;
   return nullptr;
 }
 
@@ -105,11 +105,11 @@ QString NameFromWindow(const QWidget *Control, const QWidget *Window) {
 }
 
 void NameControls(QWidget *Window) {
-  ForEachControl(Window, [Window](QWidget *W) {
-    if (!W->accessibleName().isEmpty() || W->focusPolicy() == Qt::NoFocus)
+  ForEachControl(Window, [Window](QWidget *Widget) {
+    if (!Widget->accessibleName().isEmpty() || Widget->focusPolicy() == Qt::NoFocus)
       return;
-    if (const QString Name = NameFromWindow(W, Window); !Name.isEmpty())
-      W->setAccessibleName(Name);
+    if (const QString Name = NameFromWindow(Widget, Window); !Name.isEmpty())
+      Widget->setAccessibleName(Name);
   });
 }
 

@@ -26,12 +26,12 @@ protected:
   bool eventFilter(QObject *Watched, QEvent *Event) override {
     if (!Watched->isWidgetType())
       return false;
-    auto *W = static_cast<QWidget *>(Watched);
-    if (Event->type() == QEvent::Show && W->isWindow()) {
-      NameControls(W);
-      PlaceOnShow(W);
+    auto *Widget = static_cast<QWidget *>(Watched);
+    if (Event->type() == QEvent::Show && Widget->isWindow()) {
+      NameControls(Widget);
+      PlaceOnShow(Widget);
     }
-    return Event->type() == QEvent::KeyPress && PageKeyPressed(W, *static_cast<QKeyEvent *>(Event));
+    return Event->type() == QEvent::KeyPress && PageKeyPressed(Widget, *static_cast<QKeyEvent *>(Event));
   }
 };
 
@@ -69,15 +69,15 @@ int TApplication::MessageBox(const std::string &Text, const std::string &Caption
   return FDriver->MessageBox(Text, Caption, Flags);
 }
 
-void TApplication::ShowException(const std::exception &E) { ShowException(std::string(E.what())); }
+void TApplication::ShowException(const std::exception &Error) { ShowException(std::string(Error.what())); }
 
 void TApplication::ShowException(const std::string &Message) { FDriver->ShowException(Title, Message); }
 
 void TApplication::HandleCurrentException() {
   try {
     throw;
-  } catch (const std::exception &E) {
-    ShowException(E);
+  } catch (const std::exception &Error) {
+    ShowException(Error);
   } catch (...) {
     ShowException(std::string("Unknown exception"));
   }
@@ -96,24 +96,24 @@ unsigned short TApplication::UserDefaultLangID() { return FDriver->UserDefaultLa
 void TApplication::SetDriver(TApplicationDriver *Driver) { FDriver = Driver ? Driver : FQtDriver.get(); }
 
 void TApplication::Adopt(QWidget *Form) {
-  std::erase_if(FOwned, [](const QPointer<QWidget> &P) { return P.isNull(); });
+  std::erase_if(FOwned, [](const QPointer<QWidget> &Owned) { return Owned.isNull(); });
   FOwned.emplace_back(Form);
 }
 
 std::vector<QWidget *> TApplication::OwnedForms() const {
   std::vector<QWidget *> Live;
-  for (const QPointer<QWidget> &P : FOwned)
-    if (P)
-      Live.push_back(P.data());
+  for (const QPointer<QWidget> &Owned : FOwned)
+    if (Owned)
+      Live.push_back(Owned.data());
   return Live;
 }
 
 void TApplication::DestroyOwnedForms() {
   // Newest first, as the library frees its components.
   while (!FOwned.empty()) {
-    QPointer<QWidget> P = FOwned.back();
+    QPointer<QWidget> Newest = FOwned.back();
     FOwned.pop_back();
-    delete P.data();
+    delete Newest.data();
   }
 }
 

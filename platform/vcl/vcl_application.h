@@ -57,7 +57,7 @@ public:
 
   int ShowModal(TForm *Form);
   int MessageBox(const std::string &Text, const std::string &Caption, unsigned Flags);
-  void ShowException(const std::exception &E);
+  void ShowException(const std::exception &Error);
   void ShowException(const std::string &Message);
   // Reports the exception in flight; call only inside a catch block.
   void HandleCurrentException();

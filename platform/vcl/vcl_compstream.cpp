@@ -16,23 +16,23 @@ namespace vcl {
 EComponentStreamError::EComponentStreamError(const std::string &What, std::size_t At)
     : Exception("component stream: " + What + " at offset " + std::to_string(At)), Offset(At) {}
 
-TPropValue TComponentImage::IntValue(std::int64_t V) {
-  TPropValue P;
-  P.Kind = TPropValue::Int;
-  P.Integer = V;
-  return P;
+TPropValue TComponentImage::IntValue(std::int64_t Number) {
+  TPropValue Result;
+  Result.Kind = TPropValue::Int;
+  Result.Integer = Number;
+  return Result;
 }
-TPropValue TComponentImage::StringValue(std::string S) {
-  TPropValue P;
-  P.Kind = TPropValue::String;
-  P.Text = std::move(S);
-  return P;
+TPropValue TComponentImage::StringValue(std::string Text) {
+  TPropValue Result;
+  Result.Kind = TPropValue::String;
+  Result.Text = std::move(Text);
+  return Result;
 }
-TPropValue TComponentImage::IdentValue(std::string S) {
-  TPropValue P;
-  P.Kind = TPropValue::Ident;
-  P.Text = std::move(S);
-  return P;
+TPropValue TComponentImage::IdentValue(std::string Ident) {
+  TPropValue Result;
+  Result.Kind = TPropValue::Ident;
+  Result.Text = std::move(Ident);
+  return Result;
 }
 
 namespace {
@@ -64,16 +64,16 @@ enum : std::uint8_t {
 class TOut {
 public:
   std::vector<std::uint8_t> B;
-  void U8(std::uint8_t V) { B.push_back(V); }
-  void LE(std::uint64_t V, std::size_t N) { AppendLE(B, V, N); }
-  void Short(const std::string &S) {
-    if (S.size() > 255)
-      throw Exception("component stream: the name or text '" + S.substr(0, 40) +
+  void U8(std::uint8_t Byte) { B.push_back(Byte); }
+  void LE(std::uint64_t Number, std::size_t Width) { AppendLE(B, Number, Width); }
+  void Short(const std::string &Text) {
+    if (Text.size() > 255)
+      throw Exception("component stream: the name or text '" + Text.substr(0, 40) +
                       "...' is longer than 255 bytes");
-    U8(std::uint8_t(S.size()));
-    B.insert(B.end(), S.begin(), S.end());
+    U8(std::uint8_t(Text.size()));
+    B.insert(B.end(), Text.begin(), Text.end());
   }
-  void Value(const TPropValue &V);
+  void Value(const TPropValue &PropValue);
   void Props(const std::vector<std::pair<std::string, TPropValue>> &Props) {
     for (const auto &[Name, Val] : Props) {
       if (Name.empty())
@@ -83,81 +83,83 @@ public:
     }
     U8(0);
   }
-  void Component(const TComponentImage &C) {
-    Short(C.ClassName);
-    Short(C.Name);
-    Props(C.Properties);
-    for (const TComponentImage &Child : C.Children)
+  void Component(const TComponentImage &Image) {
+    Short(Image.ClassName);
+    Short(Image.Name);
+    Props(Image.Properties);
+    for (const TComponentImage &Child : Image.Children)
       Component(Child);
     U8(0);
   }
 };
 
-void TOut::Value(const TPropValue &V) {
-  switch (V.Kind) {
+void TOut::Value(const TPropValue &PropValue) {
+  switch (PropValue.Kind) {
   case TPropValue::Null:
     U8(vaNull);
     return;
   case TPropValue::List:
     U8(vaList);
-    for (const TPropValue &I : V.Items)
-      Value(I);
+    for (const TPropValue &Item : PropValue.Items)
+      Value(Item);
     U8(vaNull);
     return;
   case TPropValue::Int:
-    if (V.Integer >= -128 && V.Integer <= 127) {
+    if (PropValue.Integer >= -128 && PropValue.Integer <= 127) {
       U8(vaInt8);
-      LE(std::uint64_t(V.Integer), 1);
-    } else if (V.Integer >= -32768 && V.Integer <= 32767) {
+      LE(std::uint64_t(PropValue.Integer), 1);
+    } else if (PropValue.Integer >= -32768 && PropValue.Integer <= 32767) {
       U8(vaInt16);
-      LE(std::uint64_t(V.Integer), 2);
-    } else if (V.Integer >= INT32_MIN && V.Integer <= INT32_MAX) {
+      LE(std::uint64_t(PropValue.Integer), 2);
+    } else if (PropValue.Integer >= INT32_MIN && PropValue.Integer <= INT32_MAX) {
       U8(vaInt32);
-      LE(std::uint64_t(V.Integer), 4);
+      LE(std::uint64_t(PropValue.Integer), 4);
     } else {
       U8(vaInt64);
-      LE(std::uint64_t(V.Integer), 8);
+      LE(std::uint64_t(PropValue.Integer), 8);
     }
     return;
   case TPropValue::Int64:
     U8(vaInt64);
-    LE(std::uint64_t(V.Integer), 8);
+    LE(std::uint64_t(PropValue.Integer), 8);
     return;
   case TPropValue::Extended:
   case TPropValue::Single:
   case TPropValue::Currency:
   case TPropValue::Date: {
-    const std::size_t Need = V.Kind == TPropValue::Extended ? 10 : V.Kind == TPropValue::Single ? 4 : 8;
-    if (V.Raw.size() != Need)
+    const std::size_t Need = PropValue.Kind == TPropValue::Extended ? 10
+                             : PropValue.Kind == TPropValue::Single ? 4
+                                                                    : 8;
+    if (PropValue.Raw.size() != Need)
       throw Exception("component stream: a floating-point value of the wrong size");
-    U8(V.Kind == TPropValue::Extended   ? vaExtended
-       : V.Kind == TPropValue::Single   ? vaSingle
-       : V.Kind == TPropValue::Currency ? vaCurrency
-                                        : vaDate);
-    B.insert(B.end(), V.Raw.begin(), V.Raw.end());
+    U8(PropValue.Kind == TPropValue::Extended   ? vaExtended
+       : PropValue.Kind == TPropValue::Single   ? vaSingle
+       : PropValue.Kind == TPropValue::Currency ? vaCurrency
+                                                : vaDate);
+    B.insert(B.end(), PropValue.Raw.begin(), PropValue.Raw.end());
     return;
   }
   case TPropValue::String:
-    if (V.Text.size() <= 255) {
+    if (PropValue.Text.size() <= 255) {
       U8(vaString);
-      Short(V.Text);
+      Short(PropValue.Text);
     } else {
       U8(vaLString);
-      LE(V.Text.size(), 4);
-      B.insert(B.end(), V.Text.begin(), V.Text.end());
+      LE(PropValue.Text.size(), 4);
+      B.insert(B.end(), PropValue.Text.begin(), PropValue.Text.end());
     }
     return;
   case TPropValue::WString: {
-    const QString W = FromAnsi(V.Text);
+    const QString Wide = FromAnsi(PropValue.Text);
     U8(vaWString);
-    LE(std::uint64_t(W.size()), 4);
-    for (QChar C : W)
-      LE(C.unicode(), 2);
+    LE(std::uint64_t(Wide.size()), 4);
+    for (QChar Char : Wide)
+      LE(Char.unicode(), 2);
     return;
   }
   case TPropValue::Ident:
     U8(vaIdent);
-    Short(V.Text);
+    Short(PropValue.Text);
     return;
   case TPropValue::False:
     U8(vaFalse);
@@ -170,18 +172,18 @@ void TOut::Value(const TPropValue &V) {
     return;
   case TPropValue::Binary:
     U8(vaBinary);
-    LE(V.Text.size(), 4);
-    B.insert(B.end(), V.Text.begin(), V.Text.end());
+    LE(PropValue.Text.size(), 4);
+    B.insert(B.end(), PropValue.Text.begin(), PropValue.Text.end());
     return;
   case TPropValue::Set:
     U8(vaSet);
-    for (const std::string &N : V.Names)
-      Short(N);
+    for (const std::string &Name : PropValue.Names)
+      Short(Name);
     U8(0);
     return;
   case TPropValue::Collection:
     U8(vaCollection);
-    for (const auto &Item : V.CollectionItems) {
+    for (const auto &Item : PropValue.CollectionItems) {
       U8(vaList);
       Props(Item);
     }
@@ -204,27 +206,27 @@ public:
   // The next byte, left to be read.
   std::uint8_t Peek() const { return R.U8At(R.Pos()); }
   std::uint8_t U8() { return R.U8(); }
-  std::uint64_t LE(std::size_t N) { return R.LE(N); }
-  std::string Chars(std::uint64_t N) {
-    const std::span<const std::uint8_t> Taken = R.Take(N);
+  std::uint64_t LE(std::size_t Width) { return R.LE(Width); }
+  std::string Chars(std::uint64_t Count) {
+    const std::span<const std::uint8_t> Taken = R.Take(Count);
     return std::string(Taken.begin(), Taken.end());
   }
   std::string Short() { return Chars(U8()); }
   TPropValue Value(int Depth);
   std::vector<std::pair<std::string, TPropValue>> Props(int Depth) {
-    std::vector<std::pair<std::string, TPropValue>> P;
+    std::vector<std::pair<std::string, TPropValue>> Properties;
     for (;;) {
       std::string Name = Short();
       if (Name.empty())
-        return P;
-      TPropValue V = Value(Depth);
-      P.emplace_back(std::move(Name), std::move(V));
+        return Properties;
+      TPropValue PropValue = Value(Depth);
+      Properties.emplace_back(std::move(Name), std::move(PropValue));
     }
   }
   TComponentImage Component(int Depth) {
     if (Depth > 64)
       throw EComponentStreamError("components nested too deeply", Pos());
-    TComponentImage C;
+    TComponentImage Image;
     // A prefix marks inherited or ordered children; its bits only matter to
     // the designer.
     if ((Peek() & 0xF0) == 0xF0) {
@@ -234,15 +236,15 @@ public:
         LE(Kind == vaInt8 ? 1 : Kind == vaInt16 ? 2 : Kind == vaInt32 ? 4 : 0);
       }
     }
-    C.ClassName = Short();
-    C.Name = Short();
-    C.Properties = Props(Depth);
+    Image.ClassName = Short();
+    Image.Name = Short();
+    Image.Properties = Props(Depth);
     for (;;) {
       if (Peek() == 0) {
         R.Skip(1);
-        return C;
+        return Image;
       }
-      C.Children.push_back(Component(Depth + 1));
+      Image.Children.push_back(Component(Depth + 1));
     }
   }
 };
@@ -251,106 +253,106 @@ TPropValue TIn::Value(int Depth) {
   if (Depth > 64)
     throw EComponentStreamError("values nested too deeply", Pos());
   const std::size_t At = Pos();
-  TPropValue V;
+  TPropValue Result;
   const std::uint8_t Type = U8();
   switch (Type) {
   case vaNull:
-    V.Kind = TPropValue::Null;
-    return V;
+    Result.Kind = TPropValue::Null;
+    return Result;
   case vaList:
-    V.Kind = TPropValue::List;
+    Result.Kind = TPropValue::List;
     for (;;) {
       if (Peek() == vaNull) {
         R.Skip(1);
-        return V;
+        return Result;
       }
-      V.Items.push_back(Value(Depth + 1));
+      Result.Items.push_back(Value(Depth + 1));
     }
   case vaInt8:
-    V.Kind = TPropValue::Int;
-    V.Integer = std::int8_t(LE(1));
-    return V;
+    Result.Kind = TPropValue::Int;
+    Result.Integer = std::int8_t(LE(1));
+    return Result;
   case vaInt16:
-    V.Kind = TPropValue::Int;
-    V.Integer = std::int16_t(LE(2));
-    return V;
+    Result.Kind = TPropValue::Int;
+    Result.Integer = std::int16_t(LE(2));
+    return Result;
   case vaInt32:
-    V.Kind = TPropValue::Int;
-    V.Integer = std::int32_t(LE(4));
-    return V;
+    Result.Kind = TPropValue::Int;
+    Result.Integer = std::int32_t(LE(4));
+    return Result;
   case vaInt64:
-    V.Kind = TPropValue::Int64;
-    V.Integer = std::int64_t(LE(8));
-    return V;
+    Result.Kind = TPropValue::Int64;
+    Result.Integer = std::int64_t(LE(8));
+    return Result;
   case vaExtended:
   case vaSingle:
   case vaCurrency:
   case vaDate: {
-    const std::size_t N = Type == vaExtended ? 10 : Type == vaSingle ? 4 : 8;
-    V.Kind = Type == vaExtended   ? TPropValue::Extended
-             : Type == vaSingle   ? TPropValue::Single
-             : Type == vaCurrency ? TPropValue::Currency
-                                  : TPropValue::Date;
-    const std::span<const std::uint8_t> Raw = R.Take(N);
-    V.Raw.assign(Raw.begin(), Raw.end());
-    return V;
+    const std::size_t Size = Type == vaExtended ? 10 : Type == vaSingle ? 4 : 8;
+    Result.Kind = Type == vaExtended   ? TPropValue::Extended
+                  : Type == vaSingle   ? TPropValue::Single
+                  : Type == vaCurrency ? TPropValue::Currency
+                                       : TPropValue::Date;
+    const std::span<const std::uint8_t> Raw = R.Take(Size);
+    Result.Raw.assign(Raw.begin(), Raw.end());
+    return Result;
   }
   case vaString:
-    V.Kind = TPropValue::String;
-    V.Text = Short();
-    return V;
+    Result.Kind = TPropValue::String;
+    Result.Text = Short();
+    return Result;
   case vaLString:
   case vaUTF8String: {
-    V.Kind = TPropValue::String;
-    const std::uint64_t N = LE(4);
-    V.Text = Chars(N);
+    Result.Kind = TPropValue::String;
+    const std::uint64_t Length = LE(4);
+    Result.Text = Chars(Length);
     if (Type == vaUTF8String)
-      V.Text = ToAnsi(QString::fromUtf8(V.Text.data(), qsizetype(V.Text.size())));
-    return V;
+      Result.Text = ToAnsi(QString::fromUtf8(Result.Text.data(), qsizetype(Result.Text.size())));
+    return Result;
   }
   case vaWString: {
-    V.Kind = TPropValue::WString;
-    const std::uint64_t N = LE(4);
-    if (N > R.Left() / 2)
+    Result.Kind = TPropValue::WString;
+    const std::uint64_t Length = LE(4);
+    if (Length > R.Left() / 2)
       throw EComponentStreamError("a wide string runs past the end of the stream", At);
-    QString W;
-    for (std::uint64_t I = 0; I < N; ++I)
-      W += QChar(char16_t(LE(2)));
-    V.Text = ToAnsi(W);
-    return V;
+    QString Wide;
+    for (std::uint64_t I = 0; I < Length; ++I)
+      Wide += QChar(char16_t(LE(2)));
+    Result.Text = ToAnsi(Wide);
+    return Result;
   }
   case vaIdent:
-    V.Kind = TPropValue::Ident;
-    V.Text = Short();
-    return V;
+    Result.Kind = TPropValue::Ident;
+    Result.Text = Short();
+    return Result;
   case vaFalse:
-    V.Kind = TPropValue::False;
-    return V;
+    Result.Kind = TPropValue::False;
+    return Result;
   case vaTrue:
-    V.Kind = TPropValue::True;
-    return V;
+    Result.Kind = TPropValue::True;
+    return Result;
   case vaNil:
-    V.Kind = TPropValue::Nil;
-    return V;
+    Result.Kind = TPropValue::Nil;
+    return Result;
   case vaBinary: {
-    V.Kind = TPropValue::Binary;
-    V.Text = Chars(LE(4));
-    return V;
+    Result.Kind = TPropValue::Binary;
+    Result.Text = Chars(LE(4));
+    return Result;
   }
   case vaSet:
-    V.Kind = TPropValue::Set;
+    Result.Kind = TPropValue::Set;
     for (;;) {
-      std::string N = Short();
-      if (N.empty())
-        return V;
-      V.Names.push_back(std::move(N));
+      std::string Name = Short();
+      if (Name.empty())
+        return Result;
+      Result.Names.push_back(std::move(Name));
     }
   case vaCollection:
-    V.Kind = TPropValue::Collection;
+    Result.Kind = TPropValue::Collection;
     for (;;) {
       const std::uint8_t Mark = U8();
       if (Mark == vaNull)
-        return V;
+        return Result;
       if (Mark == vaInt8 || Mark == vaInt16 || Mark == vaInt32) {
         LE(Mark == vaInt8 ? 1 : Mark == vaInt16 ? 2 : 4);
         if (U8() != vaList)
@@ -358,32 +360,32 @@ TPropValue TIn::Value(int Depth) {
       } else if (Mark != vaList) {
         throw EComponentStreamError("a collection item without its list", Pos() - 1);
       }
-      V.CollectionItems.push_back(Props(Depth + 1));
+      Result.CollectionItems.push_back(Props(Depth + 1));
     }
   default:
     throw EComponentStreamError("unknown value type " + std::to_string(Type), At);
   }
 }
 
-std::string Quoted(const std::string &S) {
+std::string Quoted(const std::string &Text) {
   // Printable runs in quotes, anything else as #code, as form files write it.
-  if (S.empty())
+  if (Text.empty())
     return "''";
   std::string Out;
   bool InQuote = false;
-  for (unsigned char C : S) {
-    if (C >= 32 && C != 127) {
+  for (unsigned char Byte : Text) {
+    if (Byte >= 32 && Byte != 127) {
       if (!InQuote) {
         Out += '\'';
         InQuote = true;
       }
-      Out += C == '\'' ? std::string("''") : std::string(1, char(C));
+      Out += Byte == '\'' ? std::string("''") : std::string(1, char(Byte));
     } else {
       if (InQuote) {
         Out += '\'';
         InQuote = false;
       }
-      Out += '#' + std::to_string(C);
+      Out += '#' + std::to_string(Byte);
     }
   }
   if (InQuote)
@@ -393,68 +395,70 @@ std::string Quoted(const std::string &S) {
 
 std::string HexOf(const std::string &Bytes) {
   static const char *Digits = "0123456789ABCDEF";
-  std::string H;
-  for (unsigned char C : Bytes) {
-    H += Digits[C >> 4];
-    H += Digits[C & 15];
+  std::string Hex;
+  for (unsigned char Byte : Bytes) {
+    Hex += Digits[Byte >> 4];
+    Hex += Digits[Byte & 15];
   }
-  return H;
+  return Hex;
 }
 
 // The shortest text that reads back as the same number, whatever the locale:
 // a form file must carry its values unchanged.
-template <typename T> std::string Shortest(T V, const char *What) {
-  if (!std::isfinite(V))
+template <typename T> std::string Shortest(T Number, const char *What) {
+  if (!std::isfinite(Number))
     throw EComponentError(std::string("a ") + What +
                           " value that is not a finite number cannot be written as text");
-  char B[64];
-  const auto R = std::to_chars(B, B + sizeof B, V);
-  return std::string(B, R.ptr);
+  char Digits[64];
+  const auto Written = std::to_chars(Digits, Digits + sizeof Digits, Number);
+  return std::string(Digits, Written.ptr);
 }
 
-std::string FloatText(const TPropValue &V) {
-  const TByteReader Raw(V.Raw);
-  if (V.Kind == TPropValue::Single)
+std::string FloatText(const TPropValue &PropValue) {
+  const TByteReader Raw(PropValue.Raw);
+  if (PropValue.Kind == TPropValue::Single)
     return Shortest(std::bit_cast<float>(Raw.U32At(0)), "single");
-  if (V.Kind == TPropValue::Currency) {
+  if (PropValue.Kind == TPropValue::Currency) {
     // A count of ten-thousandths: written exactly, never through a double.
     const std::uint64_t Bits = Raw.U64At(0);
-    const auto C = static_cast<std::int64_t>(Bits);
-    const std::uint64_t Magnitude = C < 0 ? ~Bits + 1 : Bits;
-    std::string Text = (C < 0 ? "-" : "") + std::to_string(Magnitude / 10000);
+    const auto Signed = static_cast<std::int64_t>(Bits);
+    const std::uint64_t Magnitude = Signed < 0 ? ~Bits + 1 : Bits;
+    std::string Text = (Signed < 0 ? "-" : "") + std::to_string(Magnitude / 10000);
     std::string Fraction = std::to_string(Magnitude % 10000);
     Fraction.insert(0, 4 - Fraction.size(), '0');
     while (!Fraction.empty() && Fraction.back() == '0')
       Fraction.pop_back();
     return Fraction.empty() ? Text : Text + "." + Fraction;
   }
-  if (V.Kind == TPropValue::Date)
+  if (PropValue.Kind == TPropValue::Date)
     return Shortest(std::bit_cast<double>(Raw.U64At(0)), "date");
   // An 80-bit extended: sign, 15-bit exponent, 64-bit mantissa with explicit one.
   const std::uint64_t Mant = Raw.U64At(0);
   const int SignExp = Raw.U16At(8);
   if ((SignExp & 0x7FFF) == 0x7FFF)
     throw EComponentError("an extended value that is not a finite number cannot be written as text");
-  long double X = std::ldexp(static_cast<long double>(Mant), (SignExp & 0x7FFF) - 16383 - 63);
+  long double Number = std::ldexp(static_cast<long double>(Mant), (SignExp & 0x7FFF) - 16383 - 63);
   if (SignExp & 0x8000)
-    X = -X;
-  return Shortest(X, "extended");
+    Number = -Number;
+  return Shortest(Number, "extended");
 }
 
-bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+bool IsLetter(char Char) {
+  return (Char >= 'A' && Char <= 'Z') || (Char >= 'a' && Char <= 'z') || Char == '_';
+}
 
 // A letter or '_', then letters, digits or '_'; with Dotted, several such
 // joined by dots ("Font.Style", "Form2.PopupMenu1").
-bool IsIdent(const std::string &S, bool Dotted) {
+bool IsIdent(const std::string &Text, bool Dotted) {
   bool Start = true;
-  for (char C : S) {
-    if (Start && !IsLetter(C))
+  for (char Char : Text) {
+    if (Start && !IsLetter(Char))
       return false;
-    if (!Start && C == '.' && Dotted) {
+    if (!Start && Char == '.' && Dotted) {
       Start = true;
       continue;
     }
-    if (!Start && !IsLetter(C) && !(C >= '0' && C <= '9'))
+    if (!Start && !IsLetter(Char) && !(Char >= '0' && Char <= '9'))
       return false;
     Start = false;
   }
@@ -466,14 +470,14 @@ bool IsIdent(const std::string &S, bool Dotted) {
 const std::string &CheckedName(const std::string &Name, const char *What, bool Dotted = false) {
   static const char *const Reserved[] = {"object", "inherited", "inline", "end"};
   const bool IsReserved =
-      std::any_of(std::begin(Reserved), std::end(Reserved), [&](const char *R) { return Name == R; });
+      std::any_of(std::begin(Reserved), std::end(Reserved), [&](const char *Word) { return Name == Word; });
   if (!IsIdent(Name, Dotted) || IsReserved)
     throw EComponentError(std::string("the ") + What + " " + Quoted(Name) +
                           " is not an identifier, so the form cannot be written as text");
   return Name;
 }
 
-void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out);
+void ValueText(const TPropValue &PropValue, const std::string &Indent, std::string &Out);
 
 void PropsText(const std::vector<std::pair<std::string, TPropValue>> &Props, const std::string &Indent,
                std::string &Out) {
@@ -484,35 +488,35 @@ void PropsText(const std::vector<std::pair<std::string, TPropValue>> &Props, con
   }
 }
 
-void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out) {
-  switch (V.Kind) {
+void ValueText(const TPropValue &PropValue, const std::string &Indent, std::string &Out) {
+  switch (PropValue.Kind) {
   case TPropValue::Null:
     Out += "()";
     return;
   case TPropValue::List:
     Out += "(";
-    for (const TPropValue &I : V.Items) {
+    for (const TPropValue &Item : PropValue.Items) {
       Out += "\r\n" + Indent + "  ";
-      ValueText(I, Indent + "  ", Out);
+      ValueText(Item, Indent + "  ", Out);
     }
     Out += ")";
     return;
   case TPropValue::Int:
   case TPropValue::Int64:
-    Out += std::to_string(V.Integer);
+    Out += std::to_string(PropValue.Integer);
     return;
   case TPropValue::Extended:
   case TPropValue::Single:
   case TPropValue::Currency:
   case TPropValue::Date:
-    Out += FloatText(V);
+    Out += FloatText(PropValue);
     return;
   case TPropValue::String:
   case TPropValue::WString:
-    Out += Quoted(V.Text);
+    Out += Quoted(PropValue.Text);
     return;
   case TPropValue::Ident:
-    Out += CheckedName(V.Text, "identifier value", true);
+    Out += CheckedName(PropValue.Text, "identifier value", true);
     return;
   case TPropValue::False:
     Out += "False";
@@ -524,18 +528,18 @@ void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out)
     Out += "nil";
     return;
   case TPropValue::Binary:
-    Out += "{" + HexOf(V.Text) + "}";
+    Out += "{" + HexOf(PropValue.Text) + "}";
     return;
   case TPropValue::Set: {
     Out += "[";
-    for (std::size_t I = 0; I < V.Names.size(); ++I)
-      Out += (I ? ", " : "") + CheckedName(V.Names[I], "set element");
+    for (std::size_t I = 0; I < PropValue.Names.size(); ++I)
+      Out += (I ? ", " : "") + CheckedName(PropValue.Names[I], "set element");
     Out += "]";
     return;
   }
   case TPropValue::Collection:
     Out += "<";
-    for (const auto &Item : V.CollectionItems) {
+    for (const auto &Item : PropValue.CollectionItems) {
       Out += "\r\n" + Indent + "  item\r\n";
       PropsText(Item, Indent + "    ", Out);
       Out += Indent + "  end";
@@ -545,11 +549,11 @@ void ValueText(const TPropValue &V, const std::string &Indent, std::string &Out)
   }
 }
 
-void ComponentText(const TComponentImage &C, const std::string &Indent, std::string &Out) {
-  Out += Indent + "object " + CheckedName(C.Name, "component name") + ": " +
-         CheckedName(C.ClassName, "class name") + "\r\n";
-  PropsText(C.Properties, Indent + "  ", Out);
-  for (const TComponentImage &Child : C.Children)
+void ComponentText(const TComponentImage &Image, const std::string &Indent, std::string &Out) {
+  Out += Indent + "object " + CheckedName(Image.Name, "component name") + ": " +
+         CheckedName(Image.ClassName, "class name") + "\r\n";
+  PropsText(Image.Properties, Indent + "  ", Out);
+  for (const TComponentImage &Child : Image.Children)
     ComponentText(Child, Indent + "  ", Out);
   Out += Indent + "end\r\n";
 }
@@ -564,15 +568,15 @@ TComponentImage ReadComponentAt(const std::uint8_t *Bytes, std::size_t End, std:
 
 // Upper case as the library stores resource names: each Windows-1252 letter
 // whose capital is one Windows-1252 byte too; any other byte stays.
-std::string UpperAnsi(const std::string &S) {
-  std::string U;
-  U.reserve(S.size());
-  for (char C : S) {
-    const QString Up = FromAnsi(std::string(1, C)).toUpper();
+std::string UpperAnsi(const std::string &Text) {
+  std::string Upper;
+  Upper.reserve(Text.size());
+  for (char Char : Text) {
+    const QString Up = FromAnsi(std::string(1, Char)).toUpper();
     const std::string Back = Up.size() == 1 ? ToAnsi(Up) : std::string();
-    U += Back.size() == 1 && (Back[0] != '?' || C == '?') ? Back[0] : C;
+    Upper += Back.size() == 1 && (Back[0] != '?' || Char == '?') ? Back[0] : Char;
   }
-  return U;
+  return Upper;
 }
 
 constexpr std::uint16_t RtRcData = 10;
@@ -621,25 +625,25 @@ TComponentImage ReadComponentRes32(const std::uint8_t *Bytes, std::size_t Size) 
   std::vector<TResRecord> Records;
   try {
     Records = ParseResFile(File.data(), File.size());
-  } catch (const EResFormatError &E) {
-    throw EComponentStreamError("bad resource header: " + std::string(E.what()),
-                                E.Offset >= 32 ? E.Offset - 32 : 0);
+  } catch (const EResFormatError &Error) {
+    throw EComponentStreamError("bad resource header: " + std::string(Error.what()),
+                                Error.Offset >= 32 ? Error.Offset - 32 : 0);
   }
   if (Records.empty())
     throw EComponentStreamError("no resource in the component resource", 0);
-  const TResRecord &R = Records.front();
-  if (!(R.Type == TResIdent::FromOrdinal(RtRcData)))
+  const TResRecord &Record = Records.front();
+  if (!(Record.Type == TResIdent::FromOrdinal(RtRcData)))
     throw EComponentStreamError("the resource is not of type RCDATA", 0);
-  return ReadComponentStream(R.Data.data(), R.Data.size());
+  return ReadComponentStream(Record.Data.data(), Record.Data.size());
 }
 
 } // namespace
 
 std::vector<std::uint8_t> WriteComponentStream(const TComponentImage &Root) {
-  TOut O;
-  O.B = {'T', 'P', 'F', '0'};
-  O.Component(Root);
-  return std::move(O.B);
+  TOut Out;
+  Out.B = {'T', 'P', 'F', '0'};
+  Out.Component(Root);
+  return std::move(Out.B);
 }
 
 TComponentImage ReadComponentStream(const std::uint8_t *Bytes, std::size_t Size) {

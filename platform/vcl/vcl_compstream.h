@@ -69,9 +69,9 @@ struct TComponentImage {
   std::vector<std::pair<std::string, TPropValue>> Properties;
   std::vector<TComponentImage> Children;
 
-  static TPropValue IntValue(std::int64_t V);
-  static TPropValue StringValue(std::string S);
-  static TPropValue IdentValue(std::string S);
+  static TPropValue IntValue(std::int64_t Number);
+  static TPropValue StringValue(std::string Text);
+  static TPropValue IdentValue(std::string Ident);
 };
 
 class EComponentError : public Exception {

@@ -9,11 +9,11 @@ namespace vcl {
 
 template <typename F> void ForEachControl(const QObject *Parent, F &&Visit) {
   for (QObject *Child : Parent->children()) {
-    auto *W = qobject_cast<QWidget *>(Child);
-    if (!W || W->isWindow())
+    auto *Widget = qobject_cast<QWidget *>(Child);
+    if (!Widget || Widget->isWindow())
       continue;
-    Visit(W);
-    ForEachControl(W, Visit);
+    Visit(Widget);
+    ForEachControl(Widget, Visit);
   }
 }
 

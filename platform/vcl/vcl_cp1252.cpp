@@ -23,8 +23,8 @@ constexpr char16_t HighControlBlock[32] = {
 
 constexpr std::array<char16_t, 256> MakeToUnicode() {
   std::array<char16_t, 256> Table{};
-  for (int B = 0; B < 256; ++B)
-    Table[B] = B >= 0x80 && B < 0xA0 ? HighControlBlock[B - 0x80] : static_cast<char16_t>(B);
+  for (int Byte = 0; Byte < 256; ++Byte)
+    Table[Byte] = Byte >= 0x80 && Byte < 0xA0 ? HighControlBlock[Byte - 0x80] : static_cast<char16_t>(Byte);
   return Table;
 }
 
@@ -34,8 +34,8 @@ constexpr std::array<char16_t, 256> ToUnicode = MakeToUnicode();
 // only U+0000 maps to byte 0 and it is handled before the lookup.
 constexpr std::array<std::uint8_t, 0x10000> MakeFromUnicode() {
   std::array<std::uint8_t, 0x10000> Table{};
-  for (int B = 1; B < 256; ++B)
-    Table[ToUnicode[B]] = static_cast<std::uint8_t>(B);
+  for (int Byte = 1; Byte < 256; ++Byte)
+    Table[ToUnicode[Byte]] = static_cast<std::uint8_t>(Byte);
   return Table;
 }
 
@@ -43,37 +43,37 @@ constexpr std::array<std::uint8_t, 0x10000> FromUnicode = MakeFromUnicode();
 
 // The byte of one character, stepping over the low half of a surrogate pair:
 // a character outside the BMP is one character, so one '?', not two.
-char AnsiOf(const QChar *&P, const QChar *End) {
-  const char16_t U = P->unicode();
-  if (U == 0)
+char AnsiOf(const QChar *&At, const QChar *End) {
+  const char16_t Code = At->unicode();
+  if (Code == 0)
     return '\0';
-  if (P->isHighSurrogate() && P + 1 != End && P[1].isLowSurrogate())
-    ++P;
-  const std::uint8_t B = FromUnicode[U];
-  return B != 0 ? static_cast<char>(B) : '?';
+  if (At->isHighSurrogate() && At + 1 != End && At[1].isLowSurrogate())
+    ++At;
+  const std::uint8_t Byte = FromUnicode[Code];
+  return Byte != 0 ? static_cast<char>(Byte) : '?';
 }
 
 } // namespace
 
 void FromAnsi(const char *Bytes, std::size_t Count, QChar *Out) {
-  std::size_t I = 0;
+  std::size_t At = 0;
 #ifdef __SSE2__
   // Sixteen bytes at a time: a run without a byte of the upper half is
   // ASCII and only widens; a source file is almost all such runs.
   const __m128i Zero = _mm_setzero_si128();
-  for (; I + 16 <= Count; I += 16) {
-    const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + I));
+  for (; At + 16 <= Count; At += 16) {
+    const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + At));
     if (_mm_movemask_epi8(Chunk) != 0) {
-      for (std::size_t J = I; J < I + 16; ++J)
+      for (std::size_t J = At; J < At + 16; ++J)
         Out[J] = QChar(ToUnicode[static_cast<unsigned char>(Bytes[J])]);
       continue;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + I), _mm_unpacklo_epi8(Chunk, Zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + I + 8), _mm_unpackhi_epi8(Chunk, Zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + At), _mm_unpacklo_epi8(Chunk, Zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + At + 8), _mm_unpackhi_epi8(Chunk, Zero));
   }
 #endif
-  for (; I < Count; ++I)
-    Out[I] = QChar(ToUnicode[static_cast<unsigned char>(Bytes[I])]);
+  for (; At < Count; ++At)
+    Out[At] = QChar(ToUnicode[static_cast<unsigned char>(Bytes[At])]);
 }
 
 QString FromAnsi(const std::string &Bytes) {
@@ -86,8 +86,8 @@ std::string ToAnsi(const QString &Text) {
   std::string Bytes;
   Bytes.reserve(static_cast<std::size_t>(Text.size()));
   const QChar *End = Text.constData() + Text.size();
-  for (const QChar *P = Text.constData(); P != End; ++P)
-    Bytes += AnsiOf(P, End);
+  for (const QChar *At = Text.constData(); At != End; ++At)
+    Bytes += AnsiOf(At, End);
   return Bytes;
 }
 
@@ -96,18 +96,18 @@ QString FromAnsiLines(const std::string &Bytes) {
   QChar *Out = Text.data();
   // From one CR to the next the bytes convert as they stand; a CR before an
   // LF is left out.
-  const char *P = Bytes.data(), *const End = P + Bytes.size();
-  while (P != End) {
-    const void *Found = std::memchr(P, '\r', std::size_t(End - P));
+  const char *At = Bytes.data(), *const End = At + Bytes.size();
+  while (At != End) {
+    const void *Found = std::memchr(At, '\r', std::size_t(End - At));
     const char *Cr = Found ? static_cast<const char *>(Found) : End;
-    FromAnsi(P, std::size_t(Cr - P), Out);
-    Out += Cr - P;
-    P = Cr;
-    if (P == End)
+    FromAnsi(At, std::size_t(Cr - At), Out);
+    Out += Cr - At;
+    At = Cr;
+    if (At == End)
       break;
-    if (P + 1 == End || P[1] != '\n')
+    if (At + 1 == End || At[1] != '\n')
       *Out++ = QChar(u'\r');
-    ++P;
+    ++At;
   }
   Text.truncate(Out - Text.constData());
   return Text;
@@ -117,11 +117,11 @@ std::string ToAnsiLines(const QString &Text) {
   std::string Bytes;
   Bytes.reserve(static_cast<std::size_t>(Text.size()) + static_cast<std::size_t>(Text.count(u'\n')));
   const QChar *End = Text.constData() + Text.size();
-  for (const QChar *P = Text.constData(); P != End; ++P) {
-    if (*P == u'\n' || *P == QChar::LineSeparator)
+  for (const QChar *At = Text.constData(); At != End; ++At) {
+    if (*At == u'\n' || *At == QChar::LineSeparator)
       Bytes += "\r\n";
     else
-      Bytes += AnsiOf(P, End);
+      Bytes += AnsiOf(At, End);
   }
   return Bytes;
 }

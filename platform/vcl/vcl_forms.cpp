@@ -26,12 +26,12 @@ QWidget *OwnerWidget(QObject *Owner) { return qobject_cast<QWidget *>(Owner); }
 
 QWidget *FindIn(const QObject *Parent, const QString &Name) {
   for (QObject *Child : Parent->children()) {
-    auto *W = qobject_cast<QWidget *>(Child);
-    if (!W || W->isWindow())
+    auto *Widget = qobject_cast<QWidget *>(Child);
+    if (!Widget || Widget->isWindow())
       continue;
-    if (W->objectName() == Name)
-      return W;
-    if (QWidget *Found = FindIn(W, Name))
+    if (Widget->objectName() == Name)
+      return Widget;
+    if (QWidget *Found = FindIn(Widget, Name))
       return Found;
   }
   return nullptr;
@@ -42,57 +42,57 @@ QWidget *FindIn(const QObject *Parent, const QString &Name) {
 QWidget *FindControlIn(const QWidget *Form, const QString &Name) { return FindIn(Form, Name); }
 
 bool SeenOnForm(const QWidget *Control, const QWidget *Form) {
-  for (const QWidget *W = Control; W && W != Form; W = W->parentWidget()) {
-    if (W->isHidden())
+  for (const QWidget *Ancestor = Control; Ancestor && Ancestor != Form; Ancestor = Ancestor->parentWidget()) {
+    if (Ancestor->isHidden())
       return false;
-    const QWidget *Parent = W->parentWidget();
-    if (Parent && !QRect(QPoint(), Parent->size()).intersects(W->geometry()))
+    const QWidget *Parent = Ancestor->parentWidget();
+    if (Parent && !QRect(QPoint(), Parent->size()).intersects(Ancestor->geometry()))
       return false;
   }
   return true;
 }
 
 std::string TextOf(const QWidget *Control) {
-  if (auto *E = qobject_cast<const QLineEdit *>(Control))
-    return ToAnsi(E->text());
+  if (auto *Edit = qobject_cast<const QLineEdit *>(Control))
+    return ToAnsi(Edit->text());
   // A memo's text has the platform's line breaks, CR LF, between its lines.
-  if (auto *M = qobject_cast<const QPlainTextEdit *>(Control))
-    return ToAnsiLines(M->toPlainText());
-  if (auto *M = qobject_cast<const TLargeMemo *>(Control))
-    return M->Text();
-  if (auto *C = qobject_cast<const QComboBox *>(Control))
-    return ToAnsi(C->currentText());
-  if (auto *L = qobject_cast<const QLabel *>(Control))
-    return ToAnsi(L->text());
-  if (auto *B = qobject_cast<const QAbstractButton *>(Control))
-    return ToAnsi(B->text());
+  if (auto *Memo = qobject_cast<const QPlainTextEdit *>(Control))
+    return ToAnsiLines(Memo->toPlainText());
+  if (auto *Memo = qobject_cast<const TLargeMemo *>(Control))
+    return Memo->Text();
+  if (auto *Combo = qobject_cast<const QComboBox *>(Control))
+    return ToAnsi(Combo->currentText());
+  if (auto *Label = qobject_cast<const QLabel *>(Control))
+    return ToAnsi(Label->text());
+  if (auto *Button = qobject_cast<const QAbstractButton *>(Control))
+    return ToAnsi(Button->text());
   return {};
 }
 
 void SetCaption(QWidget *Control, const std::string &Text) {
-  if (auto *M = qobject_cast<QPlainTextEdit *>(Control)) {
-    M->setPlainText(FromAnsiLines(Text));
+  if (auto *Memo = qobject_cast<QPlainTextEdit *>(Control)) {
+    Memo->setPlainText(FromAnsiLines(Text));
     return;
   }
-  if (auto *M = qobject_cast<TLogMemo *>(Control)) {
-    M->SetAnsiText(Text);
+  if (auto *Memo = qobject_cast<TLogMemo *>(Control)) {
+    Memo->SetAnsiText(Text);
     return;
   }
-  if (auto *M = qobject_cast<TLargeMemo *>(Control)) {
-    M->SetText(Text);
+  if (auto *Memo = qobject_cast<TLargeMemo *>(Control)) {
+    Memo->SetText(Text);
     return;
   }
-  const QString T = FromAnsi(Text);
-  if (auto *L = qobject_cast<QLabel *>(Control))
-    L->setText(T);
-  else if (auto *E = qobject_cast<QLineEdit *>(Control))
-    E->setText(T);
-  else if (auto *B = qobject_cast<QAbstractButton *>(Control))
-    B->setText(T);
-  else if (auto *C = qobject_cast<QComboBox *>(Control))
-    C->setEditText(T);
+  const QString Shown = FromAnsi(Text);
+  if (auto *Label = qobject_cast<QLabel *>(Control))
+    Label->setText(Shown);
+  else if (auto *Edit = qobject_cast<QLineEdit *>(Control))
+    Edit->setText(Shown);
+  else if (auto *Button = qobject_cast<QAbstractButton *>(Control))
+    Button->setText(Shown);
+  else if (auto *Combo = qobject_cast<QComboBox *>(Control))
+    Combo->setEditText(Shown);
   else if (Control->isWindow())
-    Control->setWindowTitle(T);
+    Control->setWindowTitle(Shown);
 }
 
 TForm::TForm(QObject *AOwner) : QDialog(OwnerWidget(AOwner)) {
@@ -118,10 +118,10 @@ QWidget *TForm::FindControl(const QString &Name) const { return FindIn(this, Nam
 
 QAbstractButton *TForm::CancelButton() const {
   QAbstractButton *Found = nullptr;
-  ForEachControl(this, [&Found](QWidget *W) {
-    auto *B = qobject_cast<QAbstractButton *>(W);
-    if (!Found && B && B->property("cancel").toBool())
-      Found = B;
+  ForEachControl(this, [&Found](QWidget *Widget) {
+    auto *Button = qobject_cast<QAbstractButton *>(Widget);
+    if (!Found && Button && Button->property("cancel").toBool())
+      Found = Button;
   });
   return Found;
 }
@@ -145,18 +145,18 @@ void TForm::InitDesign() {
   else
     setSizeGripEnabled(true);
 
-  ForEachControl(this, [this](QWidget *W) {
+  ForEachControl(this, [this](QWidget *Widget) {
     // The platform's tabs are only as wide as their captions.
-    if (auto *Tabs = qobject_cast<QTabWidget *>(W))
+    if (auto *Tabs = qobject_cast<QTabWidget *>(Widget))
       Tabs->tabBar()->setStyleSheet(
           "QTabBar::tab { padding: 2px 5px 3px 5px; border: 1px solid #a0a0a0; border-bottom: none;"
           " border-top-left-radius: 2px; border-top-right-radius: 2px; background: palette(button); }"
           "QTabBar::tab:selected { border-color: #ffffff #404040 #404040 #ffffff; }"
           "QTabBar::tab:!selected { margin-top: 2px; }");
     // The platform's memos leave Tab to the form unless designed to take it.
-    if (auto *Memo = qobject_cast<QPlainTextEdit *>(W))
+    if (auto *Memo = qobject_cast<QPlainTextEdit *>(Widget))
       Memo->setTabChangesFocus(!Memo->property("wantTabs").toBool());
-    auto *Button = qobject_cast<QPushButton *>(W);
+    auto *Button = qobject_cast<QPushButton *>(Widget);
     if (!Button)
       return;
     // Only a button designed as default answers Enter, as in the library.
@@ -188,10 +188,10 @@ void TForm::keyPressEvent(QKeyEvent *Event) {
       Focused->click();
       return;
     }
-    ForEachControl(this, [](QWidget *W) {
-      auto *B = qobject_cast<QPushButton *>(W);
-      if (B && B->isDefault() && B->isEnabled())
-        B->click();
+    ForEachControl(this, [](QWidget *Widget) {
+      auto *Button = qobject_cast<QPushButton *>(Widget);
+      if (Button && Button->isDefault() && Button->isEnabled())
+        Button->click();
     });
     return;
   }
@@ -202,9 +202,9 @@ bool TForm::focusNextPrevChild(bool Next) {
   // The toolkit's own walk (tab order, focus proxies, pages), with the
   // controls nobody can see taking no focus while it runs.
   std::vector<std::pair<QWidget *, Qt::FocusPolicy>> Unseen;
-  ForEachControl(this, [this, &Unseen](QWidget *W) {
-    if ((W->focusPolicy() & Qt::TabFocus) && !SeenOnForm(W, this))
-      Unseen.emplace_back(W, W->focusPolicy());
+  ForEachControl(this, [this, &Unseen](QWidget *Widget) {
+    if ((Widget->focusPolicy() & Qt::TabFocus) && !SeenOnForm(Widget, this))
+      Unseen.emplace_back(Widget, Widget->focusPolicy());
   });
   for (const auto &[W, Policy] : Unseen)
     W->setFocusPolicy(Qt::NoFocus);

@@ -27,19 +27,19 @@ namespace {
 
 constexpr std::size_t NoColumn = std::size_t(-1);
 
-int ClampToInt(std::size_t N) { return int(std::min<std::size_t>(N, INT_MAX)); }
+int ClampToInt(std::size_t Count) { return int(std::min<std::size_t>(Count, INT_MAX)); }
 
 // Eight bytes a step: a copy of everything looks at every byte.
 bool IsAscii(const char *Bytes, std::size_t Size) {
   std::uint64_t High = 0;
-  std::size_t I = 0;
-  for (; I + 8 <= Size; I += 8) {
+  std::size_t At = 0;
+  for (; At + 8 <= Size; At += 8) {
     std::uint64_t Word;
-    std::memcpy(&Word, Bytes + I, 8);
+    std::memcpy(&Word, Bytes + At, 8);
     High |= Word;
   }
-  for (; I < Size; ++I)
-    High |= static_cast<unsigned char>(Bytes[I]);
+  for (; At < Size; ++At)
+    High |= static_cast<unsigned char>(Bytes[At]);
   return (High & 0x8080808080808080ULL) == 0;
 }
 
@@ -51,7 +51,7 @@ class TLargeMemo::TCharReader {
 public:
   TCharReader(const TMemoText &Text, std::size_t Line, std::size_t From, std::size_t To)
       : FText(Text), FLine(Line), FNext(From), FTo(To) {}
-  bool Next(unsigned char &C) {
+  bool Next(unsigned char &Byte) {
     if (FAt == FHave) {
       if (FNext >= FTo)
         return false;
@@ -60,7 +60,7 @@ public:
       FNext += FHave;
       FAt = 0;
     }
-    C = static_cast<unsigned char>(FBuffer[FAt++]);
+    Byte = static_cast<unsigned char>(FBuffer[FAt++]);
     return true;
   }
 
@@ -71,8 +71,9 @@ private:
   std::size_t FAt = 0, FHave = 0;
 };
 
-bool TLargeMemo::IsWordChar(unsigned char C) {
-  return C == '_' || (C >= '0' && C <= '9') || ((C | 0x20) >= 'a' && (C | 0x20) <= 'z') || C >= 0xC0;
+bool TLargeMemo::IsWordChar(unsigned char Byte) {
+  return Byte == '_' || (Byte >= '0' && Byte <= '9') || ((Byte | 0x20) >= 'a' && (Byte | 0x20) <= 'z') ||
+         Byte >= 0xC0;
 }
 
 TLargeMemo::TLargeMemo(QWidget *Parent)
@@ -112,23 +113,23 @@ void TLargeMemo::MeasureFont() {
   FPaintFont.setKerning(false);
   const QFontMetricsF Metrics(FPaintFont);
   FWidest = 1;
-  for (int B = 0; B < 256; ++B) {
-    const char Byte = char(B);
-    QChar C;
-    FromAnsi(&Byte, 1, &C);
-    FWidths[std::size_t(B)] = float(Metrics.horizontalAdvance(C));
-    if (B >= 0x20)
-      FWidest = std::max(FWidest, FWidths[std::size_t(B)]);
+  for (int Code = 0; Code < 256; ++Code) {
+    const char Byte = char(Code);
+    QChar Char;
+    FromAnsi(&Byte, 1, &Char);
+    FWidths[std::size_t(Code)] = float(Metrics.horizontalAdvance(Char));
+    if (Code >= 0x20)
+      FWidest = std::max(FWidest, FWidths[std::size_t(Code)]);
   }
   FTabStop = 80;
   FLineHeight = std::max(1, int(std::ceil(Metrics.height())));
   FAscent = int(std::ceil(Metrics.ascent()));
 }
 
-float TLargeMemo::Advance(unsigned char C, float X) const {
-  if (C != '\t')
-    return FWidths[C];
-  return FTabStop * (std::floor(X / FTabStop) + 1) - X;
+float TLargeMemo::Advance(unsigned char Byte, float PixelX) const {
+  if (Byte != '\t')
+    return FWidths[Byte];
+  return FTabStop * (std::floor(PixelX / FTabStop) + 1) - PixelX;
 }
 
 int TLargeMemo::VisibleRows() const { return std::max(1, (viewport()->height() - 2 * Margin) / FLineHeight); }
@@ -143,20 +144,20 @@ std::size_t TLargeMemo::RowEnd(std::size_t Line, std::size_t Start) const {
   if (!FWordWrap)
     return Length;
   const float Room = float(std::max(1, viewport()->width() - 2 * Margin));
-  float X = 0;
+  float PixelX = 0;
   std::size_t AfterBlank = NoColumn;
   TCharReader Reader(*FText, Line, Start, Length);
-  unsigned char C;
-  for (std::size_t Column = Start; Reader.Next(C); ++Column) {
+  unsigned char Byte;
+  for (std::size_t Column = Start; Reader.Next(Byte); ++Column) {
     // Blanks may hang past the edge; the row breaks after them.
-    if (C == ' ' || C == '\t') {
-      X += Advance(C, X);
+    if (Byte == ' ' || Byte == '\t') {
+      PixelX += Advance(Byte, PixelX);
       AfterBlank = Column + 1;
       continue;
     }
-    if (X + FWidths[C] > Room && Column > Start)
+    if (PixelX + FWidths[Byte] > Room && Column > Start)
       return AfterBlank != NoColumn ? AfterBlank : Column;
-    X += FWidths[C];
+    PixelX += FWidths[Byte];
   }
   return Length;
 }
@@ -286,11 +287,11 @@ void TLargeMemo::ScrollRows(long long Rows) {
 
 void TLargeMemo::Select(TTextPos Anchor, TTextPos Cursor) {
   const TTextPos End = FText->End();
-  const auto Clamp = [this, End](TTextPos P) {
-    if (P >= End)
+  const auto Clamp = [this, End](TTextPos Pos) {
+    if (Pos >= End)
       return End;
-    P.Column = std::min(P.Column, FText->LineLength(P.Line));
-    return P;
+    Pos.Column = std::min(Pos.Column, FText->LineLength(Pos.Line));
+    return Pos;
   };
   FAnchor = Clamp(Anchor);
   FCursor = Clamp(Cursor);
@@ -336,27 +337,27 @@ TTextPos TLargeMemo::PosAt(QPoint Point) const {
 float TLargeMemo::RowLeft() const { return float(Margin - (FWordWrap ? 0 : horizontalScrollBar()->value())); }
 
 float TLargeMemo::ColumnX(const TRow &Row, std::size_t Column) const {
-  float X = 0;
+  float PixelX = 0;
   TCharReader Reader(*FText, Row.Line, Row.Start, std::min(Column, Row.End));
-  for (unsigned char C; Reader.Next(C);)
-    X += Advance(C, X);
-  return X;
+  for (unsigned char Byte; Reader.Next(Byte);)
+    PixelX += Advance(Byte, PixelX);
+  return PixelX;
 }
 
 std::size_t TLargeMemo::ColumnAtX(const TRow &Row, float Target) const {
-  float X = 0;
+  float PixelX = 0;
   TCharReader Reader(*FText, Row.Line, Row.Start, Row.End);
-  unsigned char C;
-  for (std::size_t Column = Row.Start; Reader.Next(C); ++Column) {
-    const float W = Advance(C, X);
-    if (X + W / 2 > Target)
+  unsigned char Byte;
+  for (std::size_t Column = Row.Start; Reader.Next(Byte); ++Column) {
+    const float Width = Advance(Byte, PixelX);
+    if (PixelX + Width / 2 > Target)
       return Column;
-    X += W;
+    PixelX += Width;
   }
   return Row.End;
 }
 
-void TLargeMemo::DrawRow(QPainter &Painter, const TRow &Row, int Y) const {
+void TLargeMemo::DrawRow(QPainter &Painter, const TRow &Row, int RowTop) const {
   const float Left = RowLeft();
   const float Right = float(viewport()->width());
   const auto [SelFrom, SelTo] = SelectedColumns(Row.Line);
@@ -366,42 +367,42 @@ void TLargeMemo::DrawRow(QPainter &Painter, const TRow &Row, int Y) const {
   bool RunSelected = false;
   const auto Flush = [&] {
     if (RunSelected)
-      Painter.fillRect(QRectF(RunX, Y, RunEnd - RunX, FLineHeight), Colours.color(QPalette::Highlight));
+      Painter.fillRect(QRectF(RunX, RowTop, RunEnd - RunX, FLineHeight), Colours.color(QPalette::Highlight));
     if (!Run.isEmpty()) {
       Painter.setPen(Colours.color(RunSelected ? QPalette::HighlightedText : QPalette::Text));
-      Painter.drawText(QPointF(RunX, Y + FAscent), Run);
+      Painter.drawText(QPointF(RunX, RowTop + FAscent), Run);
     }
     Run.clear();
     RunX = RunEnd;
   };
-  float X = 0;
+  float PixelX = 0;
   TCharReader Reader(*FText, Row.Line, Row.Start, Row.End);
-  unsigned char C;
+  unsigned char Code;
   bool Started = false;
-  for (std::size_t Column = Row.Start; Reader.Next(C); ++Column) {
-    const float W = Advance(C, X);
-    const float At = Left + X;
-    X += W;
-    if (At + W < 0)
+  for (std::size_t Column = Row.Start; Reader.Next(Code); ++Column) {
+    const float Width = Advance(Code, PixelX);
+    const float At = Left + PixelX;
+    PixelX += Width;
+    if (At + Width < 0)
       continue;
     if (At > Right)
       break;
     const bool Selected = Column >= SelFrom && Column < SelTo;
-    if (!Started || Selected != RunSelected || C == '\t') {
+    if (!Started || Selected != RunSelected || Code == '\t') {
       if (Started)
         Flush();
       RunX = At;
       RunSelected = Selected;
       Started = true;
     }
-    if (C != '\t') {
-      const char Byte = char(C);
+    if (Code != '\t') {
+      const char Byte = char(Code);
       QChar Shown;
       FromAnsi(&Byte, 1, &Shown);
       Run += Shown;
     }
-    RunEnd = At + W;
-    if (C == '\t')
+    RunEnd = At + Width;
+    if (Code == '\t')
       Flush();
   }
   if (Started)
@@ -412,8 +413,8 @@ void TLargeMemo::paintEvent(QPaintEvent *) {
   QPainter Painter(viewport());
   Painter.setFont(FPaintFont);
   TRow Row = RowAt(FTop);
-  for (int Y = Margin; Y < viewport()->height(); Y += FLineHeight) {
-    DrawRow(Painter, Row, Y);
+  for (int RowTop = Margin; RowTop < viewport()->height(); RowTop += FLineHeight) {
+    DrawRow(Painter, Row, RowTop);
     const TTextPos Next = NextRow(Row);
     if (Next == TTextPos{Row.Line, Row.Start})
       break;

@@ -90,14 +90,14 @@ protected:
   void SetTop(TTextPos Top);
   // From the row's left edge to Column's left edge.
   float ColumnX(const TRow &Row, std::size_t Column) const;
-  // The column of Row whose character boundary is nearest X.
-  std::size_t ColumnAtX(const TRow &Row, float X) const;
+  // The column of Row whose character boundary is nearest PixelX.
+  std::size_t ColumnAtX(const TRow &Row, float PixelX) const;
   // Where in the viewport Row's left edge is drawn.
   float RowLeft() const;
   int LineHeight() const { return FLineHeight; }
   static constexpr int Margin = 4;
   // Letters, digits and the underscore: what a double click selects.
-  static bool IsWordChar(unsigned char C);
+  static bool IsWordChar(unsigned char Byte);
 
   void paintEvent(QPaintEvent *Event) override;
   bool viewportEvent(QEvent *Event) override;
@@ -116,9 +116,9 @@ private:
   // The end of the row of Line that starts at Start.
   std::size_t RowEnd(std::size_t Line, std::size_t Start) const;
   void SyncScrollBar();
-  float Advance(unsigned char C, float X) const;
+  float Advance(unsigned char Byte, float PixelX) const;
   int TextWidth() const;
-  void DrawRow(class QPainter &Painter, const TRow &Row, int Y) const;
+  void DrawRow(class QPainter &Painter, const TRow &Row, int RowTop) const;
   // Columns [Start, End) of Line that the selection covers, clipped to it.
   std::pair<std::size_t, std::size_t> SelectedColumns(std::size_t Line) const;
 

@@ -12,7 +12,7 @@ namespace {
 
 bool HasHighBytes(std::string_view Bytes) {
   return std::any_of(Bytes.begin(), Bytes.end(),
-                     [](char C) { return static_cast<unsigned char>(C) >= 0x80; });
+                     [](char Char) { return static_cast<unsigned char>(Char) >= 0x80; });
 }
 
 void Put(const char *Bytes, std::size_t Count, QChar *Out) { FromAnsi(Bytes, Count, Out); }
@@ -58,13 +58,13 @@ TTextPos TLineStore::Replace(TTextPos From, TTextPos To, std::string_view Text) 
   std::string Joined;
   Joined.reserve(Text.size());
   std::vector<std::size_t> Starts;
-  for (const char *P = Text.data(), *Stop = P + Text.size();;) {
-    const char *Break = FindBreak(P, Stop);
-    Joined.append(P, Break);
+  for (const char *At = Text.data(), *Stop = At + Text.size();;) {
+    const char *Break = FindBreak(At, Stop);
+    Joined.append(At, Break);
     if (Break == Stop)
       break;
     Starts.push_back(Joined.size());
-    P = Break + (*Break == '\r' && Break + 1 < Stop && Break[1] == '\n' ? 2 : 1);
+    At = Break + (*Break == '\r' && Break + 1 < Stop && Break[1] == '\n' ? 2 : 1);
   }
   const std::size_t Begin = Offset(From), Finish = Offset(To);
   FBytes.replace(Begin, Finish - Begin, Joined);

@@ -22,7 +22,7 @@ constexpr std::size_t WordReach = 4096;
 
 bool IsTypedText(const QString &Text) {
   return !Text.isEmpty() &&
-         std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.isPrint() || C == '\t'; });
+         std::all_of(Text.begin(), Text.end(), [](QChar Char) { return Char.isPrint() || Char == '\t'; });
 }
 
 } // namespace
@@ -174,12 +174,12 @@ void TLogMemo::ShowPos(TTextPos At) {
   if (WordWrap())
     return;
   QScrollBar *Bar = horizontalScrollBar();
-  const int X = int(std::ceil(ColumnX(Row, At.Column)));
+  const int ColumnLeft = int(std::ceil(ColumnX(Row, At.Column)));
   const int Room = std::max(1, viewport()->width() - 2 * Margin);
-  if (X < Bar->value())
-    Bar->setValue(X);
-  else if (X > Bar->value() + Room)
-    Bar->setValue(X - Room);
+  if (ColumnLeft < Bar->value())
+    Bar->setValue(ColumnLeft);
+  else if (ColumnLeft > Bar->value() + Room)
+    Bar->setValue(ColumnLeft - Room);
 }
 
 void TLogMemo::DeleteOr(TMove How) {
@@ -269,14 +269,14 @@ void TLogMemo::paintEvent(QPaintEvent *Event) {
   // The caret, where its row is in view.
   const TTextPos Caret = Cursor();
   TTextPos Start = Top();
-  for (int Y = Margin; Y < viewport()->height(); Y += LineHeight()) {
+  for (int RowTop = Margin; RowTop < viewport()->height(); RowTop += LineHeight()) {
     const TRow Row = RowAt(Start);
     const bool Last = NextRow(Row) == Start;
     if (Caret.Line == Row.Line && Caret.Column >= Row.Start &&
         (Caret.Column < Row.End || Row.End == Lines().LineLength(Row.Line) || Last)) {
       QPainter Painter(viewport());
-      const float X = RowLeft() + ColumnX(Row, Caret.Column);
-      Painter.fillRect(QRectF(X, Y, 1, LineHeight()), palette().color(QPalette::Text));
+      const float CaretX = RowLeft() + ColumnX(Row, Caret.Column);
+      Painter.fillRect(QRectF(CaretX, RowTop, 1, LineHeight()), palette().color(QPalette::Text));
       return;
     }
     if (Last || Row.Line > Caret.Line)

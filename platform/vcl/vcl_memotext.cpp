@@ -15,23 +15,23 @@ using TBlock = std::uint8_t __attribute__((vector_size(16)));
 
 // Sixteen bytes a step: a byte at a time would cost more than the rest of
 // making the index.
-const char *FindBreak(const char *P, const char *End) {
+const char *FindBreak(const char *From, const char *End) {
   if constexpr (std::endian::native == std::endian::little) {
-    for (; End - P >= 16; P += 16) {
+    for (; End - From >= 16; From += 16) {
       TBlock Bytes;
-      std::memcpy(&Bytes, P, sizeof Bytes);
+      std::memcpy(&Bytes, From, sizeof Bytes);
       const TBlock Hits = (TBlock)((Bytes == '\n') | (Bytes == '\r'));
       std::uint64_t Halves[2];
       std::memcpy(Halves, &Hits, sizeof Halves);
       if (Halves[0])
-        return P + std::countr_zero(Halves[0]) / 8;
+        return From + std::countr_zero(Halves[0]) / 8;
       if (Halves[1])
-        return P + 8 + std::countr_zero(Halves[1]) / 8;
+        return From + 8 + std::countr_zero(Halves[1]) / 8;
     }
   }
-  for (; P != End; ++P)
-    if (*P == '\n' || *P == '\r')
-      return P;
+  for (; From != End; ++From)
+    if (*From == '\n' || *From == '\r')
+      return From;
   return End;
 }
 

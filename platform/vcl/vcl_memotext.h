@@ -22,8 +22,8 @@ struct TTextPos {
   auto operator<=>(const TTextPos &) const = default;
 };
 
-// The first CR or LF in [P, End), or End.
-const char *FindBreak(const char *P, const char *End);
+// The first CR or LF in [From, End), or End.
+const char *FindBreak(const char *From, const char *End);
 
 class TMemoText {
 public:

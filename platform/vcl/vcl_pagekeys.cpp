@@ -28,8 +28,8 @@ int PageStep(const QKeyEvent &Key) {
 }
 
 QTabWidget *PageControlOf(QWidget *Focus) {
-  for (QWidget *W = Focus; W && !W->isWindow(); W = W->parentWidget())
-    if (auto *Pages = qobject_cast<QTabWidget *>(W))
+  for (QWidget *Ancestor = Focus; Ancestor && !Ancestor->isWindow(); Ancestor = Ancestor->parentWidget())
+    if (auto *Pages = qobject_cast<QTabWidget *>(Ancestor))
       return Pages;
   return nullptr;
 }

@@ -21,10 +21,10 @@ constexpr int DefaultCascadeStep = 24;
 // No cascade walks further than this many steps looking for a free place.
 constexpr int MostCascadeSteps = 16;
 
-bool IsPlacedWindow(const QWidget *W) {
-  if (!W->isWindow())
+bool IsPlacedWindow(const QWidget *Window) {
+  if (!Window->isWindow())
     return false;
-  switch (W->windowType()) {
+  switch (Window->windowType()) {
   case Qt::Popup:
   case Qt::ToolTip:
   case Qt::SplashScreen:
@@ -36,16 +36,16 @@ bool IsPlacedWindow(const QWidget *W) {
   }
 }
 
-QMargins FrameOf(const QWidget *W) {
-  const QRect Frame = W->frameGeometry(), Client = W->geometry();
+QMargins FrameOf(const QWidget *Window) {
+  const QRect Frame = Window->frameGeometry(), Client = Window->geometry();
   return {Client.left() - Frame.left(), Client.top() - Frame.top(), Frame.right() - Client.right(),
           Frame.bottom() - Client.bottom()};
 }
 
 // A window not shown yet may not know its frame; it will have the one the
 // window that opened it has.
-QMargins ExpectedFrame(const QWidget *W, const QWidget *Opener) {
-  const QMargins Own = FrameOf(W);
+QMargins ExpectedFrame(const QWidget *Window, const QWidget *Opener) {
+  const QMargins Own = FrameOf(Window);
   if (!Own.isNull() || !Opener)
     return Own;
   return FrameOf(Opener);
@@ -63,9 +63,9 @@ QPoint CascadeAnchor(const QWidget *Opener) {
   return Anchor;
 }
 
-bool AnotherWindowAt(const QWidget *W, const QPoint &FrameTopLeft, int Step) {
+bool AnotherWindowAt(const QWidget *Window, const QPoint &FrameTopLeft, int Step) {
   for (const QWidget *Other : QApplication::topLevelWidgets()) {
-    if (Other == W || !Other->isVisible() || !IsPlacedWindow(Other))
+    if (Other == Window || !Other->isVisible() || !IsPlacedWindow(Other))
       continue;
     const QPoint Gap = Other->frameGeometry().topLeft() - FrameTopLeft;
     if (std::abs(Gap.x()) < Step / 2 && std::abs(Gap.y()) < Step / 2)
@@ -76,23 +76,23 @@ bool AnotherWindowAt(const QWidget *W, const QPoint &FrameTopLeft, int Step) {
 
 // The frame's top left one step down and right of the opener's working area,
 // and a step further for each window already there.
-QPoint Cascade(const QWidget *W, const QWidget *Opener, int Step) {
+QPoint Cascade(const QWidget *Window, const QWidget *Opener, int Step) {
   QPoint At = CascadeAnchor(Opener) + QPoint(Step, Step);
-  for (int I = 0; I < MostCascadeSteps && AnotherWindowAt(W, At, Step); ++I)
+  for (int I = 0; I < MostCascadeSteps && AnotherWindowAt(Window, At, Step); ++I)
     At += QPoint(Step, Step);
   return At;
 }
 
 // Caps the window's size so that its frame fits Available, also where its
 // design or layout asks for more.
-void CapSize(QWidget *W, const QMargins &Frame, const QRect &Available) {
+void CapSize(QWidget *Window, const QMargins &Frame, const QRect &Available) {
   const QSize Most = Available.size().shrunkBy(Frame).expandedTo(QSize(1, 1));
-  const QSize Size = W->size();
+  const QSize Size = Window->size();
   if (Size.width() <= Most.width() && Size.height() <= Most.height())
     return;
-  if (W->minimumWidth() > Most.width() || W->minimumHeight() > Most.height())
-    W->setMinimumSize(W->minimumSize().boundedTo(Most));
-  W->resize(Size.boundedTo(Most));
+  if (Window->minimumWidth() > Most.width() || Window->minimumHeight() > Most.height())
+    Window->setMinimumSize(Window->minimumSize().boundedTo(Most));
+  Window->resize(Size.boundedTo(Most));
 }
 
 } // namespace
@@ -116,9 +116,9 @@ QWidget *OpenerOf(const QWidget *Window) {
   QWidget *Active = QApplication::activeWindow();
   if (Active && Active != Window && Active->isVisible())
     return Active;
-  for (QWidget *W : QApplication::topLevelWidgets())
-    if (W != Window && W->isVisible() && qobject_cast<QMainWindow *>(W))
-      return W;
+  for (QWidget *TopLevel : QApplication::topLevelWidgets())
+    if (TopLevel != Window && TopLevel->isVisible() && qobject_cast<QMainWindow *>(TopLevel))
+      return TopLevel;
   return nullptr;
 }
 
@@ -168,13 +168,13 @@ void PlaceWindow(QWidget *Window, bool FirstShow) {
     Window->move(Fitted.topLeft());
 }
 
-void PlaceOnShow(QWidget *W) {
-  if (!IsPlacedWindow(W))
+void PlaceOnShow(QWidget *Window) {
+  if (!IsPlacedWindow(Window))
     return;
   const char *const Placed = "vclPlaced";
-  const bool First = !W->property(Placed).toBool();
-  W->setProperty(Placed, true);
-  PlaceWindow(W, First);
+  const bool First = !Window->property(Placed).toBool();
+  Window->setProperty(Placed, true);
+  PlaceWindow(Window, First);
 }
 
 } // namespace vcl

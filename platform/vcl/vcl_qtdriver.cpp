@@ -23,9 +23,9 @@ QString QtFilterFromVcl(const std::string &Filter) {
   for (int I = 0; I + 1 < Parts.size(); I += 2) {
     QString Desc = Parts[I].trimmed();
     QStringList Patterns;
-    for (const QString &P : Parts[I + 1].split(';'))
-      if (!P.trimmed().isEmpty())
-        Patterns << P.trimmed();
+    for (const QString &Pattern : Parts[I + 1].split(';'))
+      if (!Pattern.trimmed().isEmpty())
+        Patterns << Pattern.trimmed();
     const qsizetype Open = Desc.lastIndexOf('(');
     if (Desc.endsWith(')') && Open >= 0 && Desc.indexOf('*', Open) >= 0)
       Desc = Desc.left(Open).trimmed();
@@ -103,14 +103,14 @@ std::optional<std::string> TQtDriver::OpenFile(const TOpenDialogRequest &Request
 }
 
 bool TQtDriver::IsKeyDown(int VirtualKey) {
-  const Qt::KeyboardModifiers M = QGuiApplication::queryKeyboardModifiers();
+  const Qt::KeyboardModifiers Modifiers = QGuiApplication::queryKeyboardModifiers();
   switch (VirtualKey) {
   case VK_SHIFT:
-    return M & Qt::ShiftModifier;
+    return Modifiers & Qt::ShiftModifier;
   case VK_CONTROL:
-    return M & Qt::ControlModifier;
+    return Modifiers & Qt::ControlModifier;
   case VK_MENU:
-    return M & Qt::AltModifier;
+    return Modifiers & Qt::AltModifier;
   default:
     return false;
   }
@@ -120,7 +120,7 @@ unsigned short TQtDriver::UserDefaultLangID() {
   // Windows language identifiers for the languages Qt names; the sub-language
   // follows the country where the table knows it, else the primary language's
   // default dialect.
-  const QLocale L;
+  const QLocale Locale;
   struct TEntry {
     QLocale::Language Language;
     unsigned short Primary;
@@ -135,13 +135,13 @@ unsigned short TQtDriver::UserDefaultLangID() {
       {QLocale::Turkish, 0x1F},    {QLocale::NorwegianBokmal, 0x14},
   };
   unsigned short Primary = 0x09;
-  for (const TEntry &E : Table)
-    if (E.Language == L.language())
-      Primary = E.Primary;
+  for (const TEntry &Entry : Table)
+    if (Entry.Language == Locale.language())
+      Primary = Entry.Primary;
   unsigned short Sub = 0x01;
-  if (L.language() == QLocale::English && L.territory() == QLocale::UnitedKingdom)
+  if (Locale.language() == QLocale::English && Locale.territory() == QLocale::UnitedKingdom)
     Sub = 0x02;
-  if (L.language() == QLocale::C)
+  if (Locale.language() == QLocale::C)
     Primary = 0x09;
   return static_cast<unsigned short>((Sub << 10) | Primary);
 }

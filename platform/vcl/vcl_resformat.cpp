@@ -17,7 +17,7 @@ EResFormatError::EResFormatError(const std::string &What, std::size_t At)
 
 namespace {
 
-constexpr std::size_t Padded(std::size_t N) { return (N + 3) & ~std::size_t(3); }
+constexpr std::size_t Padded(std::size_t Size) { return (Size + 3) & ~std::size_t(3); }
 
 // The faults, out of the way of the reads, which run once per record of files
 // with millions of them.
@@ -91,13 +91,13 @@ constexpr std::size_t Padded(std::size_t N) { return (N + 3) & ~std::size_t(3); 
 // which lie inside the file) were read already, and whose header (as far as
 // the file goes) is in Bytes. Every read is checked against the file's end
 // or, inside the header, against the header's end, which lies inside the file.
-// Gives where the next record would begin: V.End before it is cut to the
+// Gives where the next record would begin: Record.End before it is cut to the
 // file's end, so that reading the next record's sizes waits on one step fewer.
 [[gnu::always_inline]] inline std::size_t RecordAt(const std::uint8_t *Bytes, std::size_t Size,
                                                    std::size_t Pos, std::uint32_t DataSize,
-                                                   std::uint32_t HeaderSize, TResRecordView &V) {
-  V.Offset = Pos;
-  V.DataSize = DataSize;
+                                                   std::uint32_t HeaderSize, TResRecordView &Record) {
+  Record.Offset = Pos;
+  Record.DataSize = DataSize;
   // The fixed part alone is 32 bytes with the shortest type and name.
   if (HeaderSize < 32 || HeaderSize % 4 != 0)
     BadHeaderSize(HeaderSize, Pos + 4);
@@ -105,24 +105,24 @@ constexpr std::size_t Padded(std::size_t N) { return (N + 3) & ~std::size_t(3); 
     HeaderFault(" runs past the end of the file", HeaderSize, Pos + 4);
   const std::size_t HeaderEnd = Pos + HeaderSize;
   std::size_t At = Pos + 8;
-  V.Type = Ident(Bytes, At, HeaderEnd, "resource type");
-  V.Name = Ident(Bytes, At, HeaderEnd, "resource name");
+  Record.Type = Ident(Bytes, At, HeaderEnd, "resource type");
+  Record.Name = Ident(Bytes, At, HeaderEnd, "resource name");
   // Past the header's end as well, which the subtraction wraps to a large number.
   At = Padded(At);
   if (HeaderEnd - At != 16)
     HeaderFault(" does not match its contents", HeaderSize, Pos + 4);
   TByteReader Fixed({Bytes + At, 16});
-  V.DataVersion = Fixed.U32();
-  V.MemoryFlags = Fixed.U16();
-  V.LanguageId = Fixed.U16();
-  V.Version = Fixed.U32();
-  V.Characteristics = Fixed.U32();
+  Record.DataVersion = Fixed.U32();
+  Record.MemoryFlags = Fixed.U16();
+  Record.LanguageId = Fixed.U16();
+  Record.Version = Fixed.U32();
+  Record.Characteristics = Fixed.U32();
   if (DataSize > Size - HeaderEnd)
     DataFault(" runs past the end of the file", DataSize, Pos);
-  V.DataOffset = HeaderEnd;
+  Record.DataOffset = HeaderEnd;
   const std::size_t Next = Padded(HeaderEnd + DataSize);
   // The padding after the last record may be missing.
-  V.End = std::min(Next, Size);
+  Record.End = std::min(Next, Size);
   return Next;
 }
 
@@ -146,9 +146,9 @@ constexpr std::size_t Padded(std::size_t N) { return (N + 3) & ~std::size_t(3); 
   return Have - Pos >= HeaderSize || Have == Size || HeaderSize > Size - Pos;
 }
 
-bool IsLeading(const TResRecordView &V) {
-  return V.DataSize == 0 && V.Type.IsOrdinal && V.Type.Ordinal == 0 && V.Name.IsOrdinal &&
-         V.Name.Ordinal == 0;
+bool IsLeading(const TResRecordView &Record) {
+  return Record.DataSize == 0 && Record.Type.IsOrdinal && Record.Type.Ordinal == 0 && Record.Name.IsOrdinal &&
+         Record.Name.Ordinal == 0;
 }
 
 void PutIdent(std::string &Out, const TResIdent &Id) {
@@ -157,8 +157,8 @@ void PutIdent(std::string &Out, const TResIdent &Id) {
     AppendU16(Out, Id.Ordinal);
     return;
   }
-  for (char16_t C : Id.Name)
-    AppendU16(Out, std::uint16_t(C));
+  for (char16_t Char : Id.Name)
+    AppendU16(Out, std::uint16_t(Char));
   AppendU16(Out, 0);
 }
 
@@ -169,11 +169,11 @@ std::size_t IdentSize(const TResIdent &Id) { return Id.IsOrdinal ? 4 : 2 * (Id.N
 TResIdent TResIdentView::ToIdent() const {
   if (IsOrdinal)
     return TResIdent::FromOrdinal(Ordinal);
-  std::u16string S(Length, u'\0');
+  std::u16string Name(Length, u'\0');
   const TByteReader Units({Chars, 2 * Length});
   for (std::size_t I = 0; I < Length; ++I)
-    S[I] = char16_t(Units.U16At(2 * I));
-  return TResIdent::FromName(std::move(S));
+    Name[I] = char16_t(Units.U16At(2 * I));
+  return TResIdent::FromName(std::move(Name));
 }
 
 TResRecord TResRecordView::ToRecord(const std::uint8_t *Bytes) const {
@@ -194,7 +194,8 @@ TResScanner::TResScanner(std::size_t FileSize, std::uint32_t MaxDataSize)
     : FSize(FileSize), FMaxData(MaxDataSize) {}
 
 template <class TFound>
-bool TResScanner::Walk(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &V, TFound &&Found) {
+bool TResScanner::Walk(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &Record,
+                       TFound &&Found) {
   // In locals, which no store that Found makes can alias.
   const std::size_t Size = FSize, Have = std::min(Available, Size);
   const std::uint32_t MaxData = FMaxData;
@@ -202,11 +203,11 @@ bool TResScanner::Walk(const std::uint8_t *Bytes, std::size_t Available, TResRec
   if (FFirst) {
     if (!HeaderArrived(Bytes, Have, Size, FPos, DataSize, HeaderSize))
       return false;
-    RecordAt(Bytes, Size, FPos, DataSize, HeaderSize, V);
-    if (!IsLeading(V))
-      Fault("not a 32-bit resource file (the leading empty entry is missing)", V.Offset);
+    RecordAt(Bytes, Size, FPos, DataSize, HeaderSize, Record);
+    if (!IsLeading(Record))
+      Fault("not a 32-bit resource file (the leading empty entry is missing)", Record.Offset);
     FFirst = false;
-    FLeadingEnd = FPos = V.End;
+    FLeadingEnd = FPos = Record.End;
   }
   // It may pass the file's end by the last record's missing padding.
   std::size_t Pos = FPos;
@@ -216,12 +217,12 @@ bool TResScanner::Walk(const std::uint8_t *Bytes, std::size_t Available, TResRec
     FPos = Pos;
     if (!HeaderArrived(Bytes, Have, Size, Pos, DataSize, HeaderSize))
       break;
-    const std::size_t Next = RecordAt(Bytes, Size, Pos, DataSize, HeaderSize, V);
+    const std::size_t Next = RecordAt(Bytes, Size, Pos, DataSize, HeaderSize, Record);
     if (DataSize > MaxData)
       DataFault(" is too large", DataSize, Pos);
     Pos = Next;
     if (Found()) {
-      FPos = V.End;
+      FPos = Record.End;
       return true;
     }
   }
@@ -236,15 +237,15 @@ bool TResScanner::Next(const std::uint8_t *Bytes, std::size_t Available, TResRec
 
 std::size_t TResScanner::Offsets(const std::uint8_t *Bytes, std::size_t Available, std::size_t *Out,
                                  std::size_t Room) {
-  std::size_t N = 0;
+  std::size_t Count = 0;
   // Of a view that goes nowhere, only what the checks need is kept.
-  TResRecordView V;
+  TResRecordView Record;
   if (Room > 0)
-    Walk(Bytes, Available, V, [&] {
-      Out[N++] = V.Offset;
-      return N == Room;
+    Walk(Bytes, Available, Record, [&] {
+      Out[Count++] = Record.Offset;
+      return Count == Room;
     });
-  return N;
+  return Count;
 }
 
 void TResScanner::Finish() const {
@@ -257,18 +258,18 @@ TResRecordView ReadResRecord(const std::uint8_t *Bytes, std::size_t Size, std::s
     throw EResFormatError("no record", Offset);
   if (Size - Offset < 8)
     TruncatedSizes(Size, Offset);
-  TResRecordView V;
+  TResRecordView Record;
   TByteReader Sizes({Bytes, Size}, Offset);
   const std::uint32_t DataSize = Sizes.U32();
-  RecordAt(Bytes, Size, Offset, DataSize, Sizes.U32(), V);
-  return V;
+  RecordAt(Bytes, Size, Offset, DataSize, Sizes.U32(), Record);
+  return Record;
 }
 
 std::vector<TResRecord> ParseResFile(const std::uint8_t *Bytes, std::size_t Size) {
   std::vector<TResRecord> Records;
   TResScanner Scanner(Size);
-  for (TResRecordView V; Scanner.Next(Bytes, Size, V);)
-    Records.push_back(V.ToRecord(Bytes));
+  for (TResRecordView Record; Scanner.Next(Bytes, Size, Record);)
+    Records.push_back(Record.ToRecord(Bytes));
   Scanner.Finish();
   return Records;
 }

@@ -24,8 +24,8 @@ struct TResIdent {
   std::uint16_t Ordinal = 0;
   std::u16string Name;
 
-  static TResIdent FromOrdinal(std::uint16_t N) { return {true, N, {}}; }
-  static TResIdent FromName(std::u16string S) { return {false, 0, std::move(S)}; }
+  static TResIdent FromOrdinal(std::uint16_t Ordinal) { return {true, Ordinal, {}}; }
+  static TResIdent FromName(std::u16string Name) { return {false, 0, std::move(Name)}; }
   bool operator==(const TResIdent &) const = default;
 };
 
@@ -95,10 +95,10 @@ public:
   std::size_t LeadingEnd() const { return FLeadingEnd; }
 
 private:
-  // Reads each record as Next gives them into V and calls Found, until it
+  // Reads each record as Next gives them into Record and calls Found, until it
   // says to stop (true) or no whole header is left.
   template <class TFound>
-  bool Walk(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &V, TFound &&Found);
+  bool Walk(const std::uint8_t *Bytes, std::size_t Available, TResRecordView &Record, TFound &&Found);
 
   std::size_t FSize;
   std::uint32_t FMaxData;

@@ -55,10 +55,10 @@ int TStream::CopyFrom(TStream *Source, int Count) {
   const int BufSize = std::min(Count, CopyChunk);
   const auto Buffer = std::make_unique<char[]>(static_cast<std::size_t>(BufSize));
   for (int Left = Count; Left > 0;) {
-    const int N = std::min(Left, BufSize);
-    Source->ReadBuffer(Buffer.get(), N);
-    WriteBuffer(Buffer.get(), N);
-    Left -= N;
+    const int Chunk = std::min(Left, BufSize);
+    Source->ReadBuffer(Buffer.get(), Chunk);
+    WriteBuffer(Buffer.get(), Chunk);
+    Left -= Chunk;
   }
   return Count;
 }
@@ -75,11 +75,11 @@ int TCustomMemoryStream::Read(void *Buffer, int Count) {
   assert(FPosition >= 0 && FSize >= 0);
   if (Count <= 0 || FPosition >= FSize)
     return 0;
-  const int N = std::min(Count, FSize - FPosition);
-  assert(N > 0 && FMemory && N <= FSize - FPosition);
-  std::memcpy(Buffer, static_cast<const char *>(FMemory) + FPosition, static_cast<std::size_t>(N));
-  FPosition += N;
-  return N;
+  const int Moved = std::min(Count, FSize - FPosition);
+  assert(Moved > 0 && FMemory && Moved <= FSize - FPosition);
+  std::memcpy(Buffer, static_cast<const char *>(FMemory) + FPosition, static_cast<std::size_t>(Moved));
+  FPosition += Moved;
+  return Moved;
 }
 
 int TCustomMemoryStream::Seek(int Offset, unsigned short Origin) {
@@ -111,11 +111,11 @@ int TCustomMemoryStream::Write(const void *Buffer, int Count) {
   assert(FPosition >= 0 && FSize >= 0);
   if (Count <= 0 || FPosition >= FSize)
     return 0;
-  const int N = std::min(Count, FSize - FPosition);
-  assert(N > 0 && FMemory && N <= FSize - FPosition);
-  std::memcpy(static_cast<char *>(FMemory) + FPosition, Buffer, static_cast<std::size_t>(N));
-  FPosition += N;
-  return N;
+  const int Moved = std::min(Count, FSize - FPosition);
+  assert(Moved > 0 && FMemory && Moved <= FSize - FPosition);
+  std::memcpy(static_cast<char *>(FMemory) + FPosition, Buffer, static_cast<std::size_t>(Moved));
+  FPosition += Moved;
+  return Moved;
 }
 
 void TCustomMemoryStream::SaveToStream(TStream *Stream) {
@@ -137,19 +137,19 @@ void TMemoryStream::Reserve(int NewCapacity) {
     return;
   // Grow by half again so that a run of small writes costs amortised O(1),
   // in whole 8 KiB steps as the class library allocates.
-  const auto RoundUp = [](std::int64_t N) { return (N + MemoryDelta - 1) / MemoryDelta * MemoryDelta; };
+  const auto RoundUp = [](std::int64_t Size) { return (Size + MemoryDelta - 1) / MemoryDelta * MemoryDelta; };
   const std::int64_t Wanted = RoundUp(NewCapacity);
   std::int64_t Grown = RoundUp(std::max<std::int64_t>(Wanted, std::int64_t{FCapacity} + FCapacity / 2));
   Grown = std::min<std::int64_t>(Grown, INT_MAX);
-  void *P = std::realloc(FMemory, static_cast<std::size_t>(Grown));
-  if (P == nullptr && Grown > NewCapacity) {
+  void *Resized = std::realloc(FMemory, static_cast<std::size_t>(Grown));
+  if (Resized == nullptr && Grown > NewCapacity) {
     // The generous size may be what failed; the exact one may still fit.
     Grown = NewCapacity;
-    P = std::realloc(FMemory, static_cast<std::size_t>(Grown));
+    Resized = std::realloc(FMemory, static_cast<std::size_t>(Grown));
   }
-  if (P == nullptr)
+  if (Resized == nullptr)
     RaiseOutOfMemory();
-  FMemory = P;
+  FMemory = Resized;
   FCapacity = static_cast<int>(Grown);
 }
 
@@ -252,13 +252,13 @@ TFileStream::~TFileStream() {
 int TFileStream::Read(void *Buffer, int Count) {
   int Done = 0;
   while (Done < Count) {
-    const ssize_t N =
+    const ssize_t Got =
         ::read(FHandle, static_cast<char *>(Buffer) + Done, static_cast<std::size_t>(Count - Done));
-    if (N < 0 && errno == EINTR)
+    if (Got < 0 && errno == EINTR)
       continue;
-    if (N <= 0)
+    if (Got <= 0)
       break;
-    Done += static_cast<int>(N);
+    Done += static_cast<int>(Got);
   }
   return Done;
 }
@@ -266,13 +266,13 @@ int TFileStream::Read(void *Buffer, int Count) {
 int TFileStream::Write(const void *Buffer, int Count) {
   int Done = 0;
   while (Done < Count) {
-    const ssize_t N =
+    const ssize_t Wrote =
         ::write(FHandle, static_cast<const char *>(Buffer) + Done, static_cast<std::size_t>(Count - Done));
-    if (N < 0 && errno == EINTR)
+    if (Wrote < 0 && errno == EINTR)
       continue;
-    if (N <= 0)
+    if (Wrote <= 0)
       break;
-    Done += static_cast<int>(N);
+    Done += static_cast<int>(Wrote);
   }
   return Done;
 }

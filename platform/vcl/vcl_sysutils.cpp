@@ -7,55 +7,55 @@ namespace vcl {
 
 namespace {
 
-[[noreturn]] void RaiseNotInteger(const std::string &S) {
-  throw EConvertError("'" + S + "' is not a valid integer value");
+[[noreturn]] void RaiseNotInteger(const std::string &Text) {
+  throw EConvertError("'" + Text + "' is not a valid integer value");
 }
 
-int HexDigit(char C) {
-  if (C >= '0' && C <= '9')
-    return C - '0';
-  if (C >= 'a' && C <= 'f')
-    return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F')
-    return C - 'A' + 10;
+int HexDigit(char Char) {
+  if (Char >= '0' && Char <= '9')
+    return Char - '0';
+  if (Char >= 'a' && Char <= 'f')
+    return Char - 'a' + 10;
+  if (Char >= 'A' && Char <= 'F')
+    return Char - 'A' + 10;
   return -1;
 }
 
 } // namespace
 
-int StrToInt(const std::string &S) {
-  const std::size_t N = S.size();
-  if (N > 2 && S[0] == '0' && (S[1] == 'x' || S[1] == 'X')) {
+int StrToInt(const std::string &Text) {
+  const std::size_t Length = Text.size();
+  if (Length > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X')) {
     // Only the value's range limits a number: leading zeros never make it too long.
     std::uint64_t Bits = 0;
-    for (std::size_t I = 2; I < N; ++I) {
-      const int D = HexDigit(S[I]);
-      if (D < 0)
-        RaiseNotInteger(S);
-      Bits = Bits << 4 | static_cast<std::uint64_t>(D);
+    for (std::size_t I = 2; I < Length; ++I) {
+      const int Digit = HexDigit(Text[I]);
+      if (Digit < 0)
+        RaiseNotInteger(Text);
+      Bits = Bits << 4 | static_cast<std::uint64_t>(Digit);
       if (Bits > 0xFFFFFFFFu)
-        RaiseNotInteger(S);
+        RaiseNotInteger(Text);
     }
     return static_cast<int>(static_cast<std::uint32_t>(Bits));
   }
 
-  std::size_t I = 0;
+  std::size_t At = 0;
   bool Negative = false;
-  if (I < N && (S[I] == '+' || S[I] == '-')) {
-    Negative = S[I] == '-';
-    ++I;
+  if (At < Length && (Text[At] == '+' || Text[At] == '-')) {
+    Negative = Text[At] == '-';
+    ++At;
   }
-  if (I == N)
-    RaiseNotInteger(S);
+  if (At == Length)
+    RaiseNotInteger(Text);
   // The magnitude of INT_MIN is one more than INT_MAX, so the limit depends on the sign.
   const std::int64_t Limit = Negative ? std::int64_t{INT32_MAX} + 1 : INT32_MAX;
   std::int64_t Magnitude = 0;
-  for (; I < N; ++I) {
-    if (S[I] < '0' || S[I] > '9')
-      RaiseNotInteger(S);
-    Magnitude = Magnitude * 10 + (S[I] - '0');
+  for (; At < Length; ++At) {
+    if (Text[At] < '0' || Text[At] > '9')
+      RaiseNotInteger(Text);
+    Magnitude = Magnitude * 10 + (Text[At] - '0');
     if (Magnitude > Limit)
-      RaiseNotInteger(S);
+      RaiseNotInteger(Text);
   }
   return static_cast<int>(Negative ? -Magnitude : Magnitude);
 }

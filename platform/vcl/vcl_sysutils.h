@@ -33,7 +33,7 @@ public:
 // the 32 bits of the result (so "0xFFFFFFFF" is -1). Nothing may stand before
 // or after, not even a space. Anything else raises EConvertError naming the
 // text: "'abc' is not a valid integer value".
-int StrToInt(const std::string &S);
+int StrToInt(const std::string &Text);
 std::string IntToStr(long long Value);
 // Upper-case hexadecimal, at least Digits digits, zero-padded on the left.
 // Negative values are shown in two's complement over 32 bits.

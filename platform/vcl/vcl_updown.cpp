@@ -13,11 +13,11 @@ TUpDown::TUpDown(QWidget *Parent)
   auto *Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
-  for (QToolButton *B : {FUp, FDown}) {
-    B->setAutoRepeat(true);
-    B->setFocusPolicy(Qt::NoFocus);
-    B->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Layout->addWidget(B);
+  for (QToolButton *Button : {FUp, FDown}) {
+    Button->setAutoRepeat(true);
+    Button->setFocusPolicy(Qt::NoFocus);
+    Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Layout->addWidget(Button);
   }
   FUp->setArrowType(Qt::UpArrow);
   FDown->setArrowType(Qt::DownArrow);
@@ -37,18 +37,18 @@ void TUpDown::SetAssociate(QLineEdit *Edit) {
   FAssociateName = Edit->objectName();
   // Sit on the edit's right edge inside its designed width, as the control
   // does when it aligns to its buddy.
-  const int W = 16;
-  const QRect R = Edit->geometry();
-  if (R.width() > 2 * W)
-    Edit->setGeometry(R.x(), R.y(), R.width() - W, R.height());
-  setGeometry(Edit->geometry().right() + 1, R.y(), W, R.height());
+  const int Width = 16;
+  const QRect EditRect = Edit->geometry();
+  if (EditRect.width() > 2 * Width)
+    Edit->setGeometry(EditRect.x(), EditRect.y(), EditRect.width() - Width, EditRect.height());
+  setGeometry(Edit->geometry().right() + 1, EditRect.y(), Width, EditRect.height());
   Edit->setText(IntToStr(FPosition).c_str());
 }
 
-void TUpDown::SetPosition(int V) {
-  FPosition = V;
+void TUpDown::SetPosition(int Value) {
+  FPosition = Value;
   if (FAssociate)
-    FAssociate->setText(QString::number(V));
+    FAssociate->setText(QString::number(Value));
 }
 
 void TUpDown::showEvent(QShowEvent *Event) {

@@ -28,20 +28,20 @@ public:
   QLineEdit *Associate() const { return FAssociate; }
 
   int Min() const { return FMin; }
-  void SetMin(int V) { FMin = V; }
+  void SetMin(int Value) { FMin = Value; }
   int Max() const { return FMax; }
-  void SetMax(int V) { FMax = V; }
+  void SetMax(int Value) { FMax = Value; }
   int Position() const { return FPosition; }
-  void SetPosition(int V);
+  void SetPosition(int Value);
   bool Wrap() const { return FWrap; }
-  void SetWrap(bool V) { FWrap = V; }
+  void SetWrap(bool Value) { FWrap = Value; }
 
   // The names the form compiler calls for the design's properties.
   void setAssociate(const QString &Name) { SetAssociateName(Name); }
-  void setMin(int V) { SetMin(V); }
-  void setMax(int V) { SetMax(V); }
-  void setPosition(int V) { SetPosition(V); }
-  void setWrap(bool V) { SetWrap(V); }
+  void setMin(int Value) { SetMin(Value); }
+  void setMax(int Value) { SetMax(Value); }
+  void setPosition(int Value) { SetPosition(Value); }
+  void setWrap(bool Value) { SetWrap(Value); }
 
   // One arrow click.
   void StepUp() { Step(+1); }

@@ -56,9 +56,9 @@ HICON MakeIcon(QImage Image) {
 }
 
 const TResRecord *Find(const std::vector<TResRecord> &Records, std::uint16_t Type, const TResIdent &Name) {
-  for (const TResRecord &R : Records)
-    if (R.Type == TResIdent::FromOrdinal(Type) && R.Name == Name)
-      return &R;
+  for (const TResRecord &Record : Records)
+    if (Record.Type == TResIdent::FromOrdinal(Type) && Record.Name == Name)
+      return &Record;
   return nullptr;
 }
 
@@ -66,10 +66,10 @@ TResIdent IdentFromName(LPCSTR Name) {
   const auto Value = reinterpret_cast<std::uintptr_t>(Name);
   if (Value <= 0xFFFF)
     return TResIdent::FromOrdinal(std::uint16_t(Value));
-  std::u16string S;
-  for (const char *P = Name; *P; ++P)
-    S.push_back(char16_t(*P >= 'a' && *P <= 'z' ? *P - 32 : static_cast<unsigned char>(*P)));
-  return TResIdent::FromName(std::move(S));
+  std::u16string Wide;
+  for (const char *At = Name; *At; ++At)
+    Wide.push_back(char16_t(*At >= 'a' && *At <= 'z' ? *At - 32 : static_cast<unsigned char>(*At)));
+  return TResIdent::FromName(std::move(Wide));
 }
 
 } // namespace
@@ -152,10 +152,10 @@ HICON LoadModuleIcon(HINSTANCE Instance, LPCSTR IconName) {
   // most colours.
   int Best = -1, BestScore = 0;
   for (int I = 0; I < Count && Dir.HasAt(6 + 14 * std::size_t(I), 14); ++I) {
-    const std::size_t E = 6 + 14 * std::size_t(I);
-    const int W = Dir.U8At(E) ? Dir.U8At(E) : 256;
-    const int Bits = Dir.U16At(E + 6);
-    const int Score = 100000 - std::abs(W - 32) * 100 + Bits;
+    const std::size_t EntryAt = 6 + 14 * std::size_t(I);
+    const int Width = Dir.U8At(EntryAt) ? Dir.U8At(EntryAt) : 256;
+    const int Bits = Dir.U16At(EntryAt + 6);
+    const int Score = 100000 - std::abs(Width - 32) * 100 + Bits;
     if (Best < 0 || Score > BestScore) {
       Best = I;
       BestScore = Score;
@@ -217,11 +217,11 @@ bool CanReadByte(const void *Address) {
     Fds[0] = Fds[1] = -1;
     return false;
   }
-  ssize_t N;
+  ssize_t Wrote;
   do
-    N = ::write(Fds[1], Address, 1);
-  while (N < 0 && errno == EINTR);
-  if (N != 1)
+    Wrote = ::write(Fds[1], Address, 1);
+  while (Wrote < 0 && errno == EINTR);
+  if (Wrote != 1)
     return false;
   char Byte;
   while (::read(Fds[0], &Byte, 1) < 0 && errno == EINTR) {
@@ -240,12 +240,12 @@ BOOL IsBadReadPtr(const void *Address, UINT_PTR Size) {
   // Access is granted page by page, so one byte of each page decides.
   const std::uintptr_t Page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
   const std::uintptr_t Last = Start + (Size - 1);
-  for (std::uintptr_t P = Start;;) {
-    if (!CanReadByte(reinterpret_cast<const void *>(P)))
+  for (std::uintptr_t Probe = Start;;) {
+    if (!CanReadByte(reinterpret_cast<const void *>(Probe)))
       return 1;
-    const std::uintptr_t Next = (P / Page + 1) * Page;
+    const std::uintptr_t Next = (Probe / Page + 1) * Page;
     if (Next == 0 || Next > Last)
       return 0;
-    P = Next;
+    Probe = Next;
   }
 }
