@@ -56,22 +56,22 @@ std::string IdToStr(ota::ResourceId Id) {
     return vcl::IntToStr(static_cast<long long>(Id));
   // The identifier may come from anywhere: copy only what can be read.
   char Copy[260];
-  const char *P = reinterpret_cast<const char *>(Id);
-  std::size_t N = 0;
-  while (N < sizeof Copy - 1 && !IsBadReadPtr(P + N, 1) && P[N] != '\0') {
-    Copy[N] = P[N];
-    ++N;
+  const char *Name = reinterpret_cast<const char *>(Id);
+  std::size_t Length = 0;
+  while (Length < sizeof Copy - 1 && !IsBadReadPtr(Name + Length, 1) && Name[Length] != '\0') {
+    Copy[Length] = Name[Length];
+    ++Length;
   }
-  Copy[N] = '\0';
+  Copy[Length] = '\0';
   return std::string("\"") + Copy + "\"";
 }
 
 } // namespace
 
 ota::ResourceId StrToResType(const std::string &Text) {
-  for (const TTypeName &T : TypeNames)
-    if (Text == T.Name)
-      return T.Value;
+  for (const TTypeName &Type : TypeNames)
+    if (Text == Type.Name)
+      return Type.Value;
   if (IsQuoted(Text))
     return StoreQuoted(ResTypeBuffer, Text);
   try {
@@ -95,9 +95,9 @@ ota::ResourceId StrToResName(const std::string &Text) {
 }
 
 std::string ResTypeToStr(ota::ResourceId Type) {
-  for (const TTypeName &T : TypeNames)
-    if (Type == T.Value)
-      return T.Name;
+  for (const TTypeName &Known : TypeNames)
+    if (Type == Known.Value)
+      return Known.Name;
   return IdToStr(Type);
 }
 
@@ -170,18 +170,18 @@ template <typename Char> void ShowBlock(const std::uint8_t *In, Char *Out) {
 
 template <typename Char> void ShowRun(const std::uint8_t *In, std::size_t Count, Char *Out) {
   constexpr std::size_t Step = sizeof(TBlock);
-  std::size_t I = 0;
-  for (; I + Step <= Count; I += Step)
-    ShowBlock(In + I, Out + I);
-  if (I == Count)
+  std::size_t Done = 0;
+  for (; Done + Step <= Count; Done += Step)
+    ShowBlock(In + Done, Out + Done);
+  if (Done == Count)
     return;
   if (Count >= Step) {
     // The tail again as one block ending at the run's end.
     ShowBlock(In + Count - Step, Out + Count - Step);
     return;
   }
-  for (; I < Count; ++I)
-    Out[I] = Char(Shown(In[I]));
+  for (; Done < Count; ++Done)
+    Out[Done] = Char(Shown(In[Done]));
 }
 
 constexpr std::size_t DumpBreakEvery = 48;

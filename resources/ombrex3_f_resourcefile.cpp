@@ -26,11 +26,11 @@ TResourceDataStream::TResourceDataStream(ota::TIResourceEntry *Entry) {
 int TResourceDataStream::Write(const void *Buffer, int Count) {
   if (Count <= 0 || FPosition >= FSize)
     return 0;
-  const int N = FPosition + static_cast<long long>(Count) > FSize ? FSize - FPosition : Count;
-  assert(FPosition >= 0 && N > 0 && FMemory && N <= FSize - FPosition);
-  std::memcpy(static_cast<char *>(FMemory) + FPosition, Buffer, static_cast<std::size_t>(N));
-  FPosition += N;
-  return N;
+  const int Written = FPosition + static_cast<long long>(Count) > FSize ? FSize - FPosition : Count;
+  assert(FPosition >= 0 && Written > 0 && FMemory && Written <= FSize - FPosition);
+  std::memcpy(static_cast<char *>(FMemory) + FPosition, Buffer, static_cast<std::size_t>(Written));
+  FPosition += Written;
+  return Written;
 }
 
 namespace {
@@ -123,8 +123,8 @@ ota::TIResourceEntry *CreateIconResource(const std::string &FileName, ota::Resou
     return Refuse(FileName,
                   "is not an icon file: its directory does not fit in its " + vcl::IntToStr(Size) + " bytes");
   for (std::size_t J = 0; J < Count; ++J) {
-    const std::size_t E = IconDirSize + IconFileEntrySize * J;
-    if (!File.HasAt(File.U32At(E + 12), File.U32At(E + 8)))
+    const std::size_t EntryAt = IconDirSize + IconFileEntrySize * J;
+    if (!File.HasAt(File.U32At(EntryAt + 12), File.U32At(EntryAt + 8)))
       return Refuse(FileName, "is not an icon file: image " + vcl::IntToStr(static_cast<long long>(J)) +
                                   " runs past the end of the file");
   }
@@ -153,18 +153,18 @@ ota::TIResourceEntry *CreateIconResource(const std::string &FileName, ota::Resou
   GroupOut.U16(std::uint16_t(Count));
   TRef<ota::TIResourceEntry> First;
   for (std::size_t J = 0; J < Count; ++J) {
-    const std::size_t E = IconDirSize + IconFileEntrySize * J;
+    const std::size_t EntryAt = IconDirSize + IconFileEntrySize * J;
     const auto Id = std::uint16_t(Highest + 1 + J);
     // The file's entry as it is, but for its last field: the image's name
     // in the place of its offset in the file.
-    const std::size_t G = GroupOut.Pos();
-    GroupOut.Bytes(File.SpanAt(E, IconGroupEntrySize));
-    GroupOut.U16At(G + 12, Id);
+    const std::size_t GroupEntryAt = GroupOut.Pos();
+    GroupOut.Bytes(File.SpanAt(EntryAt, IconGroupEntrySize));
+    GroupOut.U16At(GroupEntryAt + 12, Id);
     TRef<ota::TIResourceEntry> Image(
         Project.File->CreateEntry(RtIcon, Id, Flags, LanguageId, DataVersion, Version, Characteristics));
     if (!Image)
       return nullptr;
-    const std::span<const std::uint8_t> Bits = File.SpanAt(File.U32At(E + 12), File.U32At(E + 8));
+    const std::span<const std::uint8_t> Bits = File.SpanAt(File.U32At(EntryAt + 12), File.U32At(EntryAt + 8));
     Image->SetDataSize(std::int32_t(Bits.size()));
     {
       TResourceDataStream Data(Image.Get());
@@ -274,11 +274,11 @@ bool TResourceFileForm::ReadHeaderFields(THeaderFields &Fields) {
 ota::TIResourceEntry *TResourceFileForm::CreateEntryFromFields() {
   const ota::ResourceId Type = StrToResType(vcl::TextOf(ui.cbCreateType));
   const ota::ResourceId Name = StrToResName(vcl::TextOf(ui.eCreateName));
-  THeaderFields F;
-  if (!Type || !Name || !ReadHeaderFields(F))
+  THeaderFields Fields;
+  if (!Type || !Name || !ReadHeaderFields(Fields))
     return nullptr;
-  return ResourceFileIntf->CreateEntry(Type, Name, F.Flags, F.LanguageId, F.DataVersion, F.Version,
-                                       F.Characteristics);
+  return ResourceFileIntf->CreateEntry(Type, Name, Fields.Flags, Fields.LanguageId, Fields.DataVersion,
+                                       Fields.Version, Fields.Characteristics);
 }
 
 void TResourceFileForm::btnCreateClick(QObject *) {
@@ -289,8 +289,8 @@ void TResourceFileForm::Import(const TImport &How) {
   vcl::SetCaption(ui.cbCreateType, How.TypeText);
   const ota::ResourceId Type = StrToResType(vcl::TextOf(ui.cbCreateType));
   const ota::ResourceId Name = StrToResName(vcl::TextOf(ui.eCreateName));
-  THeaderFields F;
-  if (!Type || !Name || !ReadHeaderFields(F))
+  THeaderFields Fields;
+  if (!Type || !Name || !ReadHeaderFields(Fields))
     return;
   // A file of the other kind, chosen for the other import, is not offered.
   if (vcl::ExtractFileExt(CreateDialog1.FileName) != How.Extension)
@@ -301,7 +301,8 @@ void TResourceFileForm::Import(const TImport &How) {
   if (!Chosen)
     return;
   CreateDialog1.FileName = *Chosen;
-  InspectEntry(How.Create(*Chosen, Name, F.Flags, F.LanguageId, F.DataVersion, F.Version, F.Characteristics),
+  InspectEntry(How.Create(*Chosen, Name, Fields.Flags, Fields.LanguageId, Fields.DataVersion, Fields.Version,
+                          Fields.Characteristics),
                How.Failure);
 }
 

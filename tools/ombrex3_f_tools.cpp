@@ -242,8 +242,8 @@ void PrepareCreation(const Ui::TToolsForm &ui, TCreationArgs &Args, bool WithHea
                      {"Position", vcl::TComponentImage::IdentValue("poDefaultPosOnly")}};
   vcl::WriteComponentRes(&Args.Form.Memory(), FormName, Form);
 
-  for (TCreationStream *S : {&Args.Source, &Args.Form})
-    S->Memory().SetPosition(0);
+  for (TCreationStream *Stream : {&Args.Source, &Args.Form})
+    Stream->Memory().SetPosition(0);
   if (WithHeader)
     Args.Header->Memory().SetPosition(0);
   Args.Source.Wrap();

@@ -6,12 +6,12 @@ TIToolServices *ToolServices = nullptr;
 
 namespace {
 TExpertRegistrar &Registrar() {
-  static TExpertRegistrar R;
-  return R;
+  static TExpertRegistrar Installed;
+  return Installed;
 }
 } // namespace
 
-void SetExpertRegistrar(TExpertRegistrar R) { Registrar() = std::move(R); }
+void SetExpertRegistrar(TExpertRegistrar NewRegistrar) { Registrar() = std::move(NewRegistrar); }
 
 bool RegisterLibraryExpert(TIExpert *Expert) {
   if (!Expert)

@@ -15,7 +15,7 @@ namespace ota {
 using ResourceId = std::uintptr_t;
 
 inline bool IsIntResource(ResourceId Id) { return Id != 0 && Id <= 0xFFFF; }
-inline ResourceId MakeIntResource(unsigned short N) { return N; }
+inline ResourceId MakeIntResource(unsigned short Number) { return Number; }
 
 /// Which header value GetHeaderValue and SetHeaderValue read or write.
 using TResHeaderValue = std::uint8_t;

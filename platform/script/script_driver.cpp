@@ -165,39 +165,39 @@ QString CommandTableMarkdown(const std::vector<TScriptCommand> &Commands) {
 
 bool TScriptDriver::SplitLine(const QString &Line, TArgs &Words, QString &Error) {
   Words.clear();
-  int I = 0;
+  int At = 0;
   const int Length = Line.size();
-  while (I < Length) {
-    if (Line[I].isSpace()) {
-      ++I;
+  while (At < Length) {
+    if (Line[At].isSpace()) {
+      ++At;
       continue;
     }
-    if (Line[I] == '#')
+    if (Line[At] == '#')
       break;
     QString Word;
-    if (Line[I] == '"') {
-      ++I;
+    if (Line[At] == '"') {
+      ++At;
       bool Closed = false;
-      while (I < Length) {
-        if (Line[I] == '\\' && I + 1 < Length && Line[I + 1] == '"') {
+      while (At < Length) {
+        if (Line[At] == '\\' && At + 1 < Length && Line[At + 1] == '"') {
           Word += '"';
-          I += 2;
+          At += 2;
           continue;
         }
-        if (Line[I] == '"') {
+        if (Line[At] == '"') {
           Closed = true;
-          ++I;
+          ++At;
           break;
         }
-        Word += Line[I++];
+        Word += Line[At++];
       }
       if (!Closed) {
         Error = "unterminated string";
         return false;
       }
     } else {
-      while (I < Length && !Line[I].isSpace())
-        Word += Line[I++];
+      while (At < Length && !Line[At].isSpace())
+        Word += Line[At++];
     }
     Words.push_back(Word);
   }

@@ -54,15 +54,15 @@ void TPieceGlob::Feed(const char *Piece, std::size_t Size) {
   if (FStart.size() < StartShown)
     FStart.append(Piece, std::min(Size, StartShown - FStart.size()));
   const std::string &First = FRuns.front();
-  std::size_t I = 0;
+  std::size_t At = 0;
   // The first run, or without a star the whole text, character by character.
   const std::size_t Exact = FStarred ? First.size() : std::string::npos;
-  for (; I < Size && FFed < Exact && !FFailed; ++I, ++FFed)
-    FFailed = FFed >= First.size() || First[FFed] != Piece[I];
+  for (; At < Size && FFed < Exact && !FFailed; ++At, ++FFed)
+    FFailed = FFed >= First.size() || First[FFed] != Piece[At];
   if (!FStarred || FFailed || FImpossible)
     return;
-  FeedMiddle(Piece, Size, I);
-  FFed += Size - I;
+  FeedMiddle(Piece, Size, At);
+  FFed += Size - At;
   const std::size_t Last = FRuns.back().size();
   if (Size >= Last) {
     FTail.assign(Piece + Size - Last, Last);

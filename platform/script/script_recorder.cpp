@@ -105,8 +105,8 @@ bool TypedText(const QWidget *Control, QString &Text) {
 
 bool IsMultiLine(const QWidget *Control) { return IsTextEditor(Control); }
 
-// An editor a user types into, as the IDE's own is: W itself, or the one whose
-// viewport W is.
+// An editor a user types into, as the IDE's own is: Control itself, or the one whose
+// viewport Control is.
 QWidget *EditableEditor(QWidget *Control) {
   if (auto *Area = qobject_cast<QAbstractScrollArea *>(Control ? Control->parentWidget() : nullptr);
       Area && Area->viewport() == Control)
@@ -165,7 +165,7 @@ QStringList KeysFromTo(QPoint From, bool Selected, QPoint To) {
   return Keys;
 }
 
-// The control a script names for W: an editable combo box for its edit.
+// The control a script names for Control: an editable combo box for its edit.
 QWidget *Named(QWidget *Control) {
   if (auto *Combo = qobject_cast<QComboBox *>(Control ? Control->parentWidget() : nullptr);
       Combo && Combo->lineEdit() == Control)
@@ -646,18 +646,18 @@ void TScriptRecorder::RecordAssertion(QWidget *Control) {
       return;
     }
   }
-  for (QWidget *C = Named(Control); C && C != Window; C = C->parentWidget()) {
-    if (auto *List = qobject_cast<QListWidget *>(C->parentWidget()); List && List->viewport() == C)
+  for (QWidget *Widget = Named(Control); Widget && Widget != Window; Widget = Widget->parentWidget()) {
+    if (auto *List = qobject_cast<QListWidget *>(Widget->parentWidget()); List && List->viewport() == Widget)
       continue;
-    if (!ScriptName(Window, C))
+    if (!ScriptName(Window, Widget))
       continue;
-    if (auto *Button = qobject_cast<QAbstractButton *>(C); Button && Button->isCheckable()) {
-      ControlAction(C, V(TVerb::ExpectChecked), Button->isChecked() ? "on" : "off");
+    if (auto *Button = qobject_cast<QAbstractButton *>(Widget); Button && Button->isCheckable()) {
+      ControlAction(Widget, V(TVerb::ExpectChecked), Button->isChecked() ? "on" : "off");
       return;
     }
     QString Text;
-    if (TScriptDriver::ControlText(C, Text)) {
-      ControlAction(C, V(TVerb::Expect), Pattern(Text));
+    if (TScriptDriver::ControlText(Widget, Text)) {
+      ControlAction(Widget, V(TVerb::Expect), Pattern(Text));
       return;
     }
   }
@@ -1216,9 +1216,9 @@ void TScriptRecorder::RecordTreeItem(QTreeView *Tree, const QModelIndex &Item, T
 void TScriptRecorder::WatchTree(QTreeView *Tree) {
   FInputOn = Tree;
   if (std::any_of(FWatched.begin(), FWatched.end(),
-                  [Tree](const QPointer<QTreeView> &W) { return W == Tree; }))
+                  [Tree](const QPointer<QTreeView> &Watched) { return Watched == Tree; }))
     return;
-  std::erase_if(FWatched, [](const QPointer<QTreeView> &W) { return W.isNull(); });
+  std::erase_if(FWatched, [](const QPointer<QTreeView> &Watched) { return Watched.isNull(); });
   FWatched.emplace_back(Tree);
   // Only while the user's own click or key is on the tree: the program opens
   // and closes items too (the project pane opens what comes into view).
