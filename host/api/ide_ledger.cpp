@@ -108,10 +108,11 @@ std::vector<std::string> TLedger::TakeBackHeldBy(const std::string &Package, con
 
 std::vector<TLedger::TLive> TLedger::Live(bool Everything) const {
   std::vector<TLive> Alive;
-  for (const auto &[Id, E] : FLive) {
-    if (!Everything && E->HolderId() && FLive.count(E->HolderId()))
+  for (const auto &[Id, Entry] : FLive) {
+    if (!Everything && Entry->HolderId() && FLive.count(Entry->HolderId()))
       continue;
-    Alive.push_back({Id, E->Kind(), E->RefCount(), E->Origin(), E->Owner() ? *E->Owner() : std::string()});
+    Alive.push_back({Id, Entry->Kind(), Entry->RefCount(), Entry->Origin(),
+                     Entry->Owner() ? *Entry->Owner() : std::string()});
   }
   std::sort(Alive.begin(), Alive.end(),
             [](const TLive &Left, const TLive &Right) { return Left.Id < Right.Id; });

@@ -8,9 +8,9 @@
 namespace ide {
 
 std::string TDfmObject::Property(const std::string &Key, const std::string &Default) const {
-  for (const auto &[K, V] : Properties)
-    if (K == Key)
-      return V;
+  for (const auto &[PropName, Value] : Properties)
+    if (PropName == Key)
+      return Value;
   return Default;
 }
 

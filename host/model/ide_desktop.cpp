@@ -157,17 +157,17 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
   FLoadingDesktop = Loading;
   if (!FLoadingDesktop)
     Watch(AllBuffers());
-  for (const auto &[Why, S] : Skipped) {
-    if (S.Count <= Named) {
-      for (const std::string &Entry : S.First)
+  for (const auto &[Why, Group] : Skipped) {
+    if (Group.Count <= Named) {
+      for (const std::string &Entry : Group.First)
         Message("Desktop " + FileOnly(File) + ": " + Entry + " skipped: " + Why);
       continue;
     }
     std::string Some;
-    for (const std::string &Entry : S.First)
+    for (const std::string &Entry : Group.First)
       Some += (Some.empty() ? "" : ", ") + Entry;
-    Message("Desktop " + FileOnly(File) + ": " + std::to_string(S.Count) + " entries skipped: " + Why + " (" +
-            Some + ", ...)");
+    Message("Desktop " + FileOnly(File) + ": " + std::to_string(Group.Count) + " entries skipped: " + Why +
+            " (" + Some + ", ...)");
   }
   std::string Why;
   TBuffer *Front = FindBuffer(DesktopPath(Desktop.Front, Scope, Why));

@@ -130,7 +130,7 @@ bool TIdeModel::CloseProject() {
     return false;
   std::vector<std::string> Modules;
   TUnitFiles Units(*FProject);
-  for (const auto &[File, M] : FModules)
+  for (const auto &[File, Module] : FModules)
     if (BelongsToProject(File, Units))
       Modules.push_back(File);
   for (const std::string &File : Modules)

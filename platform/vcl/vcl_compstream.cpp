@@ -481,9 +481,9 @@ void ValueText(const TPropValue &PropValue, const std::string &Indent, std::stri
 
 void PropsText(const std::vector<std::pair<std::string, TPropValue>> &Props, const std::string &Indent,
                std::string &Out) {
-  for (const auto &[Name, V] : Props) {
+  for (const auto &[Name, PropValue] : Props) {
     Out += Indent + CheckedName(Name, "property name", true) + " = ";
-    ValueText(V, Indent, Out);
+    ValueText(PropValue, Indent, Out);
     Out += "\r\n";
   }
 }

@@ -206,11 +206,11 @@ bool TForm::focusNextPrevChild(bool Next) {
     if ((Widget->focusPolicy() & Qt::TabFocus) && !SeenOnForm(Widget, this))
       Unseen.emplace_back(Widget, Widget->focusPolicy());
   });
-  for (const auto &[W, Policy] : Unseen)
-    W->setFocusPolicy(Qt::NoFocus);
+  for (const auto &[Control, Policy] : Unseen)
+    Control->setFocusPolicy(Qt::NoFocus);
   const bool Moved = QDialog::focusNextPrevChild(Next);
-  for (const auto &[W, Policy] : Unseen)
-    W->setFocusPolicy(Policy);
+  for (const auto &[Control, Policy] : Unseen)
+    Control->setFocusPolicy(Policy);
   return Moved;
 }
 
