@@ -50,7 +50,7 @@ using namespace vcl;
 namespace {
 
 // A command's verb as the runner reads it.
-const QString &V(TVerb Which) { return TScriptDriver::Verb(Which); }
+const QString &VerbText(TVerb Which) { return TScriptDriver::Verb(Which); }
 
 // The line a navigation key moves a list's choice to, or -1 for another key. A library list box
 // with no chosen line starts from none; a plain list from its current line, paging as Qt's does.
@@ -453,11 +453,11 @@ bool TScriptRecorder::Address(QWidget *Window) {
   QWidget *Top = FModal.empty() ? nullptr : FModal.back().data();
   if (Window == Top || (!Top && Window == FMainWindow)) {
     if (FAddressed) {
-      Append(V(TVerb::Window));
+      Append(VerbText(TVerb::Window));
       FAddressed = nullptr;
     }
     if (FAsserted != Window || FAssertedCaption != Window->windowTitle()) {
-      Append(V(TVerb::Form) + " " + Pattern(Window->windowTitle()));
+      Append(VerbText(TVerb::Form) + " " + Pattern(Window->windowTitle()));
       FAsserted = Window;
       FAssertedCaption = Window->windowTitle();
     }
@@ -481,7 +481,7 @@ bool TScriptRecorder::Address(QWidget *Window) {
     if (Open == Window)
       break;
   }
-  Append(V(TVerb::Window) + " " + *Caption);
+  Append(VerbText(TVerb::Window) + " " + *Caption);
   FAddressed = Window;
   return true;
 }
@@ -489,7 +489,7 @@ bool TScriptRecorder::Address(QWidget *Window) {
 void TScriptRecorder::Action(QWidget *Window, const QString &Line) {
   FlushPending();
   if (FShiftOn) {
-    Append(V(TVerb::Shift) + " off");
+    Append(VerbText(TVerb::Shift) + " off");
     FShiftOn = false;
   }
   if (!Window || !Address(Window)) {
@@ -520,7 +520,7 @@ void TScriptRecorder::ControlAction(QWidget *Control, const QString &Command, co
 }
 
 void TScriptRecorder::KeyAction(QWidget *Control, const QString &Key) {
-  const QString Command = V(TVerb::Key) + " " + Key;
+  const QString Command = VerbText(TVerb::Key) + " " + Key;
   NamedAction(Control, Command, [&](const QString &Name) { return Command + " " + Name; });
 }
 
@@ -549,7 +549,7 @@ void TScriptRecorder::FlushTyping() {
   }
   if (!Text.isEmpty()) {
     if (const std::optional<QString> Word = QuotedWord(Text))
-      ControlAction(Editor, V(TVerb::Type), *Word);
+      ControlAction(Editor, VerbText(TVerb::Type), *Word);
     else
       Note("a text typed into " + Editor->objectName() + " that a script line cannot hold");
   }
@@ -578,7 +578,7 @@ void TScriptRecorder::FlushPending() {
     if (auto *Combo = qobject_cast<QComboBox *>(Control);
         (Combo && !Combo->isEditable()) || qobject_cast<QListWidget *>(Control)) {
       if (Now != "-1")
-        ControlAction(Control, V(TVerb::Pick), Now);
+        ControlAction(Control, VerbText(TVerb::Pick), Now);
       continue;
     }
     // A memo takes one word per line; an empty last one ends it with a break.
@@ -594,7 +594,7 @@ void TScriptRecorder::FlushPending() {
       Note("a text typed into " + Control->objectName() + " that a script line cannot hold");
       continue;
     }
-    ControlAction(Control, V(TVerb::Set), Words.mid(1));
+    ControlAction(Control, VerbText(TVerb::Set), Words.mid(1));
   }
 }
 
@@ -616,7 +616,7 @@ void TScriptRecorder::RecordMenu(const QAction *Item) {
     Note("the menu item " + Path->join(" > ") + ", whose caption a script cannot name");
     return;
   }
-  Action(FMainWindow, V(TVerb::Menu) + " " + *Word);
+  Action(FMainWindow, VerbText(TVerb::Menu) + " " + *Word);
   const auto Is = [Item](QKeySequence::StandardKey Key) {
     return !Item->shortcut().isEmpty() && QKeySequence::keyBindings(Key).contains(Item->shortcut());
   };
@@ -630,7 +630,7 @@ void TScriptRecorder::RecordPage(QTabWidget *Tabs, int Index) {
   int FoundIndex = -1;
   const std::optional<QString> Word = QuotedWord(Caption);
   if (Word && FirstPageNamed(Window, Caption, Found, FoundIndex) && Found == Tabs && FoundIndex == Index) {
-    Action(Window, V(TVerb::Page) + " " + *Word);
+    Action(Window, VerbText(TVerb::Page) + " " + *Word);
     return;
   }
   FlushPending();
@@ -642,7 +642,7 @@ void TScriptRecorder::RecordAssertion(QWidget *Control) {
   if (auto *Bar = qobject_cast<QTabBar *>(Control)) {
     QTabWidget *Tabs = TabsOf(Bar);
     if (Tabs && Tabs == TScriptDriver::FirstTabs(Window)) {
-      Action(Window, V(TVerb::ExpectPage) + " " + Pattern(Tabs->tabText(Tabs->currentIndex())));
+      Action(Window, VerbText(TVerb::ExpectPage) + " " + Pattern(Tabs->tabText(Tabs->currentIndex())));
       return;
     }
   }
@@ -652,12 +652,12 @@ void TScriptRecorder::RecordAssertion(QWidget *Control) {
     if (!ScriptName(Window, Widget))
       continue;
     if (auto *Button = qobject_cast<QAbstractButton *>(Widget); Button && Button->isCheckable()) {
-      ControlAction(Widget, V(TVerb::ExpectChecked), Button->isChecked() ? "on" : "off");
+      ControlAction(Widget, VerbText(TVerb::ExpectChecked), Button->isChecked() ? "on" : "off");
       return;
     }
     QString Text;
     if (TScriptDriver::ControlText(Widget, Text)) {
-      ControlAction(Widget, V(TVerb::Expect), Pattern(Text));
+      ControlAction(Widget, VerbText(TVerb::Expect), Pattern(Text));
       return;
     }
   }
@@ -683,7 +683,7 @@ int TScriptRecorder::MessageBox(const std::string &Text, const std::string &Capt
   const int Result = FInner->MessageBox(Text, Caption, Flags);
   --FInDialog;
   const bool Asks = (Flags & 0x0F) != MB_OK;
-  Answer(V(TVerb::ExpectMessage) + " " + Pattern(FromAnsi(Caption)) + " " + Pattern(FromAnsi(Text)) +
+  Answer(VerbText(TVerb::ExpectMessage) + " " + Pattern(FromAnsi(Caption)) + " " + Pattern(FromAnsi(Text)) +
          (Asks ? " " + ButtonName(Result) : QString()));
   return Result;
 }
@@ -692,12 +692,12 @@ void TScriptRecorder::ShowException(const std::string &Title, const std::string 
   ++FInDialog;
   FInner->ShowException(Title, Message);
   --FInDialog;
-  Answer(V(TVerb::ExpectMessage) + " " + Pattern(FromAnsi(Title)) + " " + Pattern(FromAnsi(Message)));
+  Answer(VerbText(TVerb::ExpectMessage) + " " + Pattern(FromAnsi(Title)) + " " + Pattern(FromAnsi(Message)));
 }
 
 void TScriptRecorder::Beep(unsigned Type) {
   FInner->Beep(Type);
-  Answer(V(TVerb::ExpectBeep));
+  Answer(VerbText(TVerb::ExpectBeep));
 }
 
 std::optional<std::string> TScriptRecorder::OpenFile(const TOpenDialogRequest &Request) {
@@ -705,7 +705,7 @@ std::optional<std::string> TScriptRecorder::OpenFile(const TOpenDialogRequest &R
   std::optional<std::string> Chosen = FInner->OpenFile(Request);
   --FInDialog;
   if (!Chosen) {
-    Answer(V(TVerb::AnswerFile) + " cancel");
+    Answer(VerbText(TVerb::AnswerFile) + " cancel");
     return Chosen;
   }
   QString Path = QFileInfo(FromAnsi(*Chosen)).absoluteFilePath();
@@ -719,7 +719,7 @@ std::optional<std::string> TScriptRecorder::OpenFile(const TOpenDialogRequest &R
   if (!Word)
     Note("the file " + Path + " chosen, whose name a script line cannot hold");
   else
-    Answer(V(TVerb::AnswerFile) + " " + *Word);
+    Answer(VerbText(TVerb::AnswerFile) + " " + *Word);
   return Chosen;
 }
 
@@ -735,7 +735,7 @@ bool TScriptRecorder::IsKeyDown(int VirtualKey) {
   // The action that reads Shift is already written: Shift goes down before it
   // and comes up before the next one.
   if (!FShiftOn && FLastAction >= 0) {
-    FLines.insert(FLastAction, V(TVerb::Shift) + " on");
+    FLines.insert(FLastAction, VerbText(TVerb::Shift) + " on");
     FChangedFrom = std::min(FChangedFrom, FLastAction);
     ++FLastAction;
     FShiftOn = true;
@@ -793,9 +793,10 @@ bool TScriptRecorder::eventFilter(QObject *Watched, QEvent *Event) {
 
 void TScriptRecorder::RecordButton(QAbstractButton *Button) {
   if (Button->isCheckable())
-    ControlAction(Button, V(TVerb::Check), !Button->isChecked() || Button->autoExclusive() ? "on" : "off");
+    ControlAction(Button, VerbText(TVerb::Check),
+                  !Button->isChecked() || Button->autoExclusive() ? "on" : "off");
   else
-    ControlAction(Button, V(TVerb::Click));
+    ControlAction(Button, VerbText(TVerb::Click));
 }
 
 bool TScriptRecorder::FilterMenu(QObject *Watched, QEvent *Event) {
@@ -858,12 +859,12 @@ bool TScriptRecorder::FilterPopupList(QWidget *Control, QEvent *Event) {
   if (Event->type() == QEvent::MouseButtonRelease && View && View->viewport() == Control) {
     const QModelIndex Row = View->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
     if (Row.isValid() && (Row.flags() & Qt::ItemIsEnabled))
-      ControlAction(Combo, V(TVerb::Pick), QString::number(Row.row()));
+      ControlAction(Combo, VerbText(TVerb::Pick), QString::number(Row.row()));
   } else if (Event->type() == QEvent::KeyPress) {
     const int Key = static_cast<QKeyEvent *>(Event)->key();
     auto *Keyed = qobject_cast<QAbstractItemView *>(Control);
     if (Keyed && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && Keyed->currentIndex().isValid())
-      ControlAction(Combo, V(TVerb::Pick), QString::number(Keyed->currentIndex().row()));
+      ControlAction(Combo, VerbText(TVerb::Pick), QString::number(Keyed->currentIndex().row()));
   }
   return true;
 }
@@ -939,7 +940,7 @@ bool TScriptRecorder::FilterMouse(QWidget *Control, QMouseEvent *Event) {
         return false;
       const QString Row = QString::number(List->row(Item));
       TakeBackPick(List, Row);
-      ControlAction(List, V(TVerb::Double), Row);
+      ControlAction(List, VerbText(TVerb::Double), Row);
       // The button coming up after a double click clicks nothing.
       FPressedOn = nullptr;
     }
@@ -959,7 +960,7 @@ void TScriptRecorder::RecordLineClick(QListWidget *List, QListWidgetItem *Item, 
          " unselected with Ctrl+click, which a script cannot do");
     return;
   }
-  ControlAction(List, V(TVerb::Pick), Row);
+  ControlAction(List, VerbText(TVerb::Pick), Row);
 }
 
 void TScriptRecorder::FilterDrag(QWidget *Control, QMouseEvent *Event) {
@@ -1000,7 +1001,7 @@ bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
     // Named after the recording; a name no script line can hold (it ends in a
     // backslash) gives way to a plain one.
     const QString Number = QString::number(++FShots);
-    Action(Window, V(TVerb::Shot) + " " +
+    Action(Window, VerbText(TVerb::Shot) + " " +
                        QuotedWord(QFileInfo(FFileName).completeBaseName() + "-" + Number + ".png")
                            .value_or("\"shot-" + Number + ".png\""));
     return true;
@@ -1034,7 +1035,7 @@ bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
   auto *MainEdit = Window == FMainWindow ? qobject_cast<QLineEdit *>(Control) : nullptr;
   if (Key == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
     if (Window != FMainWindow)
-      Action(Window, V(TVerb::Key) + " Esc");
+      Action(Window, VerbText(TVerb::Key) + " Esc");
     else if (MainEdit)
       KeyAction(Named(Control), "Esc");
     return false;
@@ -1044,7 +1045,7 @@ bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
     // to its form.
     if (auto *Button = qobject_cast<QPushButton *>(Control);
         Button && (Button->autoDefault() || Button->isDefault())) {
-      ControlAction(Button, V(TVerb::Click));
+      ControlAction(Button, VerbText(TVerb::Click));
       return false;
     }
     // An edit's text is set before the key that may act on it.
@@ -1053,7 +1054,7 @@ bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
     if (MainEdit)
       MarkPending(Named(Control));
     if (Window != FMainWindow)
-      Action(Window, V(TVerb::Key) + " Enter");
+      Action(Window, VerbText(TVerb::Key) + " Enter");
     else if (MainEdit)
       KeyAction(Named(Control), "Enter");
     return false;
@@ -1076,7 +1077,7 @@ bool TScriptRecorder::FilterKey(QWidget *Control, QKeyEvent *Event) {
     // when the next action comes.
     const int Line = LineAfterKey(List, Key);
     if (Line >= 0 && Line != ItemIndex(List))
-      ControlAction(List, V(TVerb::Pick), QString::number(Line));
+      ControlAction(List, VerbText(TVerb::Pick), QString::number(Line));
     else if (Line < 0)
       MarkPending(List);
     return false;
@@ -1189,7 +1190,8 @@ QString ItemCaptions(const QTreeView *Tree, const QModelIndex &Item) {
 void TScriptRecorder::TakeBackPick(QWidget *Control, const QString &Item) {
   // A double click's first click is in the "double" line already.
   const std::optional<QString> Name = ScriptName(Control->window(), Control);
-  if (!Name || FLastAction != FLines.size() - 1 || FLines.back() != V(TVerb::Pick) + " " + *Name + " " + Item)
+  if (!Name || FLastAction != FLines.size() - 1 ||
+      FLines.back() != VerbText(TVerb::Pick) + " " + *Name + " " + Item)
     return;
   FLines.removeLast();
   FChangedFrom = std::min(FChangedFrom, FLines.size());
@@ -1210,7 +1212,7 @@ void TScriptRecorder::RecordTreeItem(QTreeView *Tree, const QModelIndex &Item, T
          ", whose caption a script cannot name");
     return;
   }
-  ControlAction(Tree, V(Verb), *Word);
+  ControlAction(Tree, VerbText(Verb), *Word);
 }
 
 void TScriptRecorder::WatchTree(QTreeView *Tree) {
@@ -1244,7 +1246,7 @@ void TScriptRecorder::RecordFold(QTreeView *Tree, const QModelIndex &Item, bool 
          ", whose caption a script cannot name");
     return;
   }
-  ControlAction(Tree, V(TVerb::Fold), *Word + (Folded ? " on" : " off"));
+  ControlAction(Tree, VerbText(TVerb::Fold), *Word + (Folded ? " on" : " off"));
 }
 
 void TScriptRecorder::FilterOther(QWidget *Control, QEvent *Event) {
@@ -1253,7 +1255,7 @@ void TScriptRecorder::FilterOther(QWidget *Control, QEvent *Event) {
     // The main window's close box too: a script closes it the same way, and
     // its question about unsaved files follows.
     if (Control->isWindow() && Event->spontaneous())
-      Action(Control, V(TVerb::Close));
+      Action(Control, VerbText(TVerb::Close));
     return;
   case QEvent::InputMethod:
     if (Control->window() == FMainWindow && Control == EditableEditor(Control)) {

@@ -63,15 +63,15 @@ enum : std::uint8_t {
 
 class TOut {
 public:
-  std::vector<std::uint8_t> B;
-  void U8(std::uint8_t Byte) { B.push_back(Byte); }
-  void LE(std::uint64_t Number, std::size_t Width) { AppendLE(B, Number, Width); }
+  std::vector<std::uint8_t> Written;
+  void U8(std::uint8_t Byte) { Written.push_back(Byte); }
+  void LE(std::uint64_t Number, std::size_t Width) { AppendLE(Written, Number, Width); }
   void Short(const std::string &Text) {
     if (Text.size() > 255)
       throw Exception("component stream: the name or text '" + Text.substr(0, 40) +
                       "...' is longer than 255 bytes");
     U8(std::uint8_t(Text.size()));
-    B.insert(B.end(), Text.begin(), Text.end());
+    Written.insert(Written.end(), Text.begin(), Text.end());
   }
   void Value(const TPropValue &PropValue);
   void Props(const std::vector<std::pair<std::string, TPropValue>> &Props) {
@@ -136,7 +136,7 @@ void TOut::Value(const TPropValue &PropValue) {
        : PropValue.Kind == TPropValue::Single   ? vaSingle
        : PropValue.Kind == TPropValue::Currency ? vaCurrency
                                                 : vaDate);
-    B.insert(B.end(), PropValue.Raw.begin(), PropValue.Raw.end());
+    Written.insert(Written.end(), PropValue.Raw.begin(), PropValue.Raw.end());
     return;
   }
   case TPropValue::String:
@@ -146,7 +146,7 @@ void TOut::Value(const TPropValue &PropValue) {
     } else {
       U8(vaLString);
       LE(PropValue.Text.size(), 4);
-      B.insert(B.end(), PropValue.Text.begin(), PropValue.Text.end());
+      Written.insert(Written.end(), PropValue.Text.begin(), PropValue.Text.end());
     }
     return;
   case TPropValue::WString: {
@@ -173,7 +173,7 @@ void TOut::Value(const TPropValue &PropValue) {
   case TPropValue::Binary:
     U8(vaBinary);
     LE(PropValue.Text.size(), 4);
-    B.insert(B.end(), PropValue.Text.begin(), PropValue.Text.end());
+    Written.insert(Written.end(), PropValue.Text.begin(), PropValue.Text.end());
     return;
   case TPropValue::Set:
     U8(vaSet);
@@ -200,15 +200,15 @@ class TIn {
 public:
   // Reads the stream that ends at End from Start on; offsets count from Bytes.
   TIn(const std::uint8_t *Bytes, std::size_t End, std::size_t Start)
-      : R({Bytes, End}, Start, UnexpectedEnd) {}
-  TByteReader R;
-  std::size_t Pos() const { return R.Pos(); }
+      : Reader({Bytes, End}, Start, UnexpectedEnd) {}
+  TByteReader Reader;
+  std::size_t Pos() const { return Reader.Pos(); }
   // The next byte, left to be read.
-  std::uint8_t Peek() const { return R.U8At(R.Pos()); }
-  std::uint8_t U8() { return R.U8(); }
-  std::uint64_t LE(std::size_t Width) { return R.LE(Width); }
+  std::uint8_t Peek() const { return Reader.U8At(Reader.Pos()); }
+  std::uint8_t U8() { return Reader.U8(); }
+  std::uint64_t LE(std::size_t Width) { return Reader.LE(Width); }
   std::string Chars(std::uint64_t Count) {
-    const std::span<const std::uint8_t> Taken = R.Take(Count);
+    const std::span<const std::uint8_t> Taken = Reader.Take(Count);
     return std::string(Taken.begin(), Taken.end());
   }
   std::string Short() { return Chars(U8()); }
@@ -241,7 +241,7 @@ public:
     Image.Properties = Props(Depth);
     for (;;) {
       if (Peek() == 0) {
-        R.Skip(1);
+        Reader.Skip(1);
         return Image;
       }
       Image.Children.push_back(Component(Depth + 1));
@@ -263,7 +263,7 @@ TPropValue TIn::Value(int Depth) {
     Result.Kind = TPropValue::List;
     for (;;) {
       if (Peek() == vaNull) {
-        R.Skip(1);
+        Reader.Skip(1);
         return Result;
       }
       Result.Items.push_back(Value(Depth + 1));
@@ -293,7 +293,7 @@ TPropValue TIn::Value(int Depth) {
                   : Type == vaSingle   ? TPropValue::Single
                   : Type == vaCurrency ? TPropValue::Currency
                                        : TPropValue::Date;
-    const std::span<const std::uint8_t> Raw = R.Take(Size);
+    const std::span<const std::uint8_t> Raw = Reader.Take(Size);
     Result.Raw.assign(Raw.begin(), Raw.end());
     return Result;
   }
@@ -313,7 +313,7 @@ TPropValue TIn::Value(int Depth) {
   case vaWString: {
     Result.Kind = TPropValue::WString;
     const std::uint64_t Length = LE(4);
-    if (Length > R.Left() / 2)
+    if (Length > Reader.Left() / 2)
       throw EComponentStreamError("a wide string runs past the end of the stream", At);
     QString Wide;
     for (std::uint64_t I = 0; I < Length; ++I)
@@ -589,19 +589,19 @@ TComponentImage ReadComponentRes16(const std::uint8_t *Bytes, std::size_t Size) 
   if (In.LE(2) != RtRcData)
     throw EComponentStreamError("the resource is not of type RCDATA", 1);
   if (In.Peek() == 0xFF) {
-    In.R.Skip(1);
+    In.Reader.Skip(1);
     In.LE(2);
   } else {
-    const std::span<const std::uint8_t> Rest = In.R.Rest();
+    const std::span<const std::uint8_t> Rest = In.Reader.Rest();
     const auto End = std::find(Rest.begin(), Rest.end(), std::uint8_t(0));
     if (End == Rest.end())
       throw EComponentStreamError("the resource name has no terminating zero", In.Pos());
-    In.R.Skip(std::size_t(End - Rest.begin()) + 1);
+    In.Reader.Skip(std::size_t(End - Rest.begin()) + 1);
   }
   In.LE(2);
   const std::size_t SizeAt = In.Pos();
   const std::uint64_t DataSize = In.LE(4);
-  if (!In.R.Has(DataSize))
+  if (!In.Reader.Has(DataSize))
     throw EComponentStreamError("the resource's data runs past the end of the stream", SizeAt);
   // Offsets in errors count from the start of the resource.
   return ReadComponentAt(Bytes, In.Pos() + std::size_t(DataSize), In.Pos());
@@ -641,9 +641,9 @@ TComponentImage ReadComponentRes32(const std::uint8_t *Bytes, std::size_t Size) 
 
 std::vector<std::uint8_t> WriteComponentStream(const TComponentImage &Root) {
   TOut Out;
-  Out.B = {'T', 'P', 'F', '0'};
+  Out.Written = {'T', 'P', 'F', '0'};
   Out.Component(Root);
-  return std::move(Out.B);
+  return std::move(Out.Written);
 }
 
 TComponentImage ReadComponentStream(const std::uint8_t *Bytes, std::size_t Size) {
@@ -660,13 +660,14 @@ void WriteComponentRes(TStream *Stream, const std::string &ResName, const TCompo
   TOut Res;
   Res.U8(0xFF);
   Res.LE(RtRcData, 2);
-  Res.B.insert(Res.B.end(), Name.begin(), Name.end());
+  Res.Written.insert(Res.Written.end(), Name.begin(), Name.end());
   Res.U8(0);
   Res.LE(0x1030, 2); // moveable, pure, discardable
   Res.LE(Data.size(), 4);
-  Res.B.insert(Res.B.end(), Data.begin(), Data.end());
-  assert(Res.B.size() == 1 + 2 + Name.size() + 1 + 2 + 4 + Data.size() && Res.B.size() <= INT32_MAX);
-  Stream->WriteBuffer(Res.B.data(), int(Res.B.size()));
+  Res.Written.insert(Res.Written.end(), Data.begin(), Data.end());
+  assert(Res.Written.size() == 1 + 2 + Name.size() + 1 + 2 + 4 + Data.size() &&
+         Res.Written.size() <= INT32_MAX);
+  Stream->WriteBuffer(Res.Written.data(), int(Res.Written.size()));
 }
 
 TComponentImage ReadComponentRes(const std::uint8_t *Bytes, std::size_t Size) {
