@@ -1,6 +1,7 @@
 #include "ide_formview.h"
 
 #include "ide_fixedfont.h"
+#include "vcl_accessnames.h"
 #include "vcl_cp1252.h"
 
 #include <QButtonGroup>
@@ -24,18 +25,6 @@
 namespace ide {
 
 namespace {
-
-// A label's caption as the class library shows it: '&' marks the next
-// character, '&&' is one ampersand.
-QString WithoutAccelerator(const QString &Caption) {
-  QString Out;
-  for (qsizetype I = 0; I < Caption.size(); ++I) {
-    if (Caption[I] == u'&' && I + 1 < Caption.size())
-      ++I;
-    Out += Caption[I];
-  }
-  return Out;
-}
 
 QWidget *BuildControl(const TControlDesign &Control, QWidget *Parent);
 
@@ -77,7 +66,7 @@ QWidget *BuildRadioGroup(const TControlDesign &Control, QWidget *Parent) {
 }
 
 QWidget *BuildPanel(const TControlDesign &Control, QWidget *Parent) {
-  auto *Panel = new QLabel(WithoutAccelerator(Control.Caption), Parent);
+  auto *Panel = new QLabel(vcl::DrawnCaption(Control.Caption), Parent);
   Panel->setAlignment(Qt::AlignCenter);
   Panel->setAutoFillBackground(true);
   Panel->setFrameShape(Control.Bevel == TControlDesign::None ? QFrame::NoFrame : QFrame::Panel);
@@ -110,7 +99,7 @@ QWidget *BuildWidget(const TControlDesign &Control, QWidget *Parent) {
   case TControlKind::Button:
     return new QPushButton(Control.Caption, Parent);
   case TControlKind::Label: {
-    auto *Label = new QLabel(WithoutAccelerator(Control.Caption), Parent);
+    auto *Label = new QLabel(vcl::DrawnCaption(Control.Caption), Parent);
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return Label;
   }

@@ -3,6 +3,7 @@
 #include "script_keys.h"
 #include "script_memos.h"
 
+#include "vcl_accessnames.h"
 #include "vcl_cp1252.h"
 #include "vcl_forms.h"
 #include "vcl_largememo.h"
@@ -48,18 +49,6 @@ QString Shortened(const QString &Message) {
          " characters left out) ... " + Message.right(Tail);
 }
 
-QString StripAccel(QString Caption) {
-  // "&&" is a literal ampersand; a single one marks the accelerator.
-  QString Out;
-  for (int I = 0; I < Caption.size(); ++I) {
-    if (Caption[I] == '&' && I + 1 < Caption.size()) {
-      ++I;
-    }
-    Out += Caption[I];
-  }
-  return Out;
-}
-
 void CollectTabs(QWidget *Parent, std::vector<QTabWidget *> &Out) {
   for (QObject *Child : Parent->children()) {
     auto *CW = qobject_cast<QWidget *>(Child);
@@ -80,7 +69,8 @@ bool ParseIndex(const QString &Text, int &Index) {
 } // namespace
 
 bool TScriptDriver::CaptionIs(const QString &Actual, const QString &Wanted) {
-  return Actual == Wanted || StripAccel(Actual) == Wanted || StripAccel(Actual) == StripAccel(Wanted);
+  return Actual == Wanted || vcl::DrawnCaption(Actual) == Wanted ||
+         vcl::DrawnCaption(Actual) == vcl::DrawnCaption(Wanted);
 }
 
 QTabWidget *TScriptDriver::FirstTabs(QWidget *Form) {
