@@ -116,20 +116,16 @@ Char *TPlainMemoText::WriteSpan(std::size_t Begin, std::size_t End, Char *Out) c
   return Out;
 }
 
-QString TPlainMemoText::Span(TTextPos From, TTextPos To) const {
+template <typename Text> Text TPlainMemoText::SpanAs(TTextPos From, TTextPos To) const {
   const std::size_t Begin = LineStart(From.Line) + From.Column;
   const std::size_t End = LineStart(To.Line) + To.Column;
-  QString Text(qsizetype(End - Begin), Qt::Uninitialized);
-  Text.truncate(WriteSpan(Begin, End, Text.data()) - Text.constData());
-  return Text;
+  Text Span(qsizetype(End - Begin), Qt::Uninitialized);
+  Span.truncate(WriteSpan(Begin, End, Span.data()) - Span.constData());
+  return Span;
 }
 
-QByteArray TPlainMemoText::AnsiSpan(TTextPos From, TTextPos To) const {
-  const std::size_t Begin = LineStart(From.Line) + From.Column;
-  const std::size_t End = LineStart(To.Line) + To.Column;
-  QByteArray Text(qsizetype(End - Begin), Qt::Uninitialized);
-  Text.truncate(WriteSpan(Begin, End, Text.data()) - Text.constData());
-  return Text;
-}
+QString TPlainMemoText::Span(TTextPos From, TTextPos To) const { return SpanAs<QString>(From, To); }
+
+QByteArray TPlainMemoText::AnsiSpan(TTextPos From, TTextPos To) const { return SpanAs<QByteArray>(From, To); }
 
 } // namespace vcl

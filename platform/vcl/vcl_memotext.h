@@ -90,6 +90,8 @@ private:
   std::size_t PastBreak(std::size_t Offset) const;
   // From Begin to End with a line feed for each break, at Out; the end.
   template <typename Char> Char *WriteSpan(std::size_t Begin, std::size_t End, Char *Out) const;
+  // The same span as a QString or as a QByteArray of the bytes.
+  template <typename Text> Text SpanAs(TTextPos From, TTextPos To) const;
   void Index();
   std::unique_ptr<char[]> FBytes;
   std::size_t FSize;

@@ -22,6 +22,21 @@ constexpr std::int64_t MemoryDelta = 8 * 1024;
 
 std::string ErrnoText(int Err) { return std::system_category().message(Err); }
 
+// An I/O error ends the transfer early; the short count is how the stream
+// reports it, and ReadBuffer/WriteBuffer turn that into an exception.
+template <typename Transfer> int TransferAll(int Count, Transfer &&Step) {
+  int Done = 0;
+  while (Done < Count) {
+    const ssize_t Moved = Step(Done, static_cast<std::size_t>(Count - Done));
+    if (Moved < 0 && errno == EINTR)
+      continue;
+    if (Moved <= 0)
+      break;
+    Done += static_cast<int>(Moved);
+  }
+  return Done;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TStream
@@ -247,34 +262,16 @@ TFileStream::~TFileStream() {
     ::close(FHandle);
 }
 
-// An I/O error ends the transfer early; the short count is how the stream
-// reports it, and ReadBuffer/WriteBuffer turn that into an exception.
 int TFileStream::Read(void *Buffer, int Count) {
-  int Done = 0;
-  while (Done < Count) {
-    const ssize_t Got =
-        ::read(FHandle, static_cast<char *>(Buffer) + Done, static_cast<std::size_t>(Count - Done));
-    if (Got < 0 && errno == EINTR)
-      continue;
-    if (Got <= 0)
-      break;
-    Done += static_cast<int>(Got);
-  }
-  return Done;
+  return TransferAll(Count, [&](int Done, std::size_t Left) {
+    return ::read(FHandle, static_cast<char *>(Buffer) + Done, Left);
+  });
 }
 
 int TFileStream::Write(const void *Buffer, int Count) {
-  int Done = 0;
-  while (Done < Count) {
-    const ssize_t Wrote =
-        ::write(FHandle, static_cast<const char *>(Buffer) + Done, static_cast<std::size_t>(Count - Done));
-    if (Wrote < 0 && errno == EINTR)
-      continue;
-    if (Wrote <= 0)
-      break;
-    Done += static_cast<int>(Wrote);
-  }
-  return Done;
+  return TransferAll(Count, [&](int Done, std::size_t Left) {
+    return ::write(FHandle, static_cast<const char *>(Buffer) + Done, Left);
+  });
 }
 
 int TFileStream::Seek(int Offset, unsigned short Origin) {
