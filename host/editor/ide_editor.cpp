@@ -724,11 +724,7 @@ void TCodeEditor::MeasureFont() {
   FCharWidth = std::max(float(Metrics.horizontalAdvance(QLatin1Char(' '))), 1.0f);
   FLineHeight = std::max(int(std::ceil(Metrics.height())), 1);
   FAscent = int(std::ceil(Metrics.ascent()));
-  FBold = FItalic = FBoldItalic = font();
-  FBold.setBold(true);
-  FItalic.setItalic(true);
-  FBoldItalic.setBold(true);
-  FBoldItalic.setItalic(true);
+  FFaces.SetFont(font());
 }
 
 namespace {
@@ -963,11 +959,15 @@ void TCodeEditor::PaintLine(QPainter &Painter, int Line, int LineTop) {
       const QTextCharFormat *Format = Token ? &FColouring.FormatOf(TCppToken(Token - 1)) : nullptr;
       const bool Bold = Format && Format->fontWeight() >= QFont::Bold,
                  Italic = Format && Format->fontItalic();
-      Painter.setFont(Bold && Italic ? FBoldItalic : Bold ? FBold : Italic ? FItalic : font());
+      const TEditorFace Face = Bold && Italic ? TEditorFace::BoldItalic
+                               : Bold         ? TEditorFace::Bold
+                               : Italic       ? TEditorFace::Italic
+                                              : TEditorFace::Regular;
       Painter.setPen(InSelection ? palette().color(QPalette::HighlightedText)
                      : Format    ? Format->foreground().color()
                                  : palette().color(QPalette::Text));
-      Painter.drawText(QPointF(Left + PieceLeft, LineTop + FAscent), LineText.mid(I, End - I));
+      FFaces.Draw(Painter, Face, QPointF(Left + PieceLeft, LineTop + FAscent),
+                  QStringView(LineText).mid(I, End - I));
     }
     Cell += PieceCells;
     I = End;

@@ -7,6 +7,7 @@
 // million lines opens, scrolls and takes typing as fast as one of ten.
 #pragma once
 
+#include "ide_editorfaces.h"
 #include "ide_editortext.h"
 #include "ide_highlighter.h"
 
@@ -195,7 +196,7 @@ private:
   // The change under way is this view's own: it places the cursor itself.
   bool FOwnEdit = false;
   QMetaObject::Connection FFollowing;
-  QFont FBold, FItalic, FBoldItalic;
+  TEditorFaces FFaces;
   float FCharWidth = 8;
   int FLineHeight = 16;
   int FAscent = 12;

@@ -1,0 +1,138 @@
+#include "ide_editorfaces.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ide {
+
+namespace {
+
+// Big-endian, as sfnt tables are; false past the table's end.
+bool ReadU16(const QByteArray &Table, qsizetype At, unsigned &Value) {
+  if (At < 0 || At + 2 > Table.size())
+    return false;
+  Value = unsigned(quint8(Table[At])) << 8 | unsigned(quint8(Table[At + 1]));
+  return true;
+}
+
+// The features a shaper applies to horizontal text unasked that look at a
+// glyph's neighbours. Those that replace a glyph alone (language forms, a
+// composition of marks, which ASCII has none of) are learnt with the glyphs.
+bool TableJoinsOrKerns(const QByteArray &Table) {
+  static constexpr const char *Joining[] = {"liga", "clig", "calt", "rlig", "rclt", "kern", "dist", "curs"};
+  if (Table.isEmpty())
+    return false;
+  // The header: versions, then the script list's offset and the feature list's.
+  unsigned Features = 0, Count = 0;
+  if (!ReadU16(Table, 6, Features) || !ReadU16(Table, Features, Count))
+    return true;
+  for (unsigned I = 0; I < Count; ++I) {
+    // A record: the feature's four-letter tag and its offset.
+    const qsizetype Record = qsizetype(Features) + 2 + qsizetype(I) * 6;
+    if (Record + 6 > Table.size())
+      return true;
+    const char *Tag = Table.constData() + Record;
+    for (const char *Feature : Joining)
+      if (std::memcmp(Tag, Feature, 4) == 0)
+        return true;
+  }
+  return false;
+}
+
+bool IsPrintableAscii(QChar Char, char16_t First, char16_t Last) {
+  return Char.unicode() >= First && Char.unicode() <= Last;
+}
+
+} // namespace
+
+bool JoinsOrKerns(const QByteArray &Gsub, const QByteArray &Gpos) {
+  return TableJoinsOrKerns(Gsub) || TableJoinsOrKerns(Gpos);
+}
+
+TEditorFaces::TEditorFaces(const QFont &Font) { SetFont(Font); }
+
+void TEditorFaces::SetFont(const QFont &Font) {
+  for (const TEditorFace Face :
+       {TEditorFace::Regular, TEditorFace::Bold, TEditorFace::Italic, TEditorFace::BoldItalic}) {
+    QFont &Styled = FFonts[std::size_t(Face)];
+    Styled = Font;
+    Styled.setBold(Face == TEditorFace::Bold || Face == TEditorFace::BoldItalic);
+    Styled.setItalic(Face == TEditorFace::Italic || Face == TEditorFace::BoldItalic);
+  }
+  FGlyphs = {};
+}
+
+TEditorFaces::TGlyphs &TEditorFaces::GlyphsOf(TEditorFace Face) {
+  TGlyphs &Glyphs = FGlyphs[std::size_t(Face)];
+  // Learnt when the face first draws: a source without comments never
+  // shapes the italic face.
+  if (!Glyphs.Known)
+    Glyphs = Learn(Font(Face));
+  return Glyphs;
+}
+
+TEditorFaces::TGlyphs TEditorFaces::Learn(const QFont &Font) {
+  TGlyphs Glyphs;
+  Glyphs.Known = true;
+  Glyphs.Raw = QRawFont::fromFont(Font);
+  if (!Glyphs.Raw.isValid() || JoinsOrKerns(Glyphs.Raw.fontTable("GSUB"), Glyphs.Raw.fontTable("GPOS")))
+    return Glyphs;
+  // Every printable character's own glyph, and how far it advances, as
+  // the shaper asks the font for them.
+  QString Chars;
+  for (char16_t Char = FirstChar; Char <= LastChar; ++Char)
+    Chars += QChar(Char);
+  const QList<quint32> Indexes = Glyphs.Raw.glyphIndexesForString(Chars);
+  const QList<QPointF> Advances = Glyphs.Raw.advancesForGlyphIndexes(Indexes, QRawFont::SeparateAdvances);
+  if (std::size_t(Indexes.size()) != Glyphs.Index.size() || Advances.size() != Indexes.size())
+    return Glyphs;
+  // Advances are in 64ths of a pixel: these compare exactly.
+  Glyphs.Advance = qRound(Advances.front().x() * 64);
+  if (Glyphs.Advance <= 0)
+    return Glyphs;
+  for (qsizetype I = 0; I < Indexes.size(); ++I) {
+    // A character the font lacks comes from another font.
+    if (Indexes[I] == 0 || Advances[I] != QPointF(double(Glyphs.Advance) / 64, 0))
+      return Glyphs;
+    Glyphs.Index[std::size_t(I)] = Indexes[I];
+  }
+  // Spaces are left out of what is drawn: only sound when a space is blank.
+  if (!Glyphs.Raw.boundingRect(Glyphs.Index[0]).isEmpty())
+    return Glyphs;
+  Glyphs.Direct = true;
+  return Glyphs;
+}
+
+void TEditorFaces::Draw(QPainter &Painter, TEditorFace Face, QPointF Origin, QStringView Text) {
+  const TGlyphs &Glyphs = GlyphsOf(Face);
+  const bool Printable = std::all_of(Text.begin(), Text.end(),
+                                     [](QChar Char) { return IsPrintableAscii(Char, FirstChar, LastChar); });
+  if (!Glyphs.Direct || !Printable) {
+    Painter.setFont(Font(Face));
+    Painter.drawText(Origin, Text.toString());
+    return;
+  }
+  // drawText sets its first glyph at Origin's x in 64ths of a pixel, cut
+  // toward zero as its fixed point is, and each next one an advance on.
+  const qint64 Left = qint64(Origin.x() * 64);
+  FIndexes.clear();
+  FPositions.clear();
+  for (qsizetype I = 0; I < Text.size(); ++I) {
+    const char16_t Char = Text[I].unicode();
+    if (Char == u' ')
+      continue;
+    FIndexes.push_back(Glyphs.Index[std::size_t(Char - FirstChar)]);
+    FPositions.emplace_back(double(Left + I * Glyphs.Advance) / 64, Origin.y());
+  }
+  if (FIndexes.empty())
+    return;
+  QGlyphRun Run;
+  Run.setRawFont(Glyphs.Raw);
+  Run.setRawData(FIndexes.data(), FPositions.data(), int(FIndexes.size()));
+  Painter.drawGlyphRun(QPointF(), Run);
+}
+
+} // namespace ide

@@ -1,0 +1,68 @@
+// The code editor's four faces (upright, bold for keywords, italic for
+// comments, and both), and the drawing of a piece of a line in one of them.
+// QPainter::drawText shapes its text every time it is called, and for a
+// window of source that shaping is a third of the first paint. The editor's
+// faces are of a fixed width, and a face that substitutes no glyph by its
+// neighbours draws printable ASCII as one glyph a character: such a piece is
+// drawn from the glyphs the face's shaping gave once, placed where drawText
+// places them, so that what shows is the same to the pixel. Any other piece,
+// and every piece of a face that could join or kern its characters, is drawn
+// by drawText.
+#pragma once
+
+#include <QFont>
+#include <QRawFont>
+#include <QStringView>
+
+#include <array>
+#include <vector>
+
+class QPainter;
+
+namespace ide {
+
+enum class TEditorFace { Regular, Bold, Italic, BoldItalic };
+
+class TEditorFaces {
+public:
+  explicit TEditorFaces(const QFont &Font = QFont());
+
+  // The faces of Font; what was learnt of the old faces' glyphs goes.
+  void SetFont(const QFont &Font);
+  const QFont &Font(TEditorFace Face) const { return FFonts[std::size_t(Face)]; }
+
+  // Draws Text in Face with the painter's pen, starting at Origin on its
+  // baseline, as Painter.drawText(Origin, Text) with Font(Face) would.
+  void Draw(QPainter &Painter, TEditorFace Face, QPointF Origin, QStringView Text);
+
+  // Whether Face draws printable ASCII from its own glyphs, not by shaping.
+  bool DrawsDirectly(TEditorFace Face) { return GlyphsOf(Face).Direct; }
+
+private:
+  static constexpr char16_t FirstChar = u' ', LastChar = u'~';
+  struct TGlyphs {
+    bool Known = false;
+    bool Direct = false;
+    QRawFont Raw;
+    // From one glyph to the next, in 64ths of a pixel, as shaping has it.
+    int Advance = 0;
+    std::array<quint32, LastChar - FirstChar + 1> Index{};
+  };
+  TGlyphs &GlyphsOf(TEditorFace Face);
+  static TGlyphs Learn(const QFont &Font);
+
+  std::array<QFont, 4> FFonts;
+  std::array<TGlyphs, 4> FGlyphs;
+  // Kept between pieces so that drawing allocates nothing once warm.
+  std::vector<quint32> FIndexes;
+  std::vector<QPointF> FPositions;
+};
+
+// Whether a font's layout tables hold a feature that the shaper applies to
+// text by default and that changes a glyph or its place by the glyphs around
+// it (ligatures, contextual forms, kerning): then its pieces are shaped.
+// Sfnt tables as the font holds them (big-endian); a short or malformed
+// table counts as having such a feature.
+bool JoinsOrKerns(const QByteArray &Gsub, const QByteArray &Gpos);
+
+} // namespace ide
