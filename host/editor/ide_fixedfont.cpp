@@ -1,21 +1,72 @@
 #include "ide_fixedfont.h"
 
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QList>
+#include <QRawFont>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace ide {
 
 namespace {
 
+constexpr char FirstPrintable = ' ', LastPrintable = '~';
+
+QString PrintableAscii() {
+  QString Text;
+  for (char Char = FirstPrintable; Char <= LastPrintable; ++Char)
+    Text += QLatin1Char(Char);
+  return Text;
+}
+
 bool EveryCharacterAdvances(const QFont &Font, qreal Width) {
   const QFontMetricsF Metrics(Font);
-  for (char Char = ' '; Char <= '~'; ++Char)
+  for (char Char = FirstPrintable; Char <= LastPrintable; ++Char)
     if (Metrics.horizontalAdvance(QLatin1Char(Char)) != Width)
       return false;
   return true;
+}
+
+std::uint16_t BigEndian16(const QByteArray &Table, qsizetype Offset) {
+  return std::uint16_t((std::uint8_t(Table[Offset]) << 8) | std::uint8_t(Table[Offset + 1]));
+}
+
+// True when the face that draws Style gives every printable ASCII character
+// the same advance in its own table; false when it does not or cannot say
+// (no such table, a variable face, a character it lacks).
+bool SameDesignAdvanceForPrintableAscii(const QFont &Style) {
+  // The face that draws a character its font has: another face stands in
+  // only for characters this one lacks, and then its metrics are not these.
+  const QRawFont Face = QRawFont::fromFont(Style);
+  if (!Face.isValid())
+    return false;
+  const QList<quint32> Glyphs = Face.glyphIndexesForString(PrintableAscii());
+  if (Glyphs.size() != LastPrintable - FirstPrintable + 1 ||
+      std::find(Glyphs.begin(), Glyphs.end(), 0u) != Glyphs.end())
+    return false;
+  // A variable face moves its advances per glyph away from the table's.
+  if (!Face.fontTable("fvar").isEmpty())
+    return false;
+  const QByteArray Header = Face.fontTable("hhea"), Metrics = Face.fontTable("hmtx");
+  constexpr qsizetype LongMetricsCountAt = 34, HeaderSize = 36, LongMetricSize = 4;
+  if (Header.size() < HeaderSize)
+    return false;
+  const std::uint16_t LongMetrics = BigEndian16(Header, LongMetricsCountAt);
+  if (LongMetrics == 0 || Metrics.size() < qsizetype(LongMetrics) * LongMetricSize)
+    return false;
+  // Glyphs past the long metrics take the last one's advance.
+  const auto AdvanceOf = [&](quint32 Glyph) {
+    const qsizetype Entry = qsizetype(std::min<quint32>(Glyph, LongMetrics - 1u));
+    return BigEndian16(Metrics, Entry * LongMetricSize);
+  };
+  const std::uint16_t First = AdvanceOf(Glyphs.front());
+  return First > 0 &&
+         std::all_of(Glyphs.begin(), Glyphs.end(), [&](quint32 Glyph) { return AdvanceOf(Glyph) == First; });
 }
 
 } // namespace
@@ -24,11 +75,20 @@ bool AdvancesEvenly(const QFont &Font) {
   const qreal Width = QFontMetricsF(Font).horizontalAdvance(QLatin1Char(' '));
   if (Width <= 0)
     return false;
+  // A hinted advance is a whole number of pixels. A part of one means the
+  // face's own advances, scaled: characters of one advance in the face's
+  // table then take one width on the screen, and measuring one character of a
+  // style stands for all of them, without loading every glyph of four faces.
+  const bool Scaled = Width != std::round(Width);
   for (const bool Bold : {false, true})
     for (const bool Italic : {false, true}) {
       QFont Style = Font;
       Style.setBold(Bold);
       Style.setItalic(Italic);
+      if (QFontMetricsF(Style).horizontalAdvance(QLatin1Char(' ')) != Width)
+        return false;
+      if (Scaled && SameDesignAdvanceForPrintableAscii(Style))
+        continue;
       if (!EveryCharacterAdvances(Style, Width))
         return false;
     }
