@@ -11,6 +11,7 @@
 #include "ide_ledger.h"
 #include "ide_offscreen.h"
 #include "ide_packagewatch.h"
+#include "ide_processexit.h"
 #include "ide_session.h"
 #include "ide_startup.h"
 
@@ -229,5 +230,5 @@ int main(int Argc, char **Argv) {
       Status = Status ? Status : 2;
     }
   }
-  return Status;
+  return ide::ExitWithoutTeardown(Status);
 }
