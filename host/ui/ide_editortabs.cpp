@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStyle>
 #include <QStyleOptionTab>
 
 #include <algorithm>
@@ -80,14 +81,73 @@ void TEditorTabBar::tabInserted(int Index) {
 }
 
 QSize TEditorTabBar::tabSizeHint(int Index) const {
-  if (!InBatch() || FMeasuringMinimum)
+  if (!InBatch())
+    return KeptMeasure(Index);
+  if (FMeasuringMinimum)
     return QTabBar::tabSizeHint(Index);
   const QString Label = tabText(Index);
   if (const auto Known = FSizes.constFind(Label); Known != FSizes.cend())
     return *Known;
-  const QSize Size = QTabBar::tabSizeHint(Index);
+  // A layout within the batch is never drawn: a measure kept from before,
+  // for the place the tab had or will have, serves it.
+  QSize Size;
+  if (const auto Kept = MeasuresHold() ? FMeasures.constFind({Label, PlaceOf(Index)}) : FMeasures.cend();
+      Kept != FMeasures.cend())
+    Size = *Kept;
+  else
+    Size = QTabBar::tabSizeHint(Index);
   FSizes.insert(Label, Size);
   return Size;
+}
+
+QSize TEditorTabBar::KeptMeasure(int Index) const {
+  if (!MeasuresHold())
+    return QTabBar::tabSizeHint(Index);
+  // Qt's own minimum measure comes here with the label it elided: kept under
+  // that label.
+  TMeasureKey Key{tabText(Index), PlaceOf(Index)};
+  if (const auto Known = FMeasures.constFind(Key); Known != FMeasures.cend())
+    return *Known;
+  const QSize Size = QTabBar::tabSizeHint(Index);
+  FMeasures.insert(std::move(Key), Size);
+  return Size;
+}
+
+int TEditorTabBar::PlaceOf(int Index) const {
+  enum : int { Current = 1, BeforeCurrent = 2, AfterCurrent = 4, First = 8, Last = 16, Enabled = 32 };
+  const int Front = currentIndex();
+  int Place = 0;
+  if (Index == Front)
+    Place |= Current;
+  if (Front >= 0 && Index + 1 == Front)
+    Place |= BeforeCurrent;
+  if (Front >= 0 && Index == Front + 1)
+    Place |= AfterCurrent;
+  if (Index == 0)
+    Place |= First;
+  if (Index == count() - 1)
+    Place |= Last;
+  if (isTabEnabled(Index))
+    Place |= Enabled;
+  return Place;
+}
+
+bool TEditorTabBar::MeasuresHold() const {
+  const TMeasureContext Now{shape(), documentMode(), iconSize(), elideMode()};
+  if (FMeasuredIn != Now) {
+    FMeasures.clear();
+    FMeasuredIn = Now;
+    FStyleSheeted = style()->inherits("QStyleSheetStyle");
+  }
+  return !FStyleSheeted;
+}
+
+void TEditorTabBar::changeEvent(QEvent *Event) {
+  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
+    FMeasures.clear();
+    FMeasuredIn.reset();
+  }
+  QTabBar::changeEvent(Event);
 }
 
 QSize TEditorTabBar::minimumTabSizeHint(int Index) const {

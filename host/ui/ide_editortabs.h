@@ -1,12 +1,13 @@
 // The editor's tabs: a tab widget whose bar, while many tabs come or go
 // together, leaves them out of its layouts and lays itself out with Qt's own
-// measures once at the end.
+// measures once at the end, and keeps each tab's measure for its next layouts.
 #pragma once
 
 #include <QHash>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <optional>
 #include <vector>
 
 namespace ide {
@@ -26,6 +27,14 @@ namespace ide {
 // and its tab widget asks for its size. So a bar on the screen is taken off it
 // for the batch (nothing paints within one) and put back at its end, where
 // it is laid out once; one that holds the focus stays, so as not to move it.
+//
+// Outside a batch Qt still asks every tab for its measure at each layout (a
+// resize, a tab brought forward), preparing its style each time: a measure
+// Qt gave is kept for the tab's label and for what of its place a style may
+// size a tab by (current or beside the current one, first or last, enabled),
+// and forgotten when the font, the style, the shape, the document mode, the
+// icon size or the elide mode changes. A style sheet sizes a tab by more of
+// its state (hovered, pressed): under one, Qt measures every time.
 class TEditorTabBar : public QTabBar {
   Q_OBJECT
 public:
@@ -47,8 +56,35 @@ protected:
   QSize tabSizeHint(int Index) const override;
   QSize minimumTabSizeHint(int Index) const override;
   void tabInserted(int Index) override;
+  void changeEvent(QEvent *Event) override;
 
 private:
+  // What, besides its label, Qt's measure of a tab goes by for the whole bar.
+  struct TMeasureContext {
+    QTabBar::Shape Shape;
+    bool DocumentMode;
+    QSize IconSize;
+    Qt::TextElideMode ElideMode;
+    bool operator==(const TMeasureContext &) const = default;
+  };
+  struct TMeasureKey {
+    QString Label;
+    int Place;
+    bool operator==(const TMeasureKey &) const = default;
+    friend size_t qHash(const TMeasureKey &Key, size_t Seed = 0) {
+      return qHashMulti(Seed, Key.Label, Key.Place);
+    }
+  };
+  // Qt's measure of the tab at Index as laid out now, kept from an earlier
+  // layout where it can be.
+  QSize KeptMeasure(int Index) const;
+  // What of the tab's place at Index its style is told: every editor tab in
+  // view, as outside a batch they all are.
+  int PlaceOf(int Index) const;
+  // Whether kept measures stand for the bar as it is now (they are forgotten
+  // when not).
+  bool MeasuresHold() const;
+
   int FBatchDepth = 0;
   bool FHiddenForBatch = false;
   bool FPainting = false;
@@ -56,6 +92,11 @@ private:
   // measure is taken as Qt takes it, not from the full labels' store.
   mutable bool FMeasuringMinimum = false;
   mutable QHash<QString, QSize> FSizes, FMinimumSizes;
+  mutable QHash<TMeasureKey, QSize> FMeasures;
+  // What the kept measures were taken in; none until the first is kept, and
+  // again after the font or the style changed.
+  mutable std::optional<TMeasureContext> FMeasuredIn;
+  mutable bool FStyleSheeted = false;
 };
 
 class TEditorTabs : public QTabWidget {

@@ -2,6 +2,7 @@
 // batch, hidden or shown), ends up laid out as Qt lays out the same tabs.
 #include "ide_editortabs.h"
 
+#include <QFont>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -39,6 +40,14 @@ void Show(QTabWidget &Tabs, bool Shown) {
   Tabs.resize(420, 200);
   if (Shown)
     Tabs.show();
+}
+
+// Shown in document mode, with Count tabs put in one by one.
+void ShowFilled(QTabWidget &Tabs, int Count) {
+  Tabs.setDocumentMode(true);
+  Show(Tabs, true);
+  for (int I = 0; I < Count; ++I)
+    Tabs.insertTab(I, new QWidget, Label(I));
 }
 
 // The editor's tabs go through RemoveTabs; a plain tab widget's one by one.
@@ -140,6 +149,60 @@ TEST(EditorTabs, ABatchEndsLaidOutAsQtLaysOutTheSameTabs) {
   }
 }
 
+TEST(EditorTabs, MeasuresKeptFromEarlierLayoutsFollowWhatChangesTheTabs) {
+  // The bar is laid out (and so measured) before each change, then again
+  // after it: what it kept must not outlive what the measure went by.
+  struct TChange {
+    const char *Name;
+    std::function<void(QTabWidget &)> Apply;
+  };
+  const std::vector<TChange> Changes = {
+      {"another tab in front", [](QTabWidget &Tabs) { Tabs.setCurrentIndex(7); }},
+      {"the last tab in front", [](QTabWidget &Tabs) { Tabs.setCurrentIndex(Tabs.count() - 1); }},
+      {"a larger font",
+       [](QTabWidget &Tabs) {
+         QFont Larger = Tabs.font();
+         Larger.setPointSizeF(Larger.pointSizeF() * 1.6);
+         Tabs.tabBar()->setFont(Larger);
+       }},
+      {"a bold font",
+       [](QTabWidget &Tabs) {
+         QFont Bold = Tabs.font();
+         Bold.setBold(true);
+         Tabs.setFont(Bold);
+       }},
+      {"the tabs above", [](QTabWidget &Tabs) { Tabs.setTabPosition(QTabWidget::North); }},
+      {"the tabs below", [](QTabWidget &Tabs) { Tabs.setTabPosition(QTabWidget::South); }},
+      {"out of document mode", [](QTabWidget &Tabs) { Tabs.setDocumentMode(false); }},
+      {"labels elided in the middle", [](QTabWidget &Tabs) { Tabs.setElideMode(Qt::ElideMiddle); }},
+      {"a tab disabled", [](QTabWidget &Tabs) { Tabs.setTabEnabled(3, false); }},
+      {"a style sheet that sizes the current tab",
+       [](QTabWidget &Tabs) {
+         Tabs.setStyleSheet(
+             "QTabBar::tab { padding: 1px 4px; } QTabBar::tab:selected { padding: 1px 30px; }");
+         Tabs.setCurrentIndex(2);
+       }},
+      {"a tab moved to the end", [](QTabWidget &Tabs) { Tabs.tabBar()->moveTab(0, Tabs.count() - 1); }},
+      {"a label made longer", [](QTabWidget &Tabs) { Tabs.setTabText(5, Label(5) + " with more words"); }},
+  };
+  ide::TEditorTabs Batched;
+  QTabWidget Plain;
+  for (QTabWidget *Tabs : {static_cast<QTabWidget *>(&Batched), &Plain})
+    ShowFilled(*Tabs, 30);
+  for (const TChange &Change : Changes) {
+    SCOPED_TRACE(Change.Name);
+    for (QTabWidget *Tabs : {static_cast<QTabWidget *>(&Batched), &Plain}) {
+      Tabs->tabBar()->tabRect(0);
+      Change.Apply(*Tabs);
+      Tabs->resize(Tabs->width() + 1, Tabs->height());
+    }
+    ASSERT_EQ(Labels(Batched), Labels(Plain));
+    EXPECT_EQ(Batched.tabBar()->geometry(), Plain.tabBar()->geometry());
+    EXPECT_EQ(Places(Batched), Places(Plain));
+    EXPECT_EQ(Batched.tabBar()->sizeHint(), Plain.tabBar()->sizeHint());
+  }
+}
+
 TEST(EditorTabs, OutsideABatchALabelChangedIsMeasuredAnew) {
   ide::TEditorTabs Tabs;
   Show(Tabs, true);
@@ -162,10 +225,7 @@ TEST(EditorTabs, ABarOfManyTabsPaintsAsQtPaintsIt) {
     ide::TEditorTabs Batched;
     QTabWidget Plain;
     for (QTabWidget *Tabs : {static_cast<QTabWidget *>(&Batched), &Plain}) {
-      Tabs->setDocumentMode(true);
-      Show(*Tabs, true);
-      for (int I = 0; I < 60; ++I)
-        Tabs->insertTab(I, new QWidget, Label(I));
+      ShowFilled(*Tabs, 60);
       Tabs->setCurrentIndex(Current);
     }
     ASSERT_EQ(Batched.tabBar()->geometry(), Plain.tabBar()->geometry());
