@@ -174,6 +174,12 @@ bool TIdeModel::AnyUnsaved(const std::vector<std::string> &Files, const std::str
 }
 
 bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
+  TBuffer *Opened = nullptr;
+  return OpenBuffer(Name, Show, Opened);
+}
+
+bool TIdeModel::OpenBuffer(const std::string &Name, bool Show, TBuffer *&Opened) {
+  Opened = nullptr;
   if (Name.empty()) {
     Message("OpenFile: no file name given");
     return false;
@@ -188,6 +194,8 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
   if (Open) {
     if (Show)
       Select(*Open);
+    // A notifier of the selection may have closed it.
+    Opened = FindBuffer(Path);
     return true;
   }
   std::error_code EC;
@@ -205,7 +213,7 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
     Message("OpenFile: " + (Real.empty() ? Path + ": its symbolic links go round in a circle" : Error));
     return false;
   }
-  auto Buffer = std::make_shared<TBuffer>(Path, std::move(Bytes));
+  const auto Buffer = std::make_shared<TBuffer>(Path, std::move(Bytes));
   Buffer->RealPath = Real;
   Buffer->Disk = Stamp;
   // A desktop's files are watched together once all of them are open.
@@ -214,15 +222,19 @@ bool TIdeModel::OpenFile(const std::string &Name, bool Show) {
   Buffer->Visible = Show;
   TBuffer *Raw = Buffer.get();
   connect(&Raw->Doc, &TDocument::Changed, this, [this, Raw] { DocumentEdited(*Raw); });
-  FBuffers.push_back(std::move(Buffer));
+  // Held here as well through the notifications, so that whether it is
+  // still open is told without looking it up again.
+  FBuffers.push_back(Buffer);
   if (Show)
     FFront = Raw;
   // A desktop's files are shown together once all of them are open.
   if (!FLoadingDesktop)
     emit BuffersChanged();
   FileNotify(ota::fnFileOpened, Path);
-  // A notifier may have closed it, or brought another file forward.
-  if (TBuffer *Opened = FindBuffer(Path); Show && Opened && Opened == FFront)
+  // A notifier may have closed it (and opened it again), or brought another
+  // file forward.
+  Opened = Buffer->Closed ? FindBuffer(Path) : Raw;
+  if (Show && Opened && Opened == FFront)
     Select(*Opened);
   return true;
 }

@@ -147,9 +147,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
         Group.First.push_back(Entry);
       continue;
     }
-    if (!OpenFile(Path, false))
-      continue;
-    if (TBuffer *Buffer = FindBuffer(Path)) {
+    if (TBuffer *Buffer = nullptr; OpenBuffer(Path, false, Buffer) && Buffer) {
       Buffer->Visible = true;
       Last = Path;
     }

@@ -235,6 +235,9 @@ private:
   // their buffers are) is modified.
   bool AnyUnsaved(const std::vector<std::string> &Files, const std::string &Op);
   void DropBuffer(TBuffer *Buffer);
+  // OpenFile, with the file's buffer in Opened (null when a notifier closed
+  // it again as it opened).
+  bool OpenBuffer(const std::string &Name, bool Show, TBuffer *&Opened);
   // A change of the document not of the model's own (typing in a view).
   void DocumentEdited(TBuffer &Buffer);
   void DropBuffers(const std::function<bool(const TBuffer &)> &Which);
