@@ -21,6 +21,11 @@ inline std::string FileOnly(const std::string &Path) {
 }
 
 inline bool SameFolder(const std::string &File, const std::string &Folder) {
+  // A file named as its folder is, then one separator and its own name, is
+  // told by the text alone: a project closing asks it of every open file.
+  if (const std::size_t Cut = File.rfind('/'); Cut == Folder.size() && Cut > 0 && Cut + 1 < File.size() &&
+                                               Folder.back() != '/' && File.compare(0, Cut, Folder) == 0)
+    return true;
   return std::filesystem::path(File).parent_path() == std::filesystem::path(Folder);
 }
 

@@ -83,6 +83,13 @@ void TIdeModel::Rewatch() {
 void TIdeModel::UnwatchClosed() {
   if (!FWatcher)
     return;
+  // With no buffer left (the project closed with all its files), everything
+  // watched goes.
+  if (FBuffers.empty()) {
+    if (QStringList All = FWatcher->files() + FWatcher->directories(); !All.isEmpty())
+      FWatcher->removePaths(All);
+    return;
+  }
   // One pass over the buffers however many closed: a project closes all of
   // its files at once.
   QSet<QString> Needed;

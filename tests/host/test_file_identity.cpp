@@ -4,6 +4,7 @@
 #include "host_fixture.h"
 
 #include "ide_files.h"
+#include "ide_names.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,33 @@ TEST(ResolvedPath, FollowsLinksAsTheKernelDoes) {
       EXPECT_EQ(ide::ResolvedPath(C.Path), C.Resolved) << C.Path;
       EXPECT_EQ(Pass.Resolve(C.Path), C.Resolved) << C.Path;
     }
+}
+
+TEST(SameFolder, TellsAFileOfTheFolderHoweverTheirNamesAreWritten) {
+  struct TCase {
+    const char *File, *Folder;
+    bool Same;
+  };
+  const TCase Cases[] = {
+      {"/p/Unit1.cpp", "/p", true},
+      {"/p/q/Unit1.cpp", "/p", false},
+      {"/p/q/Unit1.cpp", "/p/q", true},
+      {"/pq/Unit1.cpp", "/p", false},
+      {"/p/Unit1.cpp", "/p/", false},
+      {"/p//Unit1.cpp", "/p", true},
+      {"/p/", "/p", true},
+      {"/Unit1.cpp", "/", true},
+      {"Unit1.cpp", "", true},
+      {"/p/q/", "/p/q", true},
+      {"/p/..", "/p", true},
+  };
+  for (const TCase &Case : Cases) {
+    EXPECT_EQ(ide::SameFolder(Case.File, Case.Folder), Case.Same) << Case.File << " in " << Case.Folder;
+    // Whatever the text says at once, the answer is the one the paths give.
+    EXPECT_EQ(ide::SameFolder(Case.File, Case.Folder),
+              fs::path(Case.File).parent_path() == fs::path(Case.Folder))
+        << Case.File << " in " << Case.Folder;
+  }
 }
 
 TEST_F(HostTest, NamesThatAreNotUtf8AreTheirOwnFiles) {
