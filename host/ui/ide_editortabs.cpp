@@ -177,11 +177,11 @@ void TEditorTabs::RemoveTabs(std::vector<int> Indexes) {
   Indexes.erase(std::unique(Indexes.begin(), Indexes.end()), Indexes.end());
   for (const int Index : Indexes)
     FBar->Conceal(Index);
-  for (const int Index : Indexes) {
-    QWidget *Page = widget(Index);
-    removeTab(Index);
-    delete Page;
-  }
+  // A page deleted takes its tab with it: the stack looks for it once, where
+  // removing the tab first and then deleting the page had it looked for
+  // twice, each a pass over the pages before it.
+  for (const int Index : Indexes)
+    delete widget(Index);
 }
 
 void TEditorTabs::EndBatch() {
