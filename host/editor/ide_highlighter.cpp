@@ -1,7 +1,8 @@
 #include "ide_highlighter.h"
 
 #include <QColor>
-#include <QSet>
+
+#include <algorithm>
 
 namespace ide {
 
@@ -10,103 +11,115 @@ namespace {
 bool IsIdentStart(QChar Char) { return Char.isLetter() || Char == u'_'; }
 bool IsIdentChar(QChar Char) { return Char.isLetterOrNumber() || Char == u'_'; }
 
-const QSet<QString> &Keywords() {
+bool IsKeyword(QStringView Word) {
   // The language's keywords and the platform compiler's extensions that units
   // written for it use.
-  static const QSet<QString> Set = {"alignas",
-                                    "alignof",
-                                    "and",
-                                    "asm",
-                                    "auto",
-                                    "bool",
-                                    "break",
-                                    "case",
-                                    "catch",
-                                    "char",
-                                    "char8_t",
-                                    "char16_t",
-                                    "char32_t",
-                                    "class",
-                                    "co_await",
-                                    "co_return",
-                                    "co_yield",
-                                    "concept",
-                                    "const",
-                                    "consteval",
-                                    "constexpr",
-                                    "constinit",
-                                    "const_cast",
-                                    "continue",
-                                    "decltype",
-                                    "default",
-                                    "delete",
-                                    "do",
-                                    "double",
-                                    "dynamic_cast",
-                                    "else",
-                                    "enum",
-                                    "explicit",
-                                    "export",
-                                    "extern",
-                                    "false",
-                                    "float",
-                                    "for",
-                                    "friend",
-                                    "goto",
-                                    "if",
-                                    "inline",
-                                    "int",
-                                    "long",
-                                    "mutable",
-                                    "namespace",
-                                    "new",
-                                    "noexcept",
-                                    "not",
-                                    "nullptr",
-                                    "operator",
-                                    "or",
-                                    "private",
-                                    "protected",
-                                    "public",
-                                    "register",
-                                    "reinterpret_cast",
-                                    "requires",
-                                    "return",
-                                    "short",
-                                    "signed",
-                                    "sizeof",
-                                    "static",
-                                    "static_assert",
-                                    "static_cast",
-                                    "struct",
-                                    "switch",
-                                    "template",
-                                    "this",
-                                    "thread_local",
-                                    "throw",
-                                    "true",
-                                    "try",
-                                    "typedef",
-                                    "typeid",
-                                    "typename",
-                                    "union",
-                                    "unsigned",
-                                    "using",
-                                    "virtual",
-                                    "void",
-                                    "volatile",
-                                    "wchar_t",
-                                    "while",
-                                    "xor",
-                                    "__fastcall",
-                                    "__published",
-                                    "__property",
-                                    "__closure",
-                                    "__classid",
-                                    "__declspec",
-                                    "__int64",
-                                    "__finally"};
-  return Set;
+  static const std::vector<QString> Sorted = [] {
+    std::vector<QString> Words = {"alignas",
+                                  "alignof",
+                                  "and",
+                                  "asm",
+                                  "auto",
+                                  "bool",
+                                  "break",
+                                  "case",
+                                  "catch",
+                                  "char",
+                                  "char8_t",
+                                  "char16_t",
+                                  "char32_t",
+                                  "class",
+                                  "co_await",
+                                  "co_return",
+                                  "co_yield",
+                                  "concept",
+                                  "const",
+                                  "consteval",
+                                  "constexpr",
+                                  "constinit",
+                                  "const_cast",
+                                  "continue",
+                                  "decltype",
+                                  "default",
+                                  "delete",
+                                  "do",
+                                  "double",
+                                  "dynamic_cast",
+                                  "else",
+                                  "enum",
+                                  "explicit",
+                                  "export",
+                                  "extern",
+                                  "false",
+                                  "float",
+                                  "for",
+                                  "friend",
+                                  "goto",
+                                  "if",
+                                  "inline",
+                                  "int",
+                                  "long",
+                                  "mutable",
+                                  "namespace",
+                                  "new",
+                                  "noexcept",
+                                  "not",
+                                  "nullptr",
+                                  "operator",
+                                  "or",
+                                  "private",
+                                  "protected",
+                                  "public",
+                                  "register",
+                                  "reinterpret_cast",
+                                  "requires",
+                                  "return",
+                                  "short",
+                                  "signed",
+                                  "sizeof",
+                                  "static",
+                                  "static_assert",
+                                  "static_cast",
+                                  "struct",
+                                  "switch",
+                                  "template",
+                                  "this",
+                                  "thread_local",
+                                  "throw",
+                                  "true",
+                                  "try",
+                                  "typedef",
+                                  "typeid",
+                                  "typename",
+                                  "union",
+                                  "unsigned",
+                                  "using",
+                                  "virtual",
+                                  "void",
+                                  "volatile",
+                                  "wchar_t",
+                                  "while",
+                                  "xor",
+                                  "__fastcall",
+                                  "__published",
+                                  "__property",
+                                  "__closure",
+                                  "__classid",
+                                  "__declspec",
+                                  "__int64",
+                                  "__finally"};
+    std::sort(Words.begin(), Words.end());
+    return Words;
+  }();
+  // Looked up in place: an identifier is not copied to be looked for.
+  return std::binary_search(Sorted.begin(), Sorted.end(), Word,
+                            [](QStringView Left, QStringView Right) { return Left.compare(Right) < 0; });
+}
+
+bool IsLiteralPrefix(QStringView Word) {
+  static constexpr const char16_t *Prefixes[] = {u"L", u"u", u"U", u"u8", u"R", u"LR", u"uR", u"UR", u"u8R"};
+  return std::any_of(std::begin(Prefixes), std::end(Prefixes),
+                     [Word](const char16_t *Prefix) { return Word == QStringView(Prefix); });
 }
 
 // Scans a quoted literal from its opening quote; answers the index past its
@@ -234,17 +247,16 @@ std::vector<TCppRun> ScanCppLine(const QString &Line, bool &InComment) {
       int End = At + 1;
       while (End < Length && IsIdentChar(Line[End]))
         ++End;
-      const QString Word = Line.mid(At, End - At);
+      const QStringView Word = QStringView(Line).mid(At, End - At);
       // A prefixed literal: u8"...", L'x', R"(...)".
-      if (End < Length && (Line[End] == u'"' || Line[End] == u'\'') &&
-          QStringList({"L", "u", "U", "u8", "R", "LR", "uR", "UR", "u8R"}).contains(Word)) {
+      if (End < Length && (Line[End] == u'"' || Line[End] == u'\'') && IsLiteralPrefix(Word)) {
         const int LitEnd = Word.endsWith(u'R') && Line[End] == u'"' ? RawStringEnd(Line, End - 1)
                                                                     : QuotedEnd(Line, End, Line[End]);
         Add(At, LitEnd, Line[End] == u'"' ? TCppToken::String : TCppToken::Char);
         At = LitEnd;
         continue;
       }
-      if (Keywords().contains(Word))
+      if (IsKeyword(Word))
         Add(At, End, TCppToken::Keyword);
       At = End;
       continue;
@@ -274,7 +286,12 @@ const QTextCharFormat &TCppColouring::FormatOf(TCppToken Kind) const { return FF
 
 std::vector<TCppRun> TCppColouring::RunsOf(const TEditorText &Text, int Line) {
   bool InComment = StartsInComment(Text, Line);
-  return ScanCppLine(Text.LineView(Line), InComment);
+  std::vector<TCppRun> Runs = ScanCppLine(Text.LineView(Line), InComment);
+  // How the next line starts is now known: a page is drawn downwards, and
+  // the next line need not read this one again.
+  if (Line + 1 < Text.LineCount())
+    FStarts[Line + 1] = InComment;
+  return Runs;
 }
 
 TCppColouring::TMark TCppColouring::LastMark(const TEditorText &Text, int Pos, int &Star) {
