@@ -7,17 +7,24 @@
 //   against what they add to vim's, above vim on a one-line file: a Qt
 //   program's start is tens of milliseconds, vim's a few, so that below a
 //   million lines the whole runs compare the two starts more than the opens;
+//   and the same above a source of a hundred lines, which fills the window:
+//   vim -es draws nothing, while the host's first paint draws a window of
+//   text whatever the size past it, so above one line the smaller sizes
+//   compare that paint with nothing;
 // - the memory it costs: the host's peak above the same host with a source of
 //   one line, against the file's size;
 // - a key typed at the top, and Ctrl+End, each from the key to the end of the
 //   editor's paint after it, against the same in a source of one line;
 // - ten keys typed, each followed by a pause: what the process holds more.
+// `--lines N` (again for more) runs those sizes alone.
 #include "bench_project.h"
 #include "bench_table.h"
 #include "host_run.h"
 
 #include <unistd.h>
 
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,12 +80,29 @@ bench::THostRun Vim(const bench::fs::path &File) {
                             "-c", "normal! ox", "-c", "q!", File.string()});
 }
 
+// The sizes to run: every one, or those `--lines` names.
+std::vector<int> Sizes(int Argc, char **Argv) {
+  std::vector<int> Asked;
+  for (int I = 1; I < Argc; ++I)
+    if (std::strcmp(Argv[I], "--lines") == 0) {
+      if (I + 1 >= Argc || std::atoi(Argv[I + 1]) < 1)
+        throw std::runtime_error("--lines needs a number of lines");
+      Asked.push_back(std::atoi(Argv[++I]));
+    }
+  if (Asked.empty())
+    return {10000, 100000, 1000000};
+  return Asked;
+}
+
 } // namespace
 
-int main() {
+int main(int Argc, char **Argv) {
   bench::THost Host;
-  const std::vector<int> Sizes = {10000, 100000, 1000000};
+  const std::vector<int> Sizes = ::Sizes(Argc, Argv);
   const bench::fs::path Small = ProjectWithSource(Host.Scratch, 1);
+  // More lines than the window shows: its first paint is a whole window's.
+  constexpr int WindowLines = 100;
+  const bench::fs::path Window = ProjectWithSource(Host.Scratch, WindowLines);
   std::vector<bench::fs::path> Projects;
   for (const int Lines : Sizes)
     Projects.push_back(ProjectWithSource(Host.Scratch, Lines));
@@ -86,8 +110,8 @@ int main() {
   const std::size_t N = Sizes.size();
   bench::TSamples SmallPeak, SmallKey, SmallEnd;
   std::vector<bench::TSamples> Open(N), VimOpen(N), Peak(N), Key(N), End(N), Growth(N);
-  // The one-line opens each size is taken above, run beside it.
-  std::vector<bench::TSamples> SmallOpen(N), VimSmallOpen(N);
+  // The one-line and window-full opens each size is taken above, run beside it.
+  std::vector<bench::TSamples> SmallOpen(N), VimSmallOpen(N), WindowOpen(N), VimWindowOpen(N);
   const auto VimSeconds = [](const bench::fs::path &File) {
     const bench::THostRun V = Vim(File);
     if (V.Status != 0)
@@ -95,12 +119,17 @@ int main() {
     return V.Seconds;
   };
   // The opens, many rounds: what the lines add is a difference of two whole
-  // processes, within the noise of a shared machine at the smaller sizes.
-  for (int Round = 0; Round < 15; ++Round)
+  // processes, at the smaller sizes a millisecond or two against a start
+  // that a shared machine moves by several; minima of fewer rounds than
+  // this came out below zero.
+  constexpr int OpenRounds = 41;
+  for (int Round = 0; Round < OpenRounds; ++Round)
     for (std::size_t I = 0; I < N; ++I) {
       VimSmallOpen[I].Values.push_back(VimSeconds(Small / "Unit1.cpp"));
+      VimWindowOpen[I].Values.push_back(VimSeconds(Window / "Unit1.cpp"));
       VimOpen[I].Values.push_back(VimSeconds(Projects[I] / "Unit1.cpp"));
       SmallOpen[I].Values.push_back(Host.StartAndLeave(Small).Seconds);
+      WindowOpen[I].Values.push_back(Host.StartAndLeave(Window).Seconds);
       const bench::THostRun Ours = Host.StartAndLeave(Projects[I]);
       Open[I].Values.push_back(Ours.Seconds);
       Peak[I].Values.push_back(Ours.PeakBytes);
@@ -123,7 +152,7 @@ int main() {
     const std::string Size = std::to_string(Sizes[I] / 1000) + "k lines";
     const double FileBytes = double(bench::fs::file_size(Projects[I] / "Unit1.cpp"));
     // The goal is the 100 MB source's; below it the row shows the starts.
-    const bool Largest = I + 1 == N;
+    const bool Largest = Sizes[I] >= 1000000;
     bench::Row("open a source from the desktop, and leave", Size, Timing(Open[I]),
                "vim -es: open, go to the end, insert", Timing(VimOpen[I]), 1e3, "ms", Largest ? "<= 1" : "-");
     // What the lines add, each program above itself on a one-line file:
@@ -131,9 +160,16 @@ int main() {
     const auto Above = [](const bench::TSamples &Big, const bench::TSamples &One) {
       return bench::TTiming{Big.Min() - One.Min(), Big.Median() - One.Median()};
     };
+    // Above one line, the host's figure holds the first paint of a window
+    // full of text, which vim's has no part of: shown, without a goal.
     bench::Row("open a source from the desktop, and leave: what its lines add above a 1-line source", Size,
                Above(Open[I], SmallOpen[I]), "vim -es: the same above a 1-line file",
-               Above(VimOpen[I], VimSmallOpen[I]), 1e3, "ms", "<= 1");
+               Above(VimOpen[I], VimSmallOpen[I]), 1e3, "ms", "-");
+    bench::Row("open a source from the desktop, and leave: what its lines add above a " +
+                   std::to_string(WindowLines) + "-line source (a window full)",
+               Size, Above(Open[I], WindowOpen[I]),
+               "vim -es: the same above a " + std::to_string(WindowLines) + "-line file",
+               Above(VimOpen[I], VimWindowOpen[I]), 1e3, "ms", "<= 1");
     // What the file costs the host: its peak above the host with a one-line
     // source, as a share of the file.
     const double PeakAbove = Peak[I].Min() - SmallPeak.Min();
