@@ -977,7 +977,6 @@ void TCodeEditor::PaintLine(QPainter &Painter, int Line, int LineTop) {
 void TCodeEditor::PaintGutter(QPaintEvent *Event) {
   QPainter Painter(FGutter);
   Painter.fillRect(Event->rect(), palette().color(QPalette::Window));
-  Painter.setFont(font());
   const int Current = FText.LineOf(FCursor);
   const int Top = FirstVisibleLine();
   const int Last = std::min(FText.LineCount() - 1, Top + VisibleRows() + 1);
@@ -985,8 +984,8 @@ void TCodeEditor::PaintGutter(QPaintEvent *Event) {
     const int LineTop = Margin + (Line - Top) * FLineHeight;
     Painter.setPen(Line == Current ? palette().color(QPalette::WindowText)
                                    : palette().color(QPalette::PlaceholderText));
-    Painter.drawText(0, LineTop, FGutter->width() - 5, FLineHeight, Qt::AlignRight | Qt::AlignVCenter,
-                     QString::number(Line + 1));
+    FFaces.DrawRightAligned(Painter, TEditorFace::Regular,
+                            QRect(0, LineTop, FGutter->width() - 5, FLineHeight), QString::number(Line + 1));
   }
 }
 

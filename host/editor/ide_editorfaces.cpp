@@ -1,5 +1,6 @@
 #include "ide_editorfaces.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 
@@ -77,6 +78,9 @@ TEditorFaces::TGlyphs &TEditorFaces::GlyphsOf(TEditorFace Face) {
 TEditorFaces::TGlyphs TEditorFaces::Learn(const QFont &Font) {
   TGlyphs Glyphs;
   Glyphs.Known = true;
+  const QFontMetricsF Metrics(Font);
+  Glyphs.Ascent = Metrics.ascent();
+  Glyphs.Descent = Metrics.descent();
   Glyphs.Raw = QRawFont::fromFont(Font);
   if (!Glyphs.Raw.isValid() || JoinsOrKerns(Glyphs.Raw.fontTable("GSUB"), Glyphs.Raw.fontTable("GPOS")))
     return Glyphs;
@@ -106,15 +110,40 @@ TEditorFaces::TGlyphs TEditorFaces::Learn(const QFont &Font) {
   return Glyphs;
 }
 
+bool TEditorFaces::DrawsDirectly(const TGlyphs &Glyphs, QStringView Text) const {
+  return Glyphs.Direct && std::all_of(Text.begin(), Text.end(),
+                                      [](QChar Char) { return IsPrintableAscii(Char, FirstChar, LastChar); });
+}
+
 void TEditorFaces::Draw(QPainter &Painter, TEditorFace Face, QPointF Origin, QStringView Text) {
   const TGlyphs &Glyphs = GlyphsOf(Face);
-  const bool Printable = std::all_of(Text.begin(), Text.end(),
-                                     [](QChar Char) { return IsPrintableAscii(Char, FirstChar, LastChar); });
-  if (!Glyphs.Direct || !Printable) {
-    Painter.setFont(Font(Face));
-    Painter.drawText(Origin, Text.toString());
+  if (DrawsDirectly(Glyphs, Text)) {
+    DrawGlyphs(Painter, Glyphs, Origin, Text);
     return;
   }
+  Painter.setFont(Font(Face));
+  Painter.drawText(Origin, Text.toString());
+}
+
+void TEditorFaces::DrawRightAligned(QPainter &Painter, TEditorFace Face, const QRect &Box, QStringView Text) {
+  const TGlyphs &Glyphs = GlyphsOf(Face);
+  // drawText lays the line out whole: its width the advances', its height
+  // the face's ascent and descent, centred in the box; the line's top is
+  // cut to 64ths of a pixel before its ascent goes below it. A line larger
+  // than the box is clipped to it.
+  const qreal Width = qreal(Text.size() * Glyphs.Advance) / 64;
+  if (!DrawsDirectly(Glyphs, Text) || Width > Box.width() || Glyphs.Ascent + Glyphs.Descent > Box.height()) {
+    Painter.setFont(Font(Face));
+    Painter.drawText(Box, Qt::AlignRight | Qt::AlignVCenter, Text.toString());
+    return;
+  }
+  const qreal Top = qreal(Box.y()) + (qreal(Box.height()) - (Glyphs.Ascent + Glyphs.Descent)) / 2;
+  const QPointF Origin(qreal(Box.x()) + (qreal(Box.width()) - Width),
+                       double(qint64(Top * 64)) / 64 + Glyphs.Ascent);
+  DrawGlyphs(Painter, Glyphs, Origin, Text);
+}
+
+void TEditorFaces::DrawGlyphs(QPainter &Painter, const TGlyphs &Glyphs, QPointF Origin, QStringView Text) {
   // drawText sets its first glyph at Origin's x in 64ths of a pixel, cut
   // toward zero as its fixed point is, and each next one an advance on.
   const qint64 Left = qint64(Origin.x() * 64);

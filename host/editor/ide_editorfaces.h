@@ -12,6 +12,7 @@
 
 #include <QFont>
 #include <QRawFont>
+#include <QRect>
 #include <QStringView>
 
 #include <array>
@@ -35,6 +36,10 @@ public:
   // baseline, as Painter.drawText(Origin, Text) with Font(Face) would.
   void Draw(QPainter &Painter, TEditorFace Face, QPointF Origin, QStringView Text);
 
+  // Draws Text in Face at the right of Box, centred on its height, as
+  // Painter.drawText(Box, Qt::AlignRight | Qt::AlignVCenter, Text) would.
+  void DrawRightAligned(QPainter &Painter, TEditorFace Face, const QRect &Box, QStringView Text);
+
   // Whether Face draws printable ASCII from its own glyphs, not by shaping.
   bool DrawsDirectly(TEditorFace Face) { return GlyphsOf(Face).Direct; }
 
@@ -46,9 +51,13 @@ private:
     QRawFont Raw;
     // From one glyph to the next, in 64ths of a pixel, as shaping has it.
     int Advance = 0;
+    // The face's height above its baseline and below it.
+    qreal Ascent = 0, Descent = 0;
     std::array<quint32, LastChar - FirstChar + 1> Index{};
   };
   TGlyphs &GlyphsOf(TEditorFace Face);
+  bool DrawsDirectly(const TGlyphs &Glyphs, QStringView Text) const;
+  void DrawGlyphs(QPainter &Painter, const TGlyphs &Glyphs, QPointF Origin, QStringView Text);
   static TGlyphs Learn(const QFont &Font);
 
   std::array<QFont, 4> FFonts;

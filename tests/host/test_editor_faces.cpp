@@ -78,6 +78,30 @@ TEST(EditorFaces, APieceShowsWhatDrawTextShowsInEveryFace) {
       }
 }
 
+// The gutter's numbers, right-aligned and centred in a line's box.
+TEST(EditorFaces, ANumberAtTheRightOfABoxShowsWhatDrawTextShows) {
+  const ide::TCodeEditor Editor;
+  ide::TEditorFaces Faces(Editor.font());
+  const QRect Boxes[] = {{0, 4, 41, 17}, {0, 21, 41, 16}, {3, 38, 40, 20}, {0, 61, 57, 23}, {0, 90, 41, 15}};
+  const char *Numbers[] = {"1", "42", "999", "10000", "1234567", "-3", "x y"};
+  for (const QTransform &Transform : {QTransform(), QTransform::fromScale(2, 2)})
+    for (const QRect &Box : Boxes)
+      for (const char *Number : Numbers) {
+        SCOPED_TRACE(std::string(Number) + " in a box " + std::to_string(Box.height()) + " high at " +
+                     std::to_string(Box.y()) + ", scale " + std::to_string(Transform.m11()));
+        const QString Text = QString::fromLatin1(Number);
+        const QImage Ours = Drawn(
+            [&](QPainter &P) { Faces.DrawRightAligned(P, TEditorFace::Regular, Box, Text); }, Transform);
+        const QImage Shaped = Drawn(
+            [&](QPainter &P) {
+              P.setFont(Faces.Font(TEditorFace::Regular));
+              P.drawText(Box, Qt::AlignRight | Qt::AlignVCenter, Text);
+            },
+            Transform);
+        EXPECT_TRUE(Ours == Shaped);
+      }
+}
+
 TEST(EditorFaces, TheFacesAreTheEditorFontsStyles) {
   const ide::TCodeEditor Editor;
   const ide::TEditorFaces Faces(Editor.font());
