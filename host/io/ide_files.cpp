@@ -104,10 +104,13 @@ bool ScanSized(const std::string &Path, std::size_t Limit, std::string &Error,
   if (Sized)
     Sized(Size);
   const std::size_t Bound = ReadBound(Size, Limit);
-  std::vector<char> Chunk(std::clamp<std::size_t>(Size, 4096, std::size_t(1) << 20));
+  // Left unset: read fills what is used, and zeroing a megabyte first cost
+  // as much as copying the chunk out again.
+  const std::size_t ChunkSize = std::clamp<std::size_t>(Size, 4096, std::size_t(1) << 20);
+  const std::unique_ptr<char[]> Chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
   std::size_t Done = 0;
   for (;;) {
-    const ssize_t Got = ::read(Fd, Chunk.data(), Chunk.size());
+    const ssize_t Got = ::read(Fd, Chunk.get(), ChunkSize);
     if (Got < 0 && errno == EINTR)
       continue;
     if (Got < 0) {
@@ -121,7 +124,7 @@ bool ScanSized(const std::string &Path, std::size_t Limit, std::string &Error,
       Error = ReadsPast(Path, Bound);
       return false;
     }
-    if (!Each(std::string_view(Chunk.data(), std::size_t(Got))))
+    if (!Each(std::string_view(Chunk.get(), std::size_t(Got))))
       break;
   }
   if (Stamp) {
