@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QList>
 #include <QRawFont>
@@ -69,6 +70,17 @@ bool SameDesignAdvanceForPrintableAscii(const QFont &Style) {
          std::all_of(Glyphs.begin(), Glyphs.end(), [&](quint32 Glyph) { return AdvanceOf(Glyph) == First; });
 }
 
+// True when the family that draws Font has no italic or oblique face of its
+// own: its italics are then its upright faces slanted, and a slant moves no
+// advance.
+bool SlantsItsUprightFaces(const QFont &Font) {
+  const QString Family = QFontInfo(Font).family();
+  const QStringList Styles = QFontDatabase::styles(Family);
+  return !Styles.isEmpty() && std::none_of(Styles.begin(), Styles.end(), [&Family](const QString &Style) {
+    return QFontDatabase::italic(Family, Style);
+  });
+}
+
 } // namespace
 
 bool AdvancesEvenly(const QFont &Font) {
@@ -80,8 +92,13 @@ bool AdvancesEvenly(const QFont &Font) {
   // table then take one width on the screen, and measuring one character of a
   // style stands for all of them, without loading every glyph of four faces.
   const bool Scaled = Width != std::round(Width);
+  // Bold italic, which the editor seldom draws, stands or falls with bold
+  // where it is bold slanted: its face is then not even looked up.
+  const bool Slanted = SlantsItsUprightFaces(Font);
   for (const bool Bold : {false, true})
     for (const bool Italic : {false, true}) {
+      if (Bold && Italic && Slanted)
+        continue;
       QFont Style = Font;
       Style.setBold(Bold);
       Style.setItalic(Italic);

@@ -33,7 +33,10 @@ bool MeasuredEvenly(const QFont &Font) {
 TEST(FixedWidthFont, JudgesEveryFamilyAsMeasuringEveryCharacterDoes) {
   const QFont System = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   int Even = 0;
-  for (const QString &Family : QFontDatabase::families()) {
+  // The names fontconfig resolves to a family of its choosing, then every family.
+  QStringList Families = {"monospace", "sans-serif", "serif"};
+  Families += QFontDatabase::families();
+  for (const QString &Family : Families) {
     if (QFontDatabase::isPrivateFamily(Family))
       continue;
     // The desktop's size, and pixel sizes whose hinted advances differ.
