@@ -154,7 +154,7 @@ void TIdeModel::LoadDesktop(const std::string &File, ota::TFileNotification Code
   }
   FLoadingDesktop = Loading;
   if (!FLoadingDesktop)
-    Watch(AllBuffers());
+    WatchOpenedSoon();
   for (const auto &[Why, Group] : Skipped) {
     if (Group.Count <= Named) {
       for (const std::string &Entry : Group.First)

@@ -8,9 +8,11 @@
 
 #include <QFileSystemWatcher>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace ide {
 
@@ -30,7 +32,7 @@ QString FolderOf(const std::string &Path) {
 
 } // namespace
 
-void TIdeModel::Watch(const std::vector<const TBuffer *> &Buffers, bool WithFolders) {
+void TIdeModel::Watch(const std::vector<const TBuffer *> &Buffers, bool WithFolders, bool *Changed) {
   if (Buffers.empty())
     return;
   if (!FWatcher) {
@@ -54,14 +56,47 @@ void TIdeModel::Watch(const std::vector<const TBuffer *> &Buffers, bool WithFold
     }
   };
   for (const TBuffer *Buffer : Buffers) {
-    if (const QString File = QString::fromLocal8Bit(Buffer->RealPath);
-        Watchable(File, Buffer->RealPath) && !Watched.contains(File) && fs::exists(Buffer->RealPath))
-      Add(File);
+    // A file is looked at only when it is not watched yet: what a watch
+    // stands for, it tells of.
+    const QString File = QString::fromLocal8Bit(Buffer->RealPath);
+    const bool Watches = Watchable(File, Buffer->RealPath);
+    if (const bool Unwatched = Watches && !Watched.contains(File); Unwatched || (Changed && !Watches)) {
+      const TDiskStamp Now = StampOf(Buffer->RealPath);
+      if (Unwatched && Now.Exists)
+        Add(File);
+      if (Changed && Now != Buffer->Disk)
+        *Changed = true;
+    }
     if (WithFolders)
       Add(FolderOf(Buffer->RealPath));
   }
   if (!New.isEmpty())
     FWatcher->addPaths(New);
+}
+
+void TIdeModel::WatchOpenedSoon() {
+  if (std::exchange(FWatchPending, true))
+    return;
+  QTimer::singleShot(0, this, [this] { WatchOpened(); });
+}
+
+void TIdeModel::HoldWatches(bool Hold) {
+  FWatchesHeld = Hold;
+  if (!Hold)
+    WatchOpened();
+}
+
+void TIdeModel::WatchOpened() {
+  if (FWatchesHeld || !std::exchange(FWatchPending, false))
+    return;
+  // What another program wrote between a file's read and its watch, the
+  // watch never tells: the file as it is now against the buffer's stamp
+  // does. (A write of the same size within the same tick of the file
+  // system's clock is not told apart, as at any look.)
+  bool Changed = false;
+  Watch(AllBuffers(), true, &Changed);
+  if (Changed)
+    CheckDiskChanges();
 }
 
 std::vector<const TBuffer *> TIdeModel::AllBuffers() const {

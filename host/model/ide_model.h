@@ -89,6 +89,9 @@ public:
   bool SaveModified();
   // Opens into a buffer; Show also puts it in an editor tab in front.
   bool OpenFile(const std::string &Name, bool Show = true);
+  // While held, the watch of a desktop's files waits (a window being drawn
+  // with them first); let go, it is done.
+  void HoldWatches(bool Hold);
   bool CloseFile(const std::string &Name);
   bool ReloadFile(const std::string &Name);
   // Leaving without saving: every buffer and the resources count as unchanged.
@@ -322,7 +325,14 @@ private:
   TBuffer *BufferNamed(const std::string &Path) const;
   TBuffer *BufferOfFile(const std::string &Real) const;
   // Watches these buffers' files, and their folders unless told not to.
-  void Watch(const std::vector<const TBuffer *> &Buffers, bool WithFolders = true);
+  // Changed (when given) is set when a file is no longer as its buffer last
+  // read or wrote it.
+  void Watch(const std::vector<const TBuffer *> &Buffers, bool WithFolders = true, bool *Changed = nullptr);
+  // A desktop's files are watched once the event loop turns again, or once
+  // the watches are no longer held: then each is looked at as it is
+  // watched, and one changed since it was read is taken as changed on disk.
+  void WatchOpenedSoon();
+  void WatchOpened();
   std::vector<const TBuffer *> AllBuffers() const;
   // Watches again each open file the watcher let go of.
   void Rewatch();
@@ -362,6 +372,8 @@ private:
   bool FLoadingDesktop = false;
   TPathResolver *FPassPaths = nullptr;
   std::unique_ptr<QFileSystemWatcher> FWatcher;
+  bool FWatchPending = false;
+  bool FWatchesHeld = false;
   bool FCheckingDisk = false;
   bool FCheckAgain = false;
   TRecoveryPlace FRecovery;      // the project's files'

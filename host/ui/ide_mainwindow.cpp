@@ -51,7 +51,9 @@ TMainWindow::TMainWindow(TIdeModel &Model)
     : FModel(Model), FTabs(new TEditorTabs), FMessages(new QPlainTextEdit), FForm(new TFormView),
       FProjectPane(new TProjectPane(Model)), FFindBar(new TFindBar([this] { return FrontEditor(); })),
       FGoToLine(new TGoToLineBar([this] { return FrontEditor(); })), FStatusPosition(new QLabel),
-      FStatusModified(new QLabel) {
+      FStatusModified(new QLabel),
+      FFirstPaint(
+          *this, [this] { FModel.HoldWatches(true); }, [this] { FModel.HoldWatches(false); }) {
   setObjectName("AppBuilder");
   FTabs->setObjectName("EditorTabs");
   FTabs->setAccessibleName("Open files");

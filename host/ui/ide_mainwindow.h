@@ -1,6 +1,7 @@
 // The IDE's main window: menu bar, editor tabs for open files, message pane.
 #pragma once
 
+#include "ide_afterfirstpaint.h"
 #include "ide_commands.h"
 #include "ide_editortabs.h"
 #include "ide_model.h"
@@ -129,6 +130,9 @@ private:
   std::unique_ptr<script::TScriptRecorder> FRecorder;
   QAction *FRecordItem = nullptr;
   QLabel *FRecordLabel = nullptr;
+  // The watch of the files a desktop opened waits for the window's first
+  // paint.
+  TAfterFirstPaint FFirstPaint;
 };
 
 } // namespace ide

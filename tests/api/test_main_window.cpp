@@ -339,6 +339,46 @@ TEST_F(MainWindow, ATabGetsItsEditorViewWhenFirstShownAndKeepsIt) {
   EXPECT_EQ(Shown->CursorPosition(), 5);
 }
 
+TEST_F(MainWindow, FilesChangedAsTheDesktopOpenedAreTakenInOnceTheWindowIsDrawn) {
+  // As the IDE starts: the desktop opens, then the window shows, and the
+  // desktop's files are watched once it has been drawn. Files written in
+  // between are taken in all the same, and the tabs stay as they were.
+  QTabWidget *Tabs = S->Window->EditorTabs();
+  const std::string Project = S->Model.Project()->MainSource;
+  ASSERT_TRUE(S->Model.CloseProject());
+  const std::filesystem::path Dir = std::filesystem::path(Project).parent_path();
+  std::string Desktop = "[Desktop]\n";
+  for (int I = 0; I < 30; ++I) {
+    const std::string Name = "Watched" + std::to_string(I) + ".cpp";
+    std::ofstream(Dir / Name) << "// " << Name << "\r\n";
+    Desktop += "File=" + Name + "\n";
+  }
+  std::ofstream(std::filesystem::path(Project).replace_extension(".dsk"))
+      << Desktop << "Front=Watched12.cpp\n";
+  ASSERT_TRUE(S->Model.OpenProject(Project, true));
+  S->Window->show();
+  for (const int I : {0, 12, 29})
+    std::ofstream(Dir / ("Watched" + std::to_string(I) + ".cpp")) << "// changed as the window showed\r\n";
+  for (const int I : {0, 12, 29}) {
+    const ide::TBuffer *B = S->Model.FindBuffer("Watched" + std::to_string(I) + ".cpp");
+    ASSERT_NE(B, nullptr) << I;
+    EXPECT_TRUE(testing_support::EventsUntil([B] {
+      return B->Text() == "// changed as the window showed\r\n";
+    })) << I
+        << ": " << B->Text();
+  }
+  ASSERT_EQ(Tabs->count(), 31);
+  for (int I = 0; I < 30; ++I)
+    EXPECT_EQ(Tabs->tabText(I + 1).toStdString(), "Watched" + std::to_string(I) + ".cpp") << I;
+  EXPECT_EQ(Tabs->tabText(Tabs->currentIndex()), "Watched12.cpp");
+  EXPECT_EQ(Front()->toPlainText(), "// changed as the window showed\n");
+  // Written again once watched, a file is taken in again.
+  const ide::TBuffer *Last = S->Model.FindBuffer("Watched29.cpp");
+  std::ofstream(Dir / "Watched29.cpp") << "// and again\r\n";
+  EXPECT_TRUE(testing_support::EventsUntil([Last] { return Last->Text() == "// and again\r\n"; }))
+      << Last->Text();
+}
+
 TEST_F(MainWindow, ADesktopOfManyFilesKeepsItsOrderFrontAndTabsAndIsSavedTheSame) {
   // Files named out of order, one through a link to a folder of the project,
   // the front one in the middle: the tabs come in the desktop's order, only

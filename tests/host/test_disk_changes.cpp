@@ -30,6 +30,17 @@ bool WriteInAnotherProcess(TWriter How, const std::string &Path, const std::stri
   return ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }
 
+// The project's desktop, bringing back these files.
+void WriteDesktop(const testing_support::TTempProject &P, const std::vector<std::string> &Files,
+                  const std::string &Front = {}) {
+  std::string Desktop = "[Desktop]\n";
+  for (const std::string &F : Files)
+    Desktop += "File=" + F + "\n";
+  if (!Front.empty())
+    Desktop += "Front=" + Front + "\n";
+  P.Write("Project1.dsk", Desktop);
+}
+
 } // namespace
 
 TEST_F(HostTest, AnUnmodifiedBufferTakesInWhatAnotherProgramWrote) {
@@ -53,10 +64,7 @@ TEST_F(HostTest, EveryFileADesktopBringsBackIsWatched) {
   // A desktop's files are watched together once all of them are open.
   ASSERT_TRUE(Services.CloseProject());
   const std::vector<std::string> Files = {"Unit1.cpp", "Unit1.h", "Unit2.cpp", "Unit2.h"};
-  std::string Desktop = "[Desktop]\n";
-  for (const std::string &F : Files)
-    Desktop += "File=" + F + "\n";
-  P.Write("Project1.dsk", Desktop);
+  WriteDesktop(P, Files);
   ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
   for (const std::string &F : Files) {
     ide::TBuffer *B = Model.FindBuffer(P.Path(F));
@@ -65,6 +73,36 @@ TEST_F(HostTest, EveryFileADesktopBringsBackIsWatched) {
     ASSERT_TRUE(WriteInAnotherProcess(TWriter::InPlace, P.Path(F), Theirs));
     EXPECT_TRUE(EventsUntil([&] { return B->Text() == Theirs; })) << F << ": " << B->Text();
   }
+}
+
+TEST_F(HostTest, WhatAnotherProgramWroteBeforeTheDesktopsWatchBeganIsTakenIn) {
+  // The watch of a desktop's files may wait (for the window to be drawn
+  // first): a write in between is one no watch tells of, and must not be
+  // lost. In place, so that the folder's watch (the project's main source
+  // was watched with it) sees nothing come or go either.
+  ASSERT_TRUE(Services.CloseProject());
+  const std::vector<std::string> Files = {"Unit1.cpp", "Unit1.h", "Unit2.cpp", "Unit2.h"};
+  WriteDesktop(P, Files, "Unit2.cpp");
+  Model.HoldWatches(true);
+  ASSERT_TRUE(Services.OpenProject(P.Dir().string()));
+  std::vector<std::pair<ide::TBuffer *, std::string>> Written;
+  for (const std::string &F : Files) {
+    ide::TBuffer *B = Model.FindBuffer(P.Path(F));
+    ASSERT_NE(B, nullptr) << F;
+    Written.emplace_back(B, "// theirs, before the watch: " + F + "\r\n");
+    ASSERT_TRUE(WriteInAnotherProcess(TWriter::InPlace, P.Path(F), Written.back().second));
+  }
+  Model.HoldWatches(false);
+  for (const auto &Write : Written) {
+    const ide::TBuffer *B = Write.first;
+    EXPECT_TRUE(EventsUntil([&] { return B->Text() == Write.second; })) << B->FileName << ": " << B->Text();
+    EXPECT_FALSE(B->Modified) << B->FileName;
+  }
+  EXPECT_EQ(Model.FrontBuffer(), Model.FindBuffer(P.Path("Unit2.cpp")));
+  // The watch stands from then on.
+  ide::TBuffer *Unit1 = Written.front().first;
+  ASSERT_TRUE(WriteInAnotherProcess(TWriter::InPlace, P.Path("Unit1.cpp"), "// theirs, later\r\n"));
+  EXPECT_TRUE(EventsUntil([&] { return Unit1->Text() == "// theirs, later\r\n"; })) << Unit1->Text();
 }
 
 TEST_F(HostTest, ASaveOverAnotherProgramsChangeAsksFirst) {
