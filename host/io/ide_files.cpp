@@ -610,7 +610,29 @@ bool WriteFilesWhole(const std::vector<TFileWrite> &Files, std::string &Error, s
   return true;
 }
 
+namespace {
+
+// A full path with no empty, "." or ".." part and no separator at its end:
+// one the lexical normal form leaves as it is.
+bool IsNormalFullPath(std::string_view Path) {
+  if (Path.size() < 2 || Path.front() != '/' || Path.back() == '/')
+    return false;
+  for (std::size_t Start = 1; Start <= Path.size();) {
+    const std::size_t End = std::min(Path.find('/', Start), Path.size());
+    const std::string_view Part = Path.substr(Start, End - Start);
+    if (Part.empty() || Part == "." || Part == "..")
+      return false;
+    Start = End + 1;
+  }
+  return true;
+}
+
+} // namespace
+
 std::string CleanPath(const std::string &Path) {
+  // A desktop's hundreds of files come already clean: told by their text.
+  if (IsNormalFullPath(Path))
+    return Path;
   fs::path Clean = fs::path(Path);
   if (Clean.is_relative())
     Clean = fs::current_path() / Clean;

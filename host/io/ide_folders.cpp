@@ -18,6 +18,12 @@ bool LiesInside(const std::string &Path, const std::string &Folder) {
 bool ResolvedLiesInside(const std::string &ResolvedFile, const std::string &ResolvedFolder) {
   if (ResolvedFile.empty() || ResolvedFolder.empty())
     return false;
+  // The folder's text, then a separator, begins the file's: its parts begin
+  // the file's parts.
+  if (ResolvedFile.size() > ResolvedFolder.size() && ResolvedFolder.back() != '/' &&
+      ResolvedFile[ResolvedFolder.size()] == '/' &&
+      ResolvedFile.compare(0, ResolvedFolder.size(), ResolvedFolder) == 0)
+    return true;
   const fs::path FilePath(ResolvedFile), FolderPath(ResolvedFolder);
   // Compared part by part, so /a/bc never counts as inside /a/b.
   auto PIt = FilePath.begin();

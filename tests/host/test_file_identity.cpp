@@ -4,6 +4,7 @@
 #include "host_fixture.h"
 
 #include "ide_files.h"
+#include "ide_folders.h"
 #include "ide_names.h"
 
 #include <sys/stat.h>
@@ -110,6 +111,30 @@ TEST(ResolvedPath, FollowsLinksAsTheKernelDoes) {
       EXPECT_EQ(ide::ResolvedPath(C.Path), C.Resolved) << C.Path;
       EXPECT_EQ(Pass.Resolve(C.Path), C.Resolved) << C.Path;
     }
+}
+
+TEST(CleanPath, AFullPathComesOutInItsLexicalNormalForm) {
+  // None of these has a "..", so none asks the disk.
+  for (const char *Path :
+       {"/p/Unit1.cpp", "/p/q/Unit1.cpp", "/p//Unit1.cpp", "/p/./Unit1.cpp", "/p/q/.", "/p/q/", "/p/.hidden",
+        "/p/..x/Unit1.cpp", "/p/x../a", "/", "//p/a", "/p/a.", "/."})
+    EXPECT_EQ(ide::CleanPath(Path), fs::path(Path).lexically_normal().string()) << Path;
+}
+
+TEST(ResolvedLiesInside, TellsTheFilesOfAFolderPartByPart) {
+  struct TCase {
+    const char *File, *Folder;
+    bool Inside;
+  };
+  const TCase Cases[] = {
+      {"/a/b/c", "/a/b", true},    {"/a/bc", "/a/b", false},  {"/a/b", "/a/b", true},
+      {"/a/b/c", "/a/b/", true},   {"/a//b/c", "/a/b", true}, {"/a/b/c", "/a//b", true},
+      {"/a", "/a/b", false},       {"/a/b/c", "/", true},     {"/a/b", "", false},
+      {"/a/b/../c", "/a/b", true}, {"/x/a/b", "/a", false},
+  };
+  for (const TCase &Case : Cases)
+    EXPECT_EQ(ide::ResolvedLiesInside(Case.File, Case.Folder), Case.Inside)
+        << Case.File << " in " << Case.Folder;
 }
 
 TEST(SameFolder, TellsAFileOfTheFolderHoweverTheirNamesAreWritten) {
