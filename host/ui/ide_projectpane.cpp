@@ -38,8 +38,11 @@ TProjectPane::TProjectPane(const TIdeModel &Model, QWidget *Parent)
   ExpandAsBefore();
 }
 
-// The view lets go of the model's items before the model goes.
-TProjectPane::~TProjectPane() { setModel(nullptr); }
+// The model goes first, while the whole view stands: the view hears of it,
+// as of any model that goes before its view, and lets go of its items.
+// Setting no model instead would hand the view Qt's empty model to connect
+// to and reset onto, with new selection models, only to be destroyed.
+TProjectPane::~TProjectPane() { FTree.reset(); }
 
 std::pair<int, std::string> TProjectPane::Key(const QModelIndex &Index) const {
   return {FTree->KindOf(Index), FTree->FileOf(Index)};
