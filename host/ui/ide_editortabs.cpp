@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <functional>
 #include <utility>
 
 namespace ide {
@@ -171,17 +170,28 @@ TEditorTabs::TEditorTabs(QWidget *Parent) : QTabWidget(Parent), FBar(new TEditor
 }
 
 void TEditorTabs::RemoveTabs(std::vector<int> Indexes) {
-  // From the last, so that the places of those still to go hold; all out of
-  // view first, so that no layout on the way measures one that goes.
-  std::sort(Indexes.begin(), Indexes.end(), std::greater<>());
+  std::sort(Indexes.begin(), Indexes.end());
   Indexes.erase(std::unique(Indexes.begin(), Indexes.end()), Indexes.end());
+  // All out of view first, so that no layout on the way measures one that
+  // goes.
   for (const int Index : Indexes)
     FBar->Conceal(Index);
-  // A page deleted takes its tab with it: the stack looks for it once, where
-  // removing the tab first and then deleting the page had it looked for
-  // twice, each a pass over the pages before it.
-  for (const int Index : Indexes)
-    delete widget(Index);
+  // A page deleted takes its tab with it, once the stack has found it in a
+  // pass over the pages before it: from the first, each is found at once.
+  // The current page goes last, so that the stack never brings forward, one
+  // after the other, pages that go too.
+  QWidget *Current = nullptr;
+  int Gone = 0;
+  for (const int Index : Indexes) {
+    QWidget *Page = widget(Index - Gone);
+    if (Page == currentWidget()) {
+      Current = Page;
+      continue;
+    }
+    delete Page;
+    ++Gone;
+  }
+  delete Current;
 }
 
 void TEditorTabs::EndBatch() {

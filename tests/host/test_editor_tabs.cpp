@@ -101,6 +101,16 @@ TEST(EditorTabs, ABatchEndsLaidOutAsQtLaysOutTheSameTabs) {
          Remove(Tabs, {2, 4, 5, 6, 15});
          Tabs.setCurrentIndex(7);
        }},
+      {"the current tab closed with its neighbours, another comes forward", true, 20,
+       [](QTabWidget &Tabs) {
+         Tabs.setCurrentIndex(9);
+         Remove(Tabs, {0, 8, 9, 10, 11, 19});
+       }},
+      {"the last tab closed while current", true, 12,
+       [](QTabWidget &Tabs) {
+         Tabs.setCurrentIndex(11);
+         Remove(Tabs, {3, 11});
+       }},
       {"every tab closed but the current", false, 40, [](QTabWidget &Tabs) { Remove(Tabs, From(Tabs, 1)); }},
       {"every tab closed, new ones come", true, 40,
        [](QTabWidget &Tabs) {
