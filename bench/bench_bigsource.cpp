@@ -119,12 +119,14 @@ int main(int Argc, char **Argv) {
     return V.Seconds;
   };
   // The opens, many rounds: what the lines add is a difference of two whole
-  // processes, at the smaller sizes a millisecond or two against a start
-  // that a shared machine moves by several; minima of fewer rounds than
-  // this came out below zero.
-  constexpr int OpenRounds = 41;
-  for (int Round = 0; Round < OpenRounds; ++Round)
+  // processes, below a million lines a millisecond or two against a start
+  // that a shared machine moves by several; minima of fifteen rounds came
+  // out below zero. The smaller sizes' runs are short, and run longest.
+  const auto OpenRounds = [&Sizes](std::size_t I) { return Sizes[I] >= 1000000 ? 41 : 101; };
+  for (int Round = 0; Round < 101; ++Round)
     for (std::size_t I = 0; I < N; ++I) {
+      if (Round >= OpenRounds(I))
+        continue;
       VimSmallOpen[I].Values.push_back(VimSeconds(Small / "Unit1.cpp"));
       VimWindowOpen[I].Values.push_back(VimSeconds(Window / "Unit1.cpp"));
       VimOpen[I].Values.push_back(VimSeconds(Projects[I] / "Unit1.cpp"));
