@@ -1,5 +1,7 @@
 #include "ide_editorfaces.h"
 
+#include "ide_fixedfont.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -64,6 +66,7 @@ void TEditorFaces::SetFont(const QFont &Font) {
     Styled.setItalic(Face == TEditorFace::Italic || Face == TEditorFace::BoldItalic);
   }
   FGlyphs = {};
+  FEven = TEven::Unknown;
 }
 
 TEditorFaces::TGlyphs &TEditorFaces::GlyphsOf(TEditorFace Face) {
@@ -81,25 +84,31 @@ TEditorFaces::TGlyphs TEditorFaces::Learn(const QFont &Font) {
   const QFontMetricsF Metrics(Font);
   Glyphs.Ascent = Metrics.ascent();
   Glyphs.Descent = Metrics.descent();
+  // Every printable character advancing as far as the upright space, in
+  // every face, is what the fixed-width font was chosen for; a font set on
+  // the editor since may not be so. Asked once for the four faces.
+  if (FEven == TEven::Unknown)
+    FEven = AdvancesEvenly(FFonts[std::size_t(TEditorFace::Regular)]) ? TEven::Yes : TEven::No;
+  if (FEven == TEven::No)
+    return Glyphs;
   Glyphs.Raw = QRawFont::fromFont(Font);
   if (!Glyphs.Raw.isValid() || JoinsOrKerns(Glyphs.Raw.fontTable("GSUB"), Glyphs.Raw.fontTable("GPOS")))
     return Glyphs;
-  // Every printable character's own glyph, and how far it advances, as
-  // the shaper asks the font for them.
+  // Advances are in 64ths of a pixel: the space's is a whole number of them.
+  const qreal Advance = QFontMetricsF(FFonts[std::size_t(TEditorFace::Regular)]).horizontalAdvance(u' ') * 64;
+  Glyphs.Advance = qRound(Advance);
+  if (Glyphs.Advance <= 0 || Advance != qreal(Glyphs.Advance))
+    return Glyphs;
+  // Every printable character's own glyph, as the shaper asks the font for it.
   QString Chars;
   for (char16_t Char = FirstChar; Char <= LastChar; ++Char)
     Chars += QChar(Char);
   const QList<quint32> Indexes = Glyphs.Raw.glyphIndexesForString(Chars);
-  const QList<QPointF> Advances = Glyphs.Raw.advancesForGlyphIndexes(Indexes, QRawFont::SeparateAdvances);
-  if (std::size_t(Indexes.size()) != Glyphs.Index.size() || Advances.size() != Indexes.size())
-    return Glyphs;
-  // Advances are in 64ths of a pixel: these compare exactly.
-  Glyphs.Advance = qRound(Advances.front().x() * 64);
-  if (Glyphs.Advance <= 0)
+  if (std::size_t(Indexes.size()) != Glyphs.Index.size())
     return Glyphs;
   for (qsizetype I = 0; I < Indexes.size(); ++I) {
     // A character the font lacks comes from another font.
-    if (Indexes[I] == 0 || Advances[I] != QPointF(double(Glyphs.Advance) / 64, 0))
+    if (Indexes[I] == 0)
       return Glyphs;
     Glyphs.Index[std::size_t(I)] = Indexes[I];
   }

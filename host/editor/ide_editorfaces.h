@@ -58,10 +58,13 @@ private:
   TGlyphs &GlyphsOf(TEditorFace Face);
   bool DrawsDirectly(const TGlyphs &Glyphs, QStringView Text) const;
   void DrawGlyphs(QPainter &Painter, const TGlyphs &Glyphs, QPointF Origin, QStringView Text);
-  static TGlyphs Learn(const QFont &Font);
+  TGlyphs Learn(const QFont &Font);
 
   std::array<QFont, 4> FFonts;
   std::array<TGlyphs, 4> FGlyphs;
+  // Whether every face advances each printable character by one width.
+  enum class TEven { Unknown, Yes, No };
+  TEven FEven = TEven::Unknown;
   // Kept between pieces so that drawing allocates nothing once warm.
   std::vector<quint32> FIndexes;
   std::vector<QPointF> FPositions;
