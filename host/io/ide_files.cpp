@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -86,11 +88,16 @@ std::size_t ReadBound(std::size_t Size, std::size_t Limit) {
 
 namespace {
 
-// Reads a regular file a chunk at a time, as ScanFile; Sized hears first what
-// the file says it holds. The file is closed however this ends.
+// Where a file's next read lands, at least one byte: a chunk reused, or the
+// free end of the bytes being gathered.
+using TReadSpace = std::function<std::span<char>()>;
+
+// Reads a regular file into what Space gives, each read told to Took while
+// Took answers true; Sized hears first what the file says it holds. The file
+// is closed however this ends.
 bool ScanSized(const std::string &Path, std::size_t Limit, std::string &Error,
-               const std::function<void(std::size_t Size)> &Sized,
-               const std::function<bool(std::string_view Chunk)> &Each, TDiskStamp *Stamp = nullptr) {
+               const std::function<void(std::size_t Size, std::size_t Bound)> &Sized, const TReadSpace &Space,
+               const std::function<bool(std::string_view Read)> &Took, TDiskStamp *Stamp = nullptr) {
   std::size_t Size = 0;
   const int Fd = OpenRegularFile(Path, Size, Error);
   if (Fd < 0)
@@ -101,16 +108,13 @@ bool ScanSized(const std::string &Path, std::size_t Limit, std::string &Error,
     Error = TooLarge(Path, Size, Limit);
     return false;
   }
-  if (Sized)
-    Sized(Size);
   const std::size_t Bound = ReadBound(Size, Limit);
-  // Left unset: read fills what is used, and zeroing a megabyte first cost
-  // as much as copying the chunk out again.
-  const std::size_t ChunkSize = std::clamp<std::size_t>(Size, 4096, std::size_t(1) << 20);
-  const std::unique_ptr<char[]> Chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
+  Sized(Size, Bound);
   std::size_t Done = 0;
   for (;;) {
-    const ssize_t Got = ::read(Fd, Chunk.get(), ChunkSize);
+    const std::span<char> Into = Space();
+    assert(!Into.empty() && "a read needs room for at least one byte");
+    const ssize_t Got = ::read(Fd, Into.data(), Into.size());
     if (Got < 0 && errno == EINTR)
       continue;
     if (Got < 0) {
@@ -124,7 +128,7 @@ bool ScanSized(const std::string &Path, std::size_t Limit, std::string &Error,
       Error = ReadsPast(Path, Bound);
       return false;
     }
-    if (!Each(std::string_view(Chunk.get(), std::size_t(Got))))
+    if (!Took(std::string_view(Into.data(), std::size_t(Got))))
       break;
   }
   if (Stamp) {
@@ -138,27 +142,53 @@ bool ScanSized(const std::string &Path, std::size_t Limit, std::string &Error,
 
 bool ScanFile(const std::string &Path, std::size_t Limit, std::string &Error,
               const std::function<bool(std::string_view Chunk)> &Each) {
-  return ScanSized(Path, Limit, Error, nullptr, Each);
+  // Left unset: read fills what is used, and zeroing a megabyte first cost
+  // as much as copying the chunk out again.
+  std::unique_ptr<char[]> Chunk;
+  std::size_t ChunkSize = 0;
+  const auto Sized = [&](std::size_t Size, std::size_t) {
+    ChunkSize = std::clamp<std::size_t>(Size, 4096, std::size_t(1) << 20);
+    Chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
+  };
+  const auto Space = [&] { return std::span<char>(Chunk.get(), ChunkSize); };
+  return ScanSized(Path, Limit, Error, Sized, Space, Each);
 }
 
 bool ReadWholeFile(const std::string &Path, std::string &Bytes, std::string &Error, TDiskStamp *Stamp,
                    std::size_t Limit) {
+  // Read straight into the string: a chunk in between would be a second
+  // copy of the file for the process to fault in and copy out again. Room
+  // for one byte past what the file says it holds lets the first read see
+  // its end; a file still growing grows the string further, up to the bound.
+  // Each read asks for whole pages, as some files the kernel makes require.
+  constexpr std::size_t Page = 4096;
+  const auto InPages = [](std::size_t Bytes) {
+    return Bytes > SIZE_MAX - Page ? Bytes : (Bytes + Page - 1) / Page * Page;
+  };
   std::string Out;
-  std::size_t Said = 0;
+  std::size_t Done = 0, Most = 0, Said = 0;
+  const auto Sized = [&](std::size_t Size, std::size_t Bound) {
+    Said = Size;
+    Most = InPages(Bound < SIZE_MAX ? Bound + 1 : Bound);
+    Out.resize(std::min(Most, InPages(Size + 1)));
+  };
+  const auto Space = [&] {
+    if (Done == Out.size())
+      Out.resize(std::min(Most, Out.size() * 2));
+    return std::span<char>(Out.data() + Done, Out.size() - Done);
+  };
+  const auto Took = [&Done](std::string_view Read) {
+    Done += Read.size();
+    return true;
+  };
   try {
-    // Sized once from what the file says it holds; a file still growing only
-    // grows the string further, up to the bound.
-    const auto Reserve = [&](std::size_t Size) { Out.reserve(Said = Size); };
-    const auto Append = [&Out](std::string_view Chunk) {
-      Out.append(Chunk);
-      return true;
-    };
-    if (!ScanSized(Path, Limit, Error, Reserve, Append, Stamp))
+    if (!ScanSized(Path, Limit, Error, Sized, Space, Took, Stamp))
       return false;
   } catch (const std::bad_alloc &) {
     Error = Path + ": not enough memory to read it (" + ByteCount(std::max(Said, Out.size())) + ")";
     return false;
   }
+  Out.resize(Done);
   Bytes = std::move(Out);
   return true;
 }
