@@ -1,6 +1,7 @@
 #include "ide_editorfaces.h"
 
 #include "ide_fixedfont.h"
+#include "ide_fonttables.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -12,14 +13,6 @@
 namespace ide {
 
 namespace {
-
-// Big-endian, as sfnt tables are; false past the table's end.
-bool ReadU16(const QByteArray &Table, qsizetype At, unsigned &Value) {
-  if (At < 0 || At + 2 > Table.size())
-    return false;
-  Value = unsigned(quint8(Table[At])) << 8 | unsigned(quint8(Table[At + 1]));
-  return true;
-}
 
 // The features a shaper applies to horizontal text unasked that look at a
 // glyph's neighbours. Those that replace a glyph alone (language forms, a
@@ -99,19 +92,12 @@ TEditorFaces::TGlyphs TEditorFaces::Learn(const QFont &Font) {
   Glyphs.Advance = qRound(Advance);
   if (Glyphs.Advance <= 0 || Advance != qreal(Glyphs.Advance))
     return Glyphs;
-  // Every printable character's own glyph, as the shaper asks the font for it.
-  QString Chars;
-  for (char16_t Char = FirstChar; Char <= LastChar; ++Char)
-    Chars += QChar(Char);
-  const QList<quint32> Indexes = Glyphs.Raw.glyphIndexesForString(Chars);
-  if (std::size_t(Indexes.size()) != Glyphs.Index.size())
+  // Every printable character's own glyph, as the shaper asks the font for
+  // it; a character the font lacks comes from another font.
+  const QList<quint32> Indexes = PrintableAsciiGlyphs(Glyphs.Raw);
+  if (Indexes.isEmpty())
     return Glyphs;
-  for (qsizetype I = 0; I < Indexes.size(); ++I) {
-    // A character the font lacks comes from another font.
-    if (Indexes[I] == 0)
-      return Glyphs;
-    Glyphs.Index[std::size_t(I)] = Indexes[I];
-  }
+  std::copy(Indexes.begin(), Indexes.end(), Glyphs.Index.begin());
   // Spaces are left out of what is drawn: only sound when a space is blank.
   if (!Glyphs.Raw.boundingRect(Glyphs.Index[0]).isEmpty())
     return Glyphs;

@@ -10,6 +10,8 @@
 // by drawText.
 #pragma once
 
+#include "ide_fonttables.h"
+
 #include <QFont>
 #include <QRawFont>
 #include <QRect>
@@ -44,7 +46,7 @@ public:
   bool DrawsDirectly(TEditorFace Face) { return GlyphsOf(Face).Direct; }
 
 private:
-  static constexpr char16_t FirstChar = u' ', LastChar = u'~';
+  static constexpr char16_t FirstChar = FirstPrintableAscii, LastChar = LastPrintableAscii;
   struct TGlyphs {
     bool Known = false;
     bool Direct = false;

@@ -1,5 +1,7 @@
 #include "ide_fixedfont.h"
 
+#include "ide_fonttables.h"
+
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -10,31 +12,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace ide {
 
 namespace {
 
-constexpr char FirstPrintable = ' ', LastPrintable = '~';
-
-QString PrintableAscii() {
-  QString Text;
-  for (char Char = FirstPrintable; Char <= LastPrintable; ++Char)
-    Text += QLatin1Char(Char);
-  return Text;
-}
-
 bool EveryCharacterAdvances(const QFont &Font, qreal Width) {
   const QFontMetricsF Metrics(Font);
-  for (char Char = FirstPrintable; Char <= LastPrintable; ++Char)
-    if (Metrics.horizontalAdvance(QLatin1Char(Char)) != Width)
+  for (char16_t Char = FirstPrintableAscii; Char <= LastPrintableAscii; ++Char)
+    if (Metrics.horizontalAdvance(QChar(Char)) != Width)
       return false;
   return true;
-}
-
-std::uint16_t BigEndian16(const QByteArray &Table, qsizetype Offset) {
-  return std::uint16_t((std::uint8_t(Table[Offset]) << 8) | std::uint8_t(Table[Offset + 1]));
 }
 
 // True when the face that draws Style gives every printable ASCII character
@@ -46,26 +34,26 @@ bool SameDesignAdvanceForPrintableAscii(const QFont &Style) {
   const QRawFont Face = QRawFont::fromFont(Style);
   if (!Face.isValid())
     return false;
-  const QList<quint32> Glyphs = Face.glyphIndexesForString(PrintableAscii());
-  if (Glyphs.size() != LastPrintable - FirstPrintable + 1 ||
-      std::find(Glyphs.begin(), Glyphs.end(), 0u) != Glyphs.end())
+  const QList<quint32> Glyphs = PrintableAsciiGlyphs(Face);
+  if (Glyphs.isEmpty())
     return false;
   // A variable face moves its advances per glyph away from the table's.
   if (!Face.fontTable("fvar").isEmpty())
     return false;
   const QByteArray Header = Face.fontTable("hhea"), Metrics = Face.fontTable("hmtx");
-  constexpr qsizetype LongMetricsCountAt = 34, HeaderSize = 36, LongMetricSize = 4;
-  if (Header.size() < HeaderSize)
-    return false;
-  const std::uint16_t LongMetrics = BigEndian16(Header, LongMetricsCountAt);
-  if (LongMetrics == 0 || Metrics.size() < qsizetype(LongMetrics) * LongMetricSize)
+  constexpr qsizetype LongMetricsCountAt = 34, LongMetricSize = 4;
+  unsigned LongMetrics = 0;
+  if (!ReadU16(Header, LongMetricsCountAt, LongMetrics) || LongMetrics == 0 ||
+      Metrics.size() < qsizetype(LongMetrics) * LongMetricSize)
     return false;
   // Glyphs past the long metrics take the last one's advance.
   const auto AdvanceOf = [&](quint32 Glyph) {
     const qsizetype Entry = qsizetype(std::min<quint32>(Glyph, LongMetrics - 1u));
-    return BigEndian16(Metrics, Entry * LongMetricSize);
+    unsigned Advance = 0;
+    ReadU16(Metrics, Entry * LongMetricSize, Advance);
+    return Advance;
   };
-  const std::uint16_t First = AdvanceOf(Glyphs.front());
+  const unsigned First = AdvanceOf(Glyphs.front());
   return First > 0 &&
          std::all_of(Glyphs.begin(), Glyphs.end(), [&](quint32 Glyph) { return AdvanceOf(Glyph) == First; });
 }
